@@ -1,0 +1,151 @@
+#include "platform/time/Routine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/time/Time.h"
+
+namespace platform {
+
+RoutineRunner::~RoutineRunner() { stopAll(); }
+
+void RoutineRunner::suspendCurrent(std::coroutine_handle<> h, WaitKind kind, double until) {
+  Record* r = current_;
+  if (!r) {
+    logError("routine: wait used outside a running routine");
+    return;
+  }
+  r->current = h;
+  r->kind = kind;
+  r->until = until;
+  r->frame = Time::frameCount();
+  r->predicate = nullptr;
+}
+
+void RoutineRunner::suspendUntil(std::coroutine_handle<> h, const std::function<bool()>* predicate) {
+  suspendCurrent(h, WaitKind::Until, 0);
+  if (current_) current_->predicate = predicate;
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const noexcept {
+  RoutineRunner::suspendCurrent(h, WaitKind::Seconds, Time::timeAsDouble() + seconds);
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const noexcept {
+  RoutineRunner::suspendCurrent(h, WaitKind::Realtime, Time::unscaledTimeAsDouble() + seconds);
+}
+void WaitNextFrame::await_suspend(std::coroutine_handle<> h) const noexcept {
+  RoutineRunner::suspendCurrent(h, WaitKind::NextFrame, 0);
+}
+void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const noexcept {
+  RoutineRunner::suspendCurrent(h, WaitKind::EndOfFrame, 0);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<> h) const noexcept { RoutineRunner::suspendUntil(h, &predicate); }
+
+void RoutineRunner::resume(Record& r) {
+  Record* prev = current_;
+  RoutineRunner* prevRunner = currentRunner_;
+  current_ = &r;
+  currentRunner_ = this;
+  r.running = true;
+  r.kind = WaitKind::None;
+  r.current.resume();
+  r.running = false;
+  current_ = prev;
+  currentRunner_ = prevRunner;
+  if (r.root.done()) r.cancelled = true;
+}
+
+RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine routine) {
+  if (!routine.valid()) return {};
+  std::unique_ptr<Record> rec;
+  if (!spare_.empty()) {
+    rec = std::move(spare_.back());
+    spare_.pop_back();
+    *rec = Record{};
+  } else {
+    rec = std::make_unique<Record>();
+  }
+  rec->id = nextId_++;
+  rec->owner = owner;
+  rec->object = object;
+  rec->root = routine.release();
+  rec->current = rec->root;
+  Record& r = *rec;
+  records_.push_back(std::move(rec));
+  RoutineId id{r.id};
+  resume(r);  // records_ may grow inside; r stays put (owned by pointer)
+  if (!currentRunner_) collect();
+  return id;
+}
+
+void RoutineRunner::stop(RoutineId id) {
+  for (auto& r : records_)
+    if (r->id == id.value) r->cancelled = true;
+  if (!current_) collect();
+}
+
+void RoutineRunner::stopOwnedBy(ObjectHandle owner) {
+  for (auto& r : records_)
+    if (r->owner == owner) r->cancelled = true;
+  if (!current_) collect();
+}
+
+void RoutineRunner::stopOnObject(ObjectHandle object) {
+  for (auto& r : records_)
+    if (r->object == object) r->cancelled = true;
+  if (!current_) collect();
+}
+
+void RoutineRunner::stopAll() {
+  for (auto& r : records_) r->cancelled = true;
+  if (!current_) collect();
+}
+
+void RoutineRunner::collect() {
+  for (std::size_t i = 0; i < records_.size();) {
+    Record& r = *records_[i];
+    if (r.cancelled && !r.running) {
+      if (r.root) r.root.destroy();  // destroys awaited child routines with the parent frame
+      r.root = {};
+      spare_.push_back(std::move(records_[i]));
+      records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void RoutineRunner::resumeFrame(double scaledNow, double unscaledNow, std::int64_t frame, bool scaledTimeRuns) {
+  frame_ = frame;
+  const std::size_t count = records_.size();
+  for (std::size_t i = 0; i < count && i < records_.size(); ++i) {
+    Record& r = *records_[i];
+    if (r.cancelled || r.running) continue;
+    bool due = false;
+    switch (r.kind) {
+      case WaitKind::Seconds: due = scaledTimeRuns && frame > r.frame && scaledNow >= r.until; break;
+      case WaitKind::Realtime: due = frame > r.frame && unscaledNow >= r.until; break;
+      case WaitKind::NextFrame: due = frame > r.frame; break;
+      case WaitKind::Until: due = frame > r.frame && r.predicate && (*r.predicate)(); break;
+      default: break;
+    }
+    if (due) resume(r);
+  }
+  collect();
+}
+
+void RoutineRunner::resumeEndOfFrame() {
+  const std::size_t count = records_.size();
+  for (std::size_t i = 0; i < count && i < records_.size(); ++i) {
+    Record& r = *records_[i];
+    if (!r.cancelled && !r.running && r.kind == WaitKind::EndOfFrame) resume(r);
+  }
+  collect();
+}
+
+std::size_t RoutineRunner::activeCount() const noexcept {
+  return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->cancelled; }));
+}
+
+}  // namespace platform
+

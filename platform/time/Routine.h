@@ -1,0 +1,164 @@
+#pragma once
+// Routines: C++20 coroutines run by the engine between frames.
+//
+//   Routine blink(Ref<Image> img) {
+//     co_await wait(0.5f);        // scaled seconds
+//     if (!img) co_return;        // re-check Refs after every co_await
+//     co_await nextFrame();
+//     co_await fadeOut(img);      // another routine, resumed when it finishes
+//   }
+//   startCoroutine(blink(image));
+//
+// A routine stops for good when its object is deactivated or destroyed. Awaitables made once and
+// reused (`WaitForSeconds w{2}; co_await w;`) allocate nothing.
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace platform {
+
+class RoutineRunner;
+
+class Routine {
+ public:
+  struct promise_type {
+    std::coroutine_handle<> continuation;
+    Routine get_return_object() noexcept {
+      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        auto c = h.promise().continuation;
+        return c ? c : std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { std::terminate(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() noexcept = default;
+  explicit Routine(Handle h) noexcept : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  [[nodiscard]] Handle release() noexcept { return std::exchange(handle_, {}); }
+  [[nodiscard]] bool valid() const noexcept { return static_cast<bool>(handle_); }
+
+  // Awaiting a routine runs it as a child; the parent resumes when it finishes.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
+    handle_.promise().continuation = parent;
+    return handle_;
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  Handle handle_{};
+};
+
+enum class WaitKind { None, Seconds, Realtime, NextFrame, EndOfFrame, Until };
+
+// Runs routines; owned by the Engine.
+class RoutineRunner {
+ public:
+  RoutineRunner() = default;
+  RoutineRunner(const RoutineRunner&) = delete;
+  ~RoutineRunner();
+
+  RoutineId start(ObjectHandle owner, ObjectHandle object, Routine routine);
+  void stop(RoutineId id);
+  void stopOwnedBy(ObjectHandle owner);     // a component's routines
+  void stopOnObject(ObjectHandle object);   // every routine of components on that object
+  void stopAll();
+  // Phase 4: timed waits, next-frame waits and predicates.
+  void resumeFrame(double scaledNow, double unscaledNow, std::int64_t frame, bool scaledTimeRuns);
+  // Phase 8.
+  void resumeEndOfFrame();
+  [[nodiscard]] std::size_t activeCount() const noexcept;
+
+  // Called by awaitables from inside a running routine.
+  static void suspendCurrent(std::coroutine_handle<> h, WaitKind kind, double until);
+  static void suspendUntil(std::coroutine_handle<> h, const std::function<bool()>* predicate);
+
+ private:
+  struct Record {
+    std::uint64_t id = 0;
+    ObjectHandle owner;
+    ObjectHandle object;
+    Routine::Handle root;
+    std::coroutine_handle<> current;
+    WaitKind kind = WaitKind::None;
+    double until = 0;
+    std::int64_t frame = 0;
+    const std::function<bool()>* predicate = nullptr;
+    bool running = false;
+    bool cancelled = false;
+  };
+  void resume(Record& r);
+  void finish(std::size_t index);
+  void collect();
+
+  std::vector<std::unique_ptr<Record>> records_;
+  std::vector<std::unique_ptr<Record>> spare_;
+  std::uint64_t nextId_ = 1;
+  std::int64_t frame_ = 0;
+  static inline Record* current_ = nullptr;
+  static inline RoutineRunner* currentRunner_ = nullptr;
+};
+
+struct WaitForSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct WaitForSecondsRealtime {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct WaitNextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct WaitEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+// Checked once per frame in phase 4; the predicate must outlive the wait.
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate(); }
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+inline WaitForSeconds wait(float seconds) noexcept { return {seconds}; }
+inline WaitForSecondsRealtime waitRealtime(float seconds) noexcept { return {seconds}; }
+inline WaitNextFrame nextFrame() noexcept { return {}; }
+inline WaitEndOfFrame endOfFrame() noexcept { return {}; }
+
+}  // namespace platform
