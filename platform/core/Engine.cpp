@@ -293,6 +293,7 @@ void Engine::runFixedSteps() {
 
 void Engine::tick(double realDelta) {
   current_ = this;
+  Time::inFrame_ = true;
   const float real = static_cast<float>(std::clamp(realDelta, 0.0, static_cast<double>(Time::maximumDeltaTime_)));
   Time::unscaledDeltaTime_ = real;
   Time::deltaTime_ = real * Time::timeScale_;
@@ -324,6 +325,7 @@ void Engine::tick(double realDelta) {
   scenes_.applyPending();
   compactObjects();
   ++Time::frameCount_;
+  Time::inFrame_ = false;
 }
 
 void Engine::runFrames(int n, double step) {

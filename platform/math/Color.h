@@ -17,7 +17,8 @@ struct Color {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
   static constexpr Color hex(std::uint32_t rgb, float alpha = 1.0f) noexcept {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
   }
   [[nodiscard]] static constexpr Color lerp(Color a, Color b, float t) noexcept {
     t = clamp01(t);

@@ -18,7 +18,8 @@ void RoutineRunner::suspendCurrent(std::coroutine_handle<> h, WaitKind kind, dou
   r->current = h;
   r->kind = kind;
   r->until = until;
-  r->frame = Time::frameCount();
+  // Started between frames: the coming frame counts as the next one.
+  r->frame = Time::frameCount() - (Time::inFrame() ? 0 : 1);
   r->predicate = nullptr;
 }
 

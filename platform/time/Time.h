@@ -25,6 +25,8 @@ class Time {
   static void setTargetFrameRate(int fps) noexcept { targetFrameRate_ = fps; }
   [[nodiscard]] static float maximumDeltaTime() noexcept { return maximumDeltaTime_; }
   [[nodiscard]] static bool inFixedStep() noexcept { return inFixedStep_; }
+  // True while the engine runs a frame; between frames frameCount() names the next frame.
+  [[nodiscard]] static bool inFrame() noexcept { return inFrame_; }
 
   // Restores the initial values (a new Engine does this).
   static void reset() noexcept;
@@ -42,6 +44,7 @@ class Time {
   static inline std::int64_t frameCount_ = 0;
   static inline int targetFrameRate_ = -1;
   static inline bool inFixedStep_ = false;
+  static inline bool inFrame_ = false;
 };
 
 inline void Time::reset() noexcept {
@@ -56,6 +59,7 @@ inline void Time::reset() noexcept {
   frameCount_ = 0;
   targetFrameRate_ = -1;
   inFixedStep_ = false;
+  inFrame_ = false;
 }
 
 }  // namespace platform

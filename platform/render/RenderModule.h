@@ -1,0 +1,72 @@
+#pragma once
+// Phase 7 of the frame: camera aspects, visibility of every renderer per camera (also with the
+// null back end), became-visible/invisible notifications, then drawing the world and overlays.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+// Draws on top of the world (the interface canvas, debug views). Lower order draws first.
+class OverlayDrawer {
+ public:
+  virtual ~OverlayDrawer() = default;
+  virtual void drawOverlay(RenderBackend& backend) = 0;
+};
+
+class RenderModule final : public EngineModule {
+ public:
+  explicit RenderModule(Engine& engine);
+  ~RenderModule() override;
+
+  void setBackend(std::unique_ptr<RenderBackend> backend);
+  [[nodiscard]] RenderBackend& backend() noexcept { return *backend_; }
+  [[nodiscard]] int outputWidth() const noexcept { return backend_->width(); }
+  [[nodiscard]] int outputHeight() const noexcept { return backend_->height(); }
+
+  void addOverlay(OverlayDrawer* drawer, int order = 0);
+  void removeOverlay(OverlayDrawer* drawer);
+
+  // Graphics quality: 0 low .. qualityLevelCount()-1 high.
+  void setQualityLevel(int level) noexcept;
+  [[nodiscard]] int qualityLevel() const noexcept { return quality_; }
+  [[nodiscard]] static constexpr int qualityLevelCount() noexcept { return 3; }
+
+  [[nodiscard]] Camera* mainCamera() const noexcept;
+  [[nodiscard]] const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
+  [[nodiscard]] const std::vector<Renderer*>& renderers() const noexcept { return renderers_; }
+  [[nodiscard]] std::size_t visibleCount() const noexcept { return visibleCount_; }
+
+  // Runs visibility now (tests call it through engine ticks; exposed for tools).
+  void updateVisibility();
+
+  void render(Engine& engine) override;
+
+  void addCamera(Camera& c);
+  void removeCamera(Camera& c);
+  void addRenderer(Renderer& r);
+  void removeRenderer(Renderer& r);
+
+ private:
+  void drawWorld(Camera& camera);
+  static void notify(Renderer& r, bool visible);
+
+  Engine& engine_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::vector<Camera*> cameras_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Ref<Renderer>> leftVisible_;  // disabled while visible: owe an invisible notice
+  struct Overlay {
+    OverlayDrawer* drawer;
+    int order;
+  };
+  std::vector<Overlay> overlays_;
+  std::size_t visibleCount_ = 0;
+  int quality_ = 2;
+};
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+// Cameras, renderer bounds and per-camera visibility.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/RenderModule.h"
+
+namespace platform {
+
+// ---- Camera -----------------------------------------------------------------------------
+
+Camera* Camera::main() {
+  if (!Engine::hasCurrent()) return nullptr;
+  auto* m = Engine::current().findModule<RenderModule>();
+  return m ? m->mainCamera() : nullptr;
+}
+
+void Camera::onEnable() { gameObject().engine().module<RenderModule>().addCamera(*this); }
+void Camera::onDisable() { gameObject().engine().module<RenderModule>().removeCamera(*this); }
+
+Vector3 Camera::worldToScreenPoint(Vector3 world, float w, float h) const {
+  const Transform& t = transform();
+  Vector3 v = t.rotation().inverse() * (world - t.position());
+  float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  float z = v.z != 0.0f ? v.z : 1e-6f;
+  float ndcX = v.x / (z * tanHalf * aspect);
+  float ndcY = v.y / (z * tanHalf);
+  return {(ndcX + 1.0f) * 0.5f * w, (1.0f - ndcY) * 0.5f * h, v.z};
+}
+
+bool Camera::screenToWorldOnPlane(Vector2 screen, float w, float h, float planeY, Vector3& out) const {
+  const Transform& t = transform();
+  float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  float ndcX = screen.x / w * 2.0f - 1.0f;
+  float ndcY = 1.0f - screen.y / h * 2.0f;
+  Vector3 dir = t.rotation() * Vector3(ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f);
+  Vector3 origin = t.position();
+  if (std::fabs(dir.y) < 1e-8f) return false;
+  float s = (planeY - origin.y) / dir.y;
+  if (s < 0.0f) return false;
+  out = origin + dir * s;
+  return true;
+}
+
+bool Camera::seesSphere(Vector3 center, float radius) const {
+  const Transform& t = transform();
+  Vector3 v = t.rotation().inverse() * (center - t.position());
+  if (v.z + radius < nearClipPlane || v.z - radius > farClipPlane) return false;
+  float halfV = fieldOfView * kDeg2Rad * 0.5f;
+  float halfH = std::atan(std::tan(halfV) * aspect);
+  // Side planes through the eye; inward normals. Signed distance outside > radius culls.
+  float ch = std::cos(halfH), sh = std::sin(halfH);
+  float cv = std::cos(halfV), sv = std::sin(halfV);
+  if (v.x * ch - v.z * sh > radius) return false;
+  if (-v.x * ch - v.z * sh > radius) return false;
+  if (v.y * cv - v.z * sv > radius) return false;
+  if (-v.y * cv - v.z * sv > radius) return false;
+  return true;
+}
+
+// ---- Renderer ---------------------------------------------------------------------------
+
+bool Renderer::isVisibleFrom(const Camera& camera) const noexcept {
+  return camera.slot() >= 0 && (visibleMask_ & (1u << camera.slot())) != 0;
+}
+
+Vector3 Renderer::boundsCenter() const { return transform().position(); }
+
+float Renderer::worldBoundsRadius() const {
+  Vector3 s = transform().lossyScale();
+  return boundsRadius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+void Renderer::onEnable() { gameObject().engine().module<RenderModule>().addRenderer(*this); }
+void Renderer::onDisable() { gameObject().engine().module<RenderModule>().removeRenderer(*this); }
+void Renderer::onDestroy() {}
+
+// ---- RenderModule -----------------------------------------------------------------------
+
+RenderModule::RenderModule(Engine& engine) : engine_(engine), backend_(std::make_unique<NullRenderBackend>()) {
+  cameras_.reserve(8);
+  renderers_.reserve(4096);
+}
+
+RenderModule::~RenderModule() {
+  for (Renderer* r : renderers_) r->listIndex_ = -1;
+  for (Camera* c : cameras_) c->slot_ = -1;
+}
+
+void RenderModule::setBackend(std::unique_ptr<RenderBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderModule::addOverlay(OverlayDrawer* drawer, int order) {
+  removeOverlay(drawer);
+  auto it = std::upper_bound(overlays_.begin(), overlays_.end(), order, [](int o, const Overlay& e) { return o < e.order; });
+  overlays_.insert(it, {drawer, order});
+}
+
+void RenderModule::removeOverlay(OverlayDrawer* drawer) {
+  std::erase_if(overlays_, [drawer](const Overlay& o) { return o.drawer == drawer; });
+}
+
+void RenderModule::setQualityLevel(int level) noexcept { quality_ = std::clamp(level, 0, qualityLevelCount() - 1); }
+
+Camera* RenderModule::mainCamera() const noexcept {
+  for (Camera* c : cameras_)
+    if (c->isMain) return c;
+  return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void RenderModule::addCamera(Camera& c) {
+  if (c.slot_ >= 0) return;
+  if (cameras_.size() >= 32) return;
+  cameras_.push_back(&c);
+  // Slots are list positions; keep them in step.
+  for (std::size_t i = 0; i < cameras_.size(); ++i) cameras_[i]->slot_ = static_cast<int>(i);
+}
+
+void RenderModule::removeCamera(Camera& c) {
+  if (c.slot_ < 0) return;
+  std::erase(cameras_, &c);
+  c.slot_ = -1;
+  for (std::size_t i = 0; i < cameras_.size(); ++i) cameras_[i]->slot_ = static_cast<int>(i);
+  // Masks are recomputed next pass; bits of the removed camera go with it.
+}
+
+void RenderModule::addRenderer(Renderer& r) {
+  if (r.listIndex_ >= 0) return;
+  r.listIndex_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(&r);
+}
+
+void RenderModule::removeRenderer(Renderer& r) {
+  if (r.listIndex_ < 0) return;
+  auto i = static_cast<std::size_t>(r.listIndex_);
+  renderers_[i] = renderers_.back();
+  renderers_[i]->listIndex_ = static_cast<int>(i);
+  renderers_.pop_back();
+  r.listIndex_ = -1;
+  if (r.visibleMask_ != 0) leftVisible_.emplace_back(&r);
+}
+
+void RenderModule::notify(Renderer& r, bool visible) {
+  // Reaches every component of the renderer's object, enabled or not.
+  GameObject& o = r.gameObject();
+  ObjectHandle self = o.handle();
+  const auto& comps = o.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (!(c.hooks() & kHookVisibility)) continue;
+    if (visible) {
+      c.onBecameVisible();
+    } else {
+      c.onBecameInvisible();
+    }
+    if (!ObjectRegistry::resolve(self)) return;
+  }
+}
+
+void RenderModule::updateVisibility() {
+  const float aspect = backend_->height() > 0 ? static_cast<float>(backend_->width()) / static_cast<float>(backend_->height()) : 1.0f;
+  for (Camera* c : cameras_) c->aspect = aspect;
+
+  for (std::size_t i = 0; i < leftVisible_.size(); ++i) {
+    Renderer* r = leftVisible_[i].get();
+    if (r && r->listIndex_ < 0 && r->visibleMask_ != 0) {
+      r->visibleMask_ = 0;
+      notify(*r, false);
+    }
+  }
+  leftVisible_.clear();
+
+  visibleCount_ = 0;
+  // Notifications may enable or disable renderers; walk by index and re-read the size.
+  for (std::size_t i = 0; i < renderers_.size(); ++i) {
+    Renderer* r = renderers_[i];
+    const Vector3 center = r->boundsCenter();
+    const float radius = r->worldBoundsRadius();
+    const std::uint32_t layerBit = 1u << r->gameObject().layer();
+    std::uint32_t mask = 0;
+    for (Camera* c : cameras_)
+      if ((c->cullingMask & layerBit) && c->seesSphere(center, radius)) mask |= 1u << c->slot_;
+    const bool was = r->visibleMask_ != 0;
+    r->visibleMask_ = mask;
+    if (mask) ++visibleCount_;
+    if (was != (mask != 0)) notify(*r, mask != 0);
+  }
+}
+
+void RenderModule::render(Engine&) {
+  updateVisibility();
+  if (!backend_->drawsPixels()) return;
+  Camera* main = mainCamera();
+  backend_->beginFrame(main ? main->backgroundColor : Color::hex(0x0B1426));
+  std::vector<Camera*>& cams = cameras_;
+  for (Camera* c : cams) drawWorld(*c);
+  for (const Overlay& o : overlays_) o.drawer->drawOverlay(*backend_);
+  backend_->endFrame();
+}
+
+}  // namespace platform

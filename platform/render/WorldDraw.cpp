@@ -1,0 +1,8 @@
+// Drawing of the world view (floor, mesh balls, sprites) for one camera.
+#include "platform/render/RenderModule.h"
+
+namespace platform {
+
+void RenderModule::drawWorld(Camera&) {}
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+// Compared verbatim with the stored schema: any other table under this name is not ours.
+constexpr const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
+
+// Resets a statement after use so no read transaction stays open between calls.
+struct ResetOnExit {
+  sqlite3_stmt* stmt;
+  ~ResetOnExit() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL; an empty view must stay an empty string.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Keys in log lines: printf "%.*s" arguments, cut to a readable length.
+int logLength(std::string_view text) { return static_cast<int>(text.size() < 200 ? text.size() : 200); }
+const char* logText(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
+
+std::string describe(sqlite3* db, int rc) {
+  std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " [" + std::to_string(rc) + "]";
+}
+
+// Codes that blame the file's content; anything else (no access, disk full, locked) blames the place.
+bool damagedCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+bool pathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
+         !ec;
+}
+
+// Renames a damaged database and its journals to `<path>.corrupt-<time>[-N]`. A stale journal
+// left beside the fresh file would be replayed into it, so journals that cannot be moved are removed.
+bool moveAside(const std::string& path, std::string& aside, std::string& reason) {
+  const std::string base = path + ".corrupt-" + timestamp();
+  aside = base;
+  for (int n = 2; pathExists(aside) || pathExists(aside + "-wal") || pathExists(aside + "-journal"); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    reason = "cannot rename it to " + aside + ": " + ec.message();
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const std::string journal = path + suffix;
+    if (!pathExists(journal)) continue;
+    std::filesystem::rename(journal, aside + suffix, ec);
+    if (ec && !std::filesystem::remove(journal, ec)) {
+      reason = "cannot move or remove " + journal + ": " + ec.message();
+      return false;
+    }
+  }
+  std::filesystem::remove(path + "-shm", ec);  // only an index into the WAL; rebuilt on open
+  return true;
+}
+
+std::unique_ptr<PreferenceStore>& installedStore() {
+  static std::unique_ptr<PreferenceStore> store;
+  return store;
+}
+
+}  // namespace
+
+void PreferenceStore::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void PreferenceStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+
+PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {}
+PreferenceStore::~PreferenceStore() { detach(); }
+
+std::unique_ptr<PreferenceStore> PreferenceStore::openInMemory() { return open(kMemory); }
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) {
+  std::unique_ptr<PreferenceStore> store(new PreferenceStore(path));
+  std::string reason;
+  if (path == kMemory) {
+    if (store->attach(kMemory, reason) != Failure::None) {
+      store->detach();  // every read then gives its default, every write fails
+      logError("Preferences: no in-memory store (%s)", reason.c_str());
+    }
+    return store;
+  }
+  Failure failure = store->attach(path, reason);
+  if (failure == Failure::Damaged) {
+    store->detach();
+    std::string aside;
+    const std::string damage = reason;
+    if (!moveAside(path, aside, reason)) {
+      failure = Failure::Unusable;
+    } else if ((failure = store->attach(path, reason)) == Failure::None) {
+      logError("Preferences: %s is damaged (%s); moved it to %s and started with empty preferences",
+               path.c_str(), damage.c_str(), aside.c_str());
+    } else {
+      reason = "moved the damaged file to " + aside + ", but a fresh one fails: " + reason;
+    }
+  }
+  if (failure == Failure::None) {
+    store->persistent_ = true;
+    return store;
+  }
+  store->detach();
+  logError("Preferences: cannot store preferences in %s (%s); keeping them in memory, they will not be saved",
+           path.c_str(), reason.c_str());
+  std::string memoryReason;
+  if (store->attach(kMemory, memoryReason) != Failure::None) {
+    store->detach();
+    logError("Preferences: no in-memory store either (%s)", memoryReason.c_str());
+  }
+  return store;
+}
+
+PreferenceStore::Failure PreferenceStore::attach(const std::string& file, std::string& reason) {
+  auto fail = [&](int rc) {
+    reason = describe(db_.get(), rc);
+    return damagedCode(rc) ? Failure::Damaged : Failure::Unusable;
+  };
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db_.reset(raw);  // a failed open still returns a handle to close
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_busy_timeout(db_.get(), 100);  // only another instance holds the lock; do not stall start-up
+  // Closing would fold a leftover log into a file about to be moved aside; allowed once it passes.
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Holding the file lock for the connection's life spares each read its lock syscalls (reads run
+  // every frame) and keeps a second instance of the game from writing the same file.
+  if ((rc = sqlite3_exec(db_.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return fail(rc);
+  }
+
+  {
+    sqlite3_stmt* rawCheck = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &rawCheck, nullptr)) != SQLITE_OK) {
+      return fail(rc);
+    }
+    StmtPtr check(rawCheck);
+    std::string verdict;
+    int rows = 0;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+      if (rows++ == 0 && text != nullptr) verdict = text;
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (rows != 1 || verdict != "ok") {
+      reason = "integrity check: " + verdict + (rows > 1 ? " (and " + std::to_string(rows - 1) + " more)" : "");
+      return Failure::Damaged;
+    }
+  }
+
+  // Checked before anything is written, so a file that is not ours is moved aside unchanged.
+  bool haveTable = false;
+  if (Failure failure = checkSchema(haveTable, reason); failure != Failure::None) return failure;
+  // WAL + synchronous=NORMAL: a commit is in the OS before the call returns, so a killed process loses
+  // nothing; only power loss can drop the last commits (flush() syncs them when going to the background).
+  if ((rc = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                         nullptr)) != SQLITE_OK) {
+    return fail(rc);
+  }
+  if (!haveTable && (rc = sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  // Opening succeeds on a read-only file, and an existing table needs no write: probe one.
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+    reason = "the file is read-only";
+    return Failure::Unusable;
+  }
+  if ((rc = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return fail(rc);
+  }
+
+  struct Query {
+    StmtPtr* target;
+    const char* sql;
+  };
+  const Query queries[] = {
+      {&select_, "SELECT value FROM prefs WHERE key = ?1"},
+      {&exists_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+      {&eraseAll_, "DELETE FROM prefs"},
+  };
+  for (const Query& query : queries) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v3(db_.get(), query.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    query.target->reset(stmt);
+    if (rc != SQLITE_OK) {
+      reason = "schema unusable: " + describe(db_.get(), rc);
+      return Failure::Damaged;
+    }
+  }
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Failure::None;
+}
+
+PreferenceStore::Failure PreferenceStore::checkSchema(bool& haveTable, std::string& reason) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                              -1, &raw, nullptr);
+  StmtPtr stmt(raw);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+  haveTable = rc == SQLITE_ROW;
+  if (rc == SQLITE_DONE) return Failure::None;
+  if (rc == SQLITE_ROW) {
+    const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    if (sql != nullptr && std::string_view(sql) == kSchema) return Failure::None;
+    reason = std::string("schema unusable: prefs table is ") + (sql != nullptr ? sql : "(no text)");
+    return Failure::Damaged;
+  }
+  reason = describe(db_.get(), rc);
+  return damagedCode(rc) ? Failure::Damaged : Failure::Unusable;
+}
+
+void PreferenceStore::detach() {
+  eraseAll_.reset();
+  erase_.reset();
+  upsert_.reset();
+  exists_.reset();
+  select_.reset();
+  db_.reset();
+}
+
+bool PreferenceStore::lookup(std::string_view key) const {
+  bindText(select_.get(), 1, key);
+  const int rc = sqlite3_step(select_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE && !readFailureLogged_) {
+    readFailureLogged_ = true;  // reads run every frame: one line, not one per frame
+    logError("Preferences: reading \"%.*s\" failed: %s", logLength(key), logText(key), describe(db_.get(), rc).c_str());
+  }
+  return false;
+}
+
+std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+  if (!select_) return defaultValue;
+  ResetOnExit reset{select_.get()};
+  if (!lookup(key) || sqlite3_column_type(select_.get(), 0) != SQLITE_INTEGER) return defaultValue;
+  const sqlite3_int64 value = sqlite3_column_int64(select_.get(), 0);
+  // Only a file edited by hand holds more than 32 bits: that is not an int of ours.
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return defaultValue;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
+  if (!select_) return defaultValue;
+  ResetOnExit reset{select_.get()};
+  if (!lookup(key) || sqlite3_column_type(select_.get(), 0) != SQLITE_FLOAT) return defaultValue;
+  return static_cast<float>(sqlite3_column_double(select_.get(), 0));
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
+  if (!select_) return std::string(defaultValue);
+  ResetOnExit reset{select_.get()};
+  if (!lookup(key) || sqlite3_column_type(select_.get(), 0) != SQLITE_TEXT) return std::string(defaultValue);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_.get(), 0));
+  const int bytes = sqlite3_column_bytes(select_.get(), 0);
+  return text != nullptr ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const {
+  if (!exists_) return false;
+  ResetOnExit reset{exists_.get()};
+  bindText(exists_.get(), 1, key);
+  return sqlite3_step(exists_.get()) == SQLITE_ROW;
+}
+
+bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  logError("Preferences: %s \"%.*s\" failed: %s", what, logLength(key), logText(key), describe(db_.get(), rc).c_str());
+  return false;
+}
+
+bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
+  if (!upsert_) return false;
+  ResetOnExit reset{upsert_.get()};
+  bindText(upsert_.get(), 1, key);
+  sqlite3_bind_int64(upsert_.get(), 2, value);
+  return write(upsert_.get(), key, "writing");
+}
+
+bool PreferenceStore::setFloat(std::string_view key, float value) {
+  if (!upsert_) return false;
+  if (std::isnan(value)) {
+    // SQLite turns NaN into NULL; refusing keeps the previous value instead of losing the key.
+    logError("Preferences: refused to store NaN under \"%.*s\"", logLength(key), logText(key));
+    return false;
+  }
+  ResetOnExit reset{upsert_.get()};
+  bindText(upsert_.get(), 1, key);
+  sqlite3_bind_double(upsert_.get(), 2, static_cast<double>(value));
+  return write(upsert_.get(), key, "writing");
+}
+
+bool PreferenceStore::setString(std::string_view key, std::string_view value) {
+  if (!upsert_) return false;
+  ResetOnExit reset{upsert_.get()};
+  bindText(upsert_.get(), 1, key);
+  bindText(upsert_.get(), 2, value);
+  return write(upsert_.get(), key, "writing");
+}
+
+bool PreferenceStore::deleteKey(std::string_view key) {
+  if (!erase_) return false;
+  ResetOnExit reset{erase_.get()};
+  bindText(erase_.get(), 1, key);
+  return write(erase_.get(), key, "deleting");
+}
+
+bool PreferenceStore::deleteAll() {
+  if (!eraseAll_) return false;
+  ResetOnExit reset{eraseAll_.get()};
+  return write(eraseAll_.get(), "*", "deleting");
+}
+
+bool PreferenceStore::flush() {
+  if (!persistent_ || !db_) return true;
+  int busy = 0;
+  const int rc = sqlite3_exec(
+      db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)",
+      [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] != nullptr && values[0][0] != '0';
+        return 0;
+      },
+      &busy, nullptr);
+  if (rc == SQLITE_OK && busy == 0) return true;
+  logError("Preferences: syncing %s failed: %s", path_.c_str(),
+           rc != SQLITE_OK ? describe(db_.get(), rc).c_str() : "database busy");
+  return false;
+}
+
+PreferenceStore& preferences() {
+  std::unique_ptr<PreferenceStore>& store = installedStore();
+  if (!store) store = PreferenceStore::openInMemory();
+  return *store;
+}
+
+std::unique_ptr<PreferenceStore> setPreferences(std::unique_ptr<PreferenceStore> store) {
+  std::unique_ptr<PreferenceStore> previous = std::move(installedStore());
+  installedStore() = std::move(store);
+  return previous;
+}
+
+}  // namespace platform

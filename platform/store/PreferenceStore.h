@@ -1,0 +1,87 @@
+#pragma once
+// Typed key–value preferences (int32, float, UTF-8 string) in one SQLite file.
+// Every write is committed when the call returns; main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class PreferenceStore {
+ public:
+  // Never null. A damaged file is moved aside (`<path>.corrupt-YYYYMMDD-HHMMSS[-N]`) and replaced
+  // by a fresh one; a location that cannot be written gives one logged error and a store in memory.
+  // ":memory:" opens an empty store in memory. The file stays locked while the store is open: one
+  // store per file (a second open of it falls back to memory).
+  static std::unique_ptr<PreferenceStore> open(const std::string& path);
+  static std::unique_ptr<PreferenceStore> openInMemory();
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  // Reads return `defaultValue` when the key is absent or holds another type. One indexed lookup.
+  [[nodiscard]] std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+  [[nodiscard]] std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+  [[nodiscard]] bool hasKey(std::string_view key) const;
+
+  // Writes replace any value under the key, whatever its type. False (logged) when the write
+  // failed; the stored value is then unchanged. NaN cannot be stored: setFloat refuses it.
+  bool setInt(std::string_view key, std::int32_t value);
+  bool setFloat(std::string_view key, float value);
+  bool setString(std::string_view key, std::string_view value);
+  bool deleteKey(std::string_view key);  // true also when the key was absent
+  bool deleteAll();
+
+  // Folds the write-ahead log into the main file and syncs it, so writes also survive power
+  // loss. Call when the app goes to the background; costs a few fsyncs.
+  bool flush();
+
+  // False for ":memory:" and for the in-memory fallback after a failed open.
+  [[nodiscard]] bool persistent() const { return persistent_; }
+  // The path given to open().
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const noexcept;
+  };
+  using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+  using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  enum class Failure { None, Damaged, Unusable };
+
+  explicit PreferenceStore(std::string path);
+  Failure attach(const std::string& file, std::string& reason);
+  Failure checkSchema(bool& haveTable, std::string& reason);
+  void detach();
+  bool write(sqlite3_stmt* stmt, std::string_view key, const char* what);
+  // Steps the lookup for `key`; true with the row ready when present. Caller resets via guard.
+  bool lookup(std::string_view key) const;
+
+  std::string path_;
+  bool persistent_ = false;
+  mutable bool readFailureLogged_ = false;
+  DbPtr db_;
+  StmtPtr select_;
+  StmtPtr exists_;
+  StmtPtr upsert_;
+  StmtPtr erase_;
+  StmtPtr eraseAll_;
+};
+
+// The process-wide store game code reads settings from. An empty in-memory store until one is
+// installed, so code that reads settings works in tests without set-up.
+PreferenceStore& preferences();
+// Installs `store` (nullptr: the next preferences() call makes a fresh in-memory store) and
+// returns the previous one, so tests can restore it.
+std::unique_ptr<PreferenceStore> setPreferences(std::unique_ptr<PreferenceStore> store);
+
+}  // namespace platform
