@@ -163,7 +163,7 @@ void SceneManager::build(int index) {
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
   engine_.endBuild();
-  for (auto& m : engine_.modules_) m.module->onSceneLoaded(engine_);
+  for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
 }
 
 // ---- Engine -----------------------------------------------------------------------------
@@ -172,6 +172,7 @@ Engine::Engine() {
   if (current_) logError("engine: a second Engine replaces the current one");
   current_ = this;
   Time::reset();
+  modules_.reserve(16);
 }
 
 Engine::~Engine() {
@@ -284,7 +285,7 @@ void Engine::runFixedSteps() {
     fixedUpdate_.each([](Component& c) {
       if (c.started_) c.fixedUpdate();
     });
-    for (auto& m : modules_) m.module->fixedStep(*this);
+    for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->fixedStep(*this);
     Time::inFixedStep_ = false;
     ++steps;
   }
@@ -300,7 +301,7 @@ void Engine::tick(double realDelta) {
   Time::time_ += Time::deltaTime_;
   Time::unscaledTime_ += real;
 
-  for (auto& m : modules_) m.module->pollEvents(*this);
+  for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->pollEvents(*this);
   runFixedSteps();
 
   runStarts();
@@ -313,14 +314,14 @@ void Engine::tick(double realDelta) {
   if (scaledRuns) scheduler_.run(Time::time_);
   routines_.resumeFrame(Time::time_, Time::unscaledTime_, Time::frameCount_, scaledRuns);
 
-  for (auto& m : modules_) m.module->animate(*this);
+  for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->animate(*this);
   lateUpdate_.each([](Component& c) {
     if (c.started_) c.lateUpdate();
   });
-  for (auto& m : modules_) m.module->render(*this);
+  for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->render(*this);
 
   routines_.resumeEndOfFrame();
-  for (auto& m : modules_) m.module->endOfFrame(*this);
+  for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->endOfFrame(*this);
   processDestroys();
   scenes_.applyPending();
   compactObjects();
@@ -403,7 +404,7 @@ void Engine::destroyTree(GameObject& o) {
       scheduler_.cancelAll(c.handle_);
       routines_.stopOwnedBy(c.handle_);
     }
-    for (auto& m : modules_) m.module->onObjectDestroyed(*g);
+    for (std::size_t mi = 0; mi < modules_.size(); ++mi) modules_[mi].module->onObjectDestroyed(*g);
   }
   o.transform().detachFromParent();
   for (GameObject* g : subtree) {
