@@ -1,0 +1,193 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+namespace {
+PhysicsModule& physicsOf(const Component& c) { return c.gameObject().engine().module<PhysicsModule>(); }
+}  // namespace
+
+// ---- Collider ---------------------------------------------------------------------------
+
+float Collider::maxScale() const {
+  Vector3 s = transform().lossyScale();
+  return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+Vector3 Collider::worldCenter() const { return transform().transformPoint(center); }
+
+void Collider::setHasBody(bool body) {
+  hasBody = body;
+  if (volume_ != VolumeId::None) physicsOf(*this).world().setSensor(volume_, body);
+}
+
+void Collider::onEnable() {
+  PhysicsModule& m = physicsOf(*this);
+  if (volume_ == VolumeId::None) {
+    volume_ = createVolume(m.world());
+    m.world().setUserData(volume_, handle().packed());
+  }
+  syncedVersion_ = transform().version();
+  syncedLayer_ = gameObject().layer();
+  m.world().setLayer(volume_, syncedLayer_);
+  m.world().setSensor(volume_, hasBody);
+  syncShape(m.world());
+  m.world().setEnabled(volume_, true);
+  m.add(*this);
+}
+
+void Collider::onDisable() {
+  PhysicsModule& m = physicsOf(*this);
+  if (volume_ != VolumeId::None) m.world().setEnabled(volume_, false);
+  m.remove(*this);
+}
+
+void Collider::onDestroy() {
+  PhysicsModule& m = physicsOf(*this);
+  m.remove(*this);
+  if (volume_ != VolumeId::None) m.world().destroy(volume_);
+  volume_ = VolumeId::None;
+}
+
+// ---- shapes -----------------------------------------------------------------------------
+
+void SphereCollider::setRadius(float r) {
+  radius = r;
+  if (volume_ != VolumeId::None) physicsOf(*this).world().setRadius(volume_, worldRadius());
+}
+
+float SphereCollider::worldRadius() const { return radius * maxScale(); }
+
+VolumeId SphereCollider::createVolume(PhysicsWorld& world) {
+  SphereSettings s;
+  s.center = worldCenter();
+  s.radius = worldRadius();
+  s.layer = gameObject().layer();
+  s.enabled = false;
+  s.sensor = hasBody;
+  return world.createSphere(s);
+}
+
+void SphereCollider::syncShape(PhysicsWorld& world) {
+  syncedRadius_ = radius;
+  syncedCenter_ = center;
+  world.setCenter(volume_, worldCenter());
+  world.setRadius(volume_, worldRadius());
+}
+
+void BoxCollider::setSize(Vector3 s) {
+  size = s;
+  if (volume_ != VolumeId::None) syncShape(physicsOf(*this).world());
+}
+
+VolumeId BoxCollider::createVolume(PhysicsWorld& world) {
+  BoxSettings s;
+  s.center = worldCenter();
+  s.halfExtents = Vector3::scale(size, transform().lossyScale()) * 0.5f;
+  s.layer = gameObject().layer();
+  s.enabled = false;
+  s.sensor = hasBody;
+  return world.createBox(s);
+}
+
+void BoxCollider::syncShape(PhysicsWorld& world) {
+  syncedSize_ = size;
+  syncedCenter_ = center;
+  world.setCenter(volume_, worldCenter());
+  Vector3 h = Vector3::scale(size, transform().lossyScale()) * 0.5f;
+  world.setHalfExtents(volume_, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});
+}
+
+// ---- Physics / module -------------------------------------------------------------------
+
+int Physics::overlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask) {
+  if (!Engine::hasCurrent()) return 0;
+  return Engine::current().module<PhysicsModule>().overlapSphere(center, radius, results, layerMask);
+}
+
+PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) { colliders_.reserve(4096); }
+
+void PhysicsModule::add(Collider& c) {
+  if (c.listIndex_ >= 0) return;
+  c.listIndex_ = static_cast<int>(colliders_.size());
+  colliders_.push_back(&c);
+}
+
+void PhysicsModule::remove(Collider& c) {
+  if (c.listIndex_ < 0) return;
+  auto i = static_cast<std::size_t>(c.listIndex_);
+  colliders_[i] = colliders_.back();
+  colliders_[i]->listIndex_ = static_cast<int>(i);
+  colliders_.pop_back();
+  c.listIndex_ = -1;
+}
+
+void PhysicsModule::syncAll() {
+  for (Collider* c : colliders_) {
+    const std::uint32_t v = c->transform().version();
+    if (v != c->syncedVersion_ || c->shapeFieldsChanged()) {
+      c->syncedVersion_ = v;
+      c->syncShape(world_);
+    }
+    const int layer = c->gameObject().layer();
+    if (layer != c->syncedLayer_) {
+      c->syncedLayer_ = layer;
+      world_.setLayer(c->volume_, layer);
+    }
+  }
+}
+
+void PhysicsModule::fixedStep(Engine&) {
+  syncAll();
+  world_.step();
+  dispatch();
+}
+
+namespace {
+void deliver(Collider& self, Collider& other, ContactPhase phase) {
+  GameObject& o = self.gameObject();
+  ObjectHandle otherHandle = other.handle();
+  const auto& comps = o.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (!(c.hooks() & kHookTrigger)) continue;
+    switch (phase) {
+      case ContactPhase::Begin: c.onTriggerEnter(other); break;
+      case ContactPhase::Persist: c.onTriggerStay(other); break;
+      case ContactPhase::End: c.onTriggerExit(other); break;
+    }
+    if (!ObjectRegistry::resolve(otherHandle) || !ObjectRegistry::resolve(self.handle())) return;
+  }
+}
+}  // namespace
+
+void PhysicsModule::dispatch() {
+  for (const ContactEvent& e : world_.events()) {
+    auto* a = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userA)));
+    auto* b = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userB)));
+    if (!a || !b) continue;  // the other side is gone: nothing to name as "other"
+    if (e.phase != ContactPhase::End && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) continue;
+    ObjectHandle hb = b->handle();
+    deliver(*a, *b, e.phase);
+    if (ObjectRegistry::resolve(hb) && ObjectRegistry::resolve(a->handle())) deliver(*b, *a, e.phase);
+  }
+}
+
+int PhysicsModule::overlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask) {
+  // Queries see the volumes as of the last fixed step, like contacts do.
+  if (scratch_.size() < results.size()) scratch_.resize(results.size());
+  int n = world_.overlapSphere(center, radius, std::span<std::uint64_t>(scratch_.data(), results.size()), layerMask);
+  int out = 0;
+  for (int i = 0; i < n; ++i) {
+    auto* c = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(scratch_[static_cast<std::size_t>(i)])));
+    if (c) results[static_cast<std::size_t>(out++)] = c;
+  }
+  return out;
+}
+
+}  // namespace platform
