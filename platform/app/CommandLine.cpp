@@ -1,0 +1,103 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace platform {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
+  CommandLineResult r;
+  AppOptions& o = r.options;
+  for (std::size_t i = 0; i < args.size() && r.ok(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    auto flag = [&]() {
+      if (inlineValue) r.error = std::string(name) + " takes no value";
+    };
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      r.error = std::string(name) + " needs a value";
+      return std::nullopt;
+    };
+
+    if (name == "--headless") {
+      flag();
+      o.headless = true;
+    } else if (name == "--fullscreen") {
+      flag();
+      o.fullscreen = true;
+    } else if (name == "--help" || name == "-h") {
+      flag();
+      o.help = true;
+    } else if (name == "--frames") {
+      if (auto v = value()) {
+        int n = 0;
+        if (!parseNumber(*v, n) || n < 1) r.error = "--frames needs a whole number of at least 1, not '" + std::string(*v) + "'";
+        o.frames = n;
+      }
+    } else if (name == "--seed") {
+      if (auto v = value()) {
+        std::uint64_t n = 0;
+        if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
+        o.seed = n;
+      }
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot") {
+      if (auto v = value()) {
+        if (v->empty()) {
+          r.error = std::string(name) + " needs a non-empty value";
+        } else if (name == "--scene") {
+          o.scene = *v;
+        } else if (name == "--data-dir") {
+          o.dataDir = *v;
+        } else {
+          o.screenshot = *v;
+        }
+      }
+    } else {
+      r.error = "unknown option '" + std::string(arg) + "' (see --help)";
+    }
+  }
+  if (!r.ok()) r.options = AppOptions{};
+  return r;
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parseCommandLine(args);
+}
+
+const char* commandLineHelp() noexcept {
+  return "Usage: twistrel [options]\n"
+         "\n"
+         "  --headless         run without a window or sound, in fixed 1/60 s steps\n"
+         "  --frames N         stop after N frames\n"
+         "  --seed N           seed the random source (a run with the same seed repeats)\n"
+         "  --scene NAME       start in this scene instead of the first one\n"
+         "  --data-dir DIR     keep saved preferences in DIR\n"
+         "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
+         "  --fullscreen       start fullscreen (F11 toggles)\n"
+         "  --help             show this text\n"
+         "\n"
+         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";
+}
+
+}  // namespace platform

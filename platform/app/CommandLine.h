@@ -1,0 +1,40 @@
+#pragma once
+// The executable's command line. Options take their value as the next argument or after '='
+// (--frames 120, --frames=120).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct AppOptions {
+  bool headless = false;   // no window, no audio device, fixed 1/60 s steps
+  int frames = -1;         // stop after this many frames; < 0 runs until quit
+  std::optional<std::uint64_t> seed;
+  std::string scene;       // start scene; empty: the scene at build index 0
+  std::string dataDir;     // user data; empty: SDL_GetPrefPath
+  std::string screenshot;  // PNG of the last frame; empty: none
+  bool fullscreen = false;
+  bool help = false;
+};
+
+struct CommandLineResult {
+  AppOptions options;
+  std::string error;  // one line naming the offending argument; empty when the line was good
+  [[nodiscard]] bool ok() const noexcept { return error.empty(); }
+};
+
+// Arguments after the program name.
+[[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args);
+[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv);
+// The --help text.
+[[nodiscard]] const char* commandLineHelp() noexcept;
+
+// Exit codes of the executable.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;   // start-up failed (no font, no display)
+inline constexpr int kExitUsage = 2;     // bad command line
+
+}  // namespace platform

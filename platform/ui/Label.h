@@ -1,0 +1,96 @@
+#pragma once
+// Text in the widget's rectangle, drawn with the game's font (FontLibrary).
+//
+// The text is rasterised white into a cached texture at the on-screen pixel size
+// (fontSize × canvas scale) and tinted when drawn, so colour and alpha changes, moves and scale
+// tweens cost no text rendering; only a change of text, size, wrapping width, alignment or outline
+// renders again. An outline is a second cached texture drawn beneath in the outline colour.
+// Lines wrap at word boundaries inside the rectangle's width when wordWrap is set (a word longer
+// than the width breaks between characters); text may overflow the rectangle vertically.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+enum class TextAnchor : std::uint8_t {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Label final : public Graphic {
+ public:
+  int fontSize = 32;  // reference units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wordWrap = true;
+  // Shrinks the text (down to bestFitMinSize) until it fits the rectangle; fontSize is the largest.
+  bool bestFit = false;
+  int bestFitMinSize = 10;
+  float lineSpacing = 1.0f;
+  bool outline = false;
+  Color outlineColor = Color(0.0f, 0.0f, 0.0f, 0.5f);
+  float outlineThickness = 2.0f;  // reference units
+
+  [[nodiscard]] const std::string& text() const noexcept { return text_; }
+  void setText(std::string_view text);
+
+  // Text rasterisations since start-up, over every label.
+  [[nodiscard]] static std::uint64_t textRenderCount() noexcept;
+
+  // Lays out and rasterises the text for a canvas scale if anything changed (drawing does this).
+  // False when the font library is not ready.
+  bool ensureRendered(float canvasScale);
+  // After ensureRendered: the text block's size in local units, and the font size it used.
+  [[nodiscard]] Vector2 renderedSize() const noexcept;
+  [[nodiscard]] int renderedFontSize() const noexcept { return renderedPx_; }
+  // After ensureRendered: where a caret after the last character goes, in local units
+  // (its bottom point) and its height.
+  void caretPosition(Vector2& bottom, float& height);
+
+  void drawElement(UiDrawContext& ctx) override;
+
+ private:
+  struct Line {
+    std::size_t start;
+    std::size_t length;
+    int width;  // pixels
+  };
+  struct Key {
+    int px = -1, wrapPx = 0, outlinePx = 0, boxW = 0, boxH = 0, minPx = 0, align = 0;
+    float lineSpacing = 1.0f;
+    bool bestFit = false;
+    bool operator==(const Key&) const = default;
+  };
+
+  bool prepare(float canvasScale, const RectF& rect);
+  [[nodiscard]] Key keyFor(float canvasScale, const RectF& rect) const;
+  bool layout(int px, int wrapPx);
+  [[nodiscard]] int measure(void* font, std::size_t start, std::size_t end);
+  void layoutParagraph(void* font, std::size_t start, std::size_t end, int wrapPx);
+  [[nodiscard]] bool fits(int px, const Key& key);
+  void rasterise();
+  [[nodiscard]] RectF blockRect(const RectF& rect) const;
+  [[nodiscard]] int lineX(const Line& line) const;
+
+  std::string text_;
+  std::string renderedText_;
+  std::string scratch_;
+  std::vector<Line> lines_;
+  Key key_;
+  bool valid_ = false;
+  float scale_ = 1.0f;
+  int renderedPx_ = 0;
+  int outlinePx_ = 0;
+  int innerW_ = 0, innerH_ = 0;  // text block without the outline margin, pixels
+  int lineSkip_ = 0, fontHeight_ = 0;
+  std::shared_ptr<Texture> fill_;
+  std::shared_ptr<Texture> outline_;
+};
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+// The interface layer of an engine: draws every root canvas over the world (an overlay of the
+// RenderModule) and routes pointers, the back key and typed text to widgets.
+//
+// Drawing: canvases in increasing sortingOrder (ties: the order they were enabled), each tree in
+// hierarchy order (parent before children, children in sibling order).
+//
+// Pointers: the front end feeds presses, moves and releases per pointer (0 the mouse, 1.. one per
+// finger) in screen pixels, y down. A press goes to the topmost raycast-target graphic under it
+// (reverse draw order; a CanvasGroup with blocksRaycasts off and RectMask clipping let it pass),
+// bubbling up to the first object with pointer hooks: every active, enabled component of that
+// object with a pointer hook gets onPointerDown, and then that pointer's drags and its release,
+// also outside its rectangle. A graphic hit with no handler above it swallows the press.
+// Targets are held by Ref: a target destroyed or deactivated while pressed gets nothing more.
+// Several pointers may press different widgets at once.
+//
+// The back key (Android back, Escape on desktop) ends a text edit if one is active; otherwise
+// backPressed() reads true for the rest of the frame it arrived in and the back listeners run.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/Affine2.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/UiEvent.h"
+
+namespace platform {
+
+class Canvas;
+class InputField;
+class RectTransform;
+
+class UiModule final : public EngineModule, public OverlayDrawer {
+ public:
+  static constexpr int kMaxPointers = 16;
+  static constexpr int kOverlayOrder = 100;
+
+  explicit UiModule(Engine& engine);
+  ~UiModule() override;
+  UiModule(const UiModule&) = delete;
+  UiModule& operator=(const UiModule&) = delete;
+
+  // Frame step 1: canvases follow the output size.
+  void pollEvents(Engine& engine) override;
+  void drawOverlay(RenderBackend& backend) override;
+
+  // Output size in pixels (the render back end's).
+  [[nodiscard]] Vector2 screenSize() const;
+  // Applies the current output size to every canvas (done each frame and before routing).
+  void refreshCanvases();
+
+  // Pointer feed, screen pixels with y down. Out-of-range ids are ignored.
+  void pointerDown(int pointerId, Vector2 position);
+  void pointerMove(int pointerId, Vector2 position);
+  void pointerUp(int pointerId, Vector2 position);
+  // Every pressed pointer lets go without a click (focus lost); the mouse hover clears.
+  void cancelPointers();
+  [[nodiscard]] bool isPointerDown(int pointerId) const noexcept;
+  // What the pointer pressed; null when it is up, pressed nothing, or the target is gone.
+  [[nodiscard]] GameObject* pressTarget(int pointerId) const noexcept;
+  // Topmost raycast-target graphic's object under a screen point; null when none.
+  [[nodiscard]] GameObject* raycast(Vector2 screen);
+
+  // Back key feed, and what game code reads.
+  void back();
+  [[nodiscard]] bool backPressed() const noexcept;
+  ListenerId addBackListener(std::function<void()> fn) { return onBack_.addListener(std::move(fn)); }
+  void removeBackListener(ListenerId id) { onBack_.removeListener(id); }
+
+  // Keyboard feed for text editing; true when the key was used (then the game should not see it).
+  bool keyDown(int scancode, bool repeat = false);
+  // Typed UTF-8 text for the focused field.
+  void textInput(std::string_view utf8);
+  [[nodiscard]] InputField* focusedField() const noexcept;
+  // Called with true when a field takes the focus and false when the edit ends; the front end
+  // starts and stops platform text input there (the soft keyboard). `area` is the field on screen.
+  void setTextInputHook(std::function<void(bool active, RectF area)> hook) { textInputHook_ = std::move(hook); }
+
+  // For InputField.
+  void setFocus(InputField* field);
+  void clearFocus(InputField* field);
+
+  // For Canvas.
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  [[nodiscard]] std::size_t canvasCount() const noexcept { return canvases_.size(); }
+
+ private:
+  struct PointerState {
+    bool down = false;
+    Ref<GameObject> target;
+    Vector2 position;
+    Vector2 pressPosition;
+    float pressTime = 0.0f;
+  };
+  struct CanvasEntry {
+    Canvas* canvas;
+    std::uint64_t order;
+  };
+  struct Space {
+    Affine2 toScreen;
+    RectF rect;
+    float alpha;
+    RectF clip;
+    bool clipped;
+  };
+  enum class Hook { Down, Drag, Up };
+
+  void sortCanvases();
+  void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale);
+  void raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit);
+  [[nodiscard]] static Space childOf(const Space& parent, Transform& child, const RectTransform* rt);
+  static void applyMask(Space& s, const RectTransform& rt);
+  [[nodiscard]] static GameObject* handlerFor(GameObject* hit);
+  void deliver(GameObject& target, Hook hook, const PointerEvent& e);
+  void updateHover(GameObject* handler);
+  [[nodiscard]] PointerEvent makeEvent(int id, const PointerState& p, Vector2 position, Vector2 delta) const;
+
+  Engine& engine_;
+  RenderModule& render_;
+  std::vector<CanvasEntry> canvases_;
+  std::uint64_t canvasSerial_ = 0;
+  std::array<PointerState, kMaxPointers> pointers_{};
+  Ref<GameObject> hovered_;
+  Ref<InputField> focused_;
+  std::int64_t backFrame_ = -1;
+  UiEvent<> onBack_;
+  std::function<void(bool, RectF)> textInputHook_;
+  std::vector<Vertex2D> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace platform

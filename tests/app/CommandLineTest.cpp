@@ -1,0 +1,82 @@
+#include "platform/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+CommandLineResult parse(std::vector<std::string_view> args) { return parseCommandLine(args); }
+
+TEST(CommandLineTest, GoodLinesSetTheirOptions) {
+  const CommandLineResult empty = parse({});
+  ASSERT_TRUE(empty.ok());
+  EXPECT_FALSE(empty.options.headless);
+  EXPECT_EQ(empty.options.frames, -1);
+  EXPECT_FALSE(empty.options.seed.has_value());
+  EXPECT_TRUE(empty.options.scene.empty());
+
+  const CommandLineResult all = parse({"--headless", "--frames", "120", "--seed", "18446744073709551615", "--scene",
+                                       "GameScene", "--data-dir", "/tmp/d", "--screenshot", "out.png", "--fullscreen"});
+  ASSERT_TRUE(all.ok()) << all.error;
+  EXPECT_TRUE(all.options.headless);
+  EXPECT_EQ(all.options.frames, 120);
+  EXPECT_EQ(all.options.seed, 18446744073709551615ull);
+  EXPECT_EQ(all.options.scene, "GameScene");
+  EXPECT_EQ(all.options.dataDir, "/tmp/d");
+  EXPECT_EQ(all.options.screenshot, "out.png");
+  EXPECT_TRUE(all.options.fullscreen);
+
+  const CommandLineResult eq = parse({"--frames=1", "--seed=0", "--scene=Menu", "--help"});
+  ASSERT_TRUE(eq.ok()) << eq.error;
+  EXPECT_EQ(eq.options.frames, 1);
+  EXPECT_EQ(eq.options.seed, 0u);
+  EXPECT_EQ(eq.options.scene, "Menu");
+  EXPECT_TRUE(eq.options.help);
+}
+
+TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"headless"}, "headless"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", "abc"}, "--frames"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--frames", "12x"}, "--frames"},
+      {{"--frames", "99999999999"}, "--frames"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", ""}, "--seed"},
+      {{"--scene"}, "--scene"},
+      {{"--scene="}, "--scene"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"--screenshot"}, "--screenshot"},
+      {{"--headless=yes"}, "--headless"},
+      {{"--headless", "--frames", "10", "--nope"}, "--nope"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineResult r = parse(c.args);
+    ASSERT_FALSE(r.ok()) << c.mentions;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    EXPECT_FALSE(r.options.headless) << "a bad line yields no options";
+  }
+}
+
+TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
+  const char* argv[] = {"twistrel", "--frames", "5"};
+  const CommandLineResult r = parseCommandLine(3, argv);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.options.frames, 5);
+}
+
+}  // namespace
