@@ -115,6 +115,11 @@ int SceneManager::indexOf(const std::string& name) const noexcept {
   return -1;
 }
 
+const std::string& SceneManager::nameOf(int buildIndex) const noexcept {
+  static const std::string none;
+  return buildIndex >= 0 && buildIndex < sceneCount() ? scenes_[static_cast<std::size_t>(buildIndex)].name : none;
+}
+
 void SceneManager::load(const std::string& name) {
   int i = indexOf(name);
   if (i < 0) {

@@ -64,6 +64,8 @@ class SceneManager {
   [[nodiscard]] int activeSceneIndex() const noexcept { return activeIndex_; }
   [[nodiscard]] int sceneCount() const noexcept { return static_cast<int>(scenes_.size()); }
   [[nodiscard]] int indexOf(const std::string& name) const noexcept;
+  // Empty for an index out of range.
+  [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
   [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
   [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
 

@@ -171,6 +171,24 @@ void RenderModule::updateVisibility() {
   }
   leftVisible_.clear();
 
+  // Per-camera frustum terms, computed once per pass rather than per renderer.
+  struct Frustum {
+    Quaternion toView;
+    Vector3 eye;
+    float nearZ, farZ, ch, sh, cv, sv;
+    std::uint32_t cullingMask, bit;
+  };
+  Frustum frusta[32];
+  std::size_t cameraCount = 0;
+  for (Camera* c : cameras_) {
+    const Transform& t = c->transform();
+    const float halfV = c->fieldOfView * kDeg2Rad * 0.5f;
+    const float halfH = std::atan(std::tan(halfV) * c->aspect);
+    frusta[cameraCount++] = {t.rotation().inverse(), t.position(), c->nearClipPlane, c->farClipPlane,
+                             std::cos(halfH), std::sin(halfH), std::cos(halfV), std::sin(halfV),
+                             c->cullingMask, 1u << c->slot_};
+  }
+
   visibleCount_ = 0;
   // Notifications may enable or disable renderers; walk by index and re-read the size.
   for (std::size_t i = 0; i < renderers_.size(); ++i) {
@@ -179,8 +197,15 @@ void RenderModule::updateVisibility() {
     const float radius = r->worldBoundsRadius();
     const std::uint32_t layerBit = 1u << r->gameObject().layer();
     std::uint32_t mask = 0;
-    for (Camera* c : cameras_)
-      if ((c->cullingMask & layerBit) && c->seesSphere(center, radius)) mask |= 1u << c->slot_;
+    for (std::size_t k = 0; k < cameraCount; ++k) {
+      const Frustum& f = frusta[k];
+      if (!(f.cullingMask & layerBit)) continue;
+      const Vector3 v = f.toView * (center - f.eye);
+      if (v.z + radius < f.nearZ || v.z - radius > f.farZ) continue;
+      if (v.x * f.ch - v.z * f.sh > radius || -v.x * f.ch - v.z * f.sh > radius) continue;
+      if (v.y * f.cv - v.z * f.sv > radius || -v.y * f.cv - v.z * f.sv > radius) continue;
+      mask |= f.bit;
+    }
     const bool was = r->visibleMask_ != 0;
     r->visibleMask_ = mask;
     if (mask) ++visibleCount_;
