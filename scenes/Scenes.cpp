@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/time/Tween.h"
+#include "scenes/SnakeDemoScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -164,4 +165,7 @@ void buildDemo(Engine& e) {
 
 }  // namespace
 
-void registerScenes(Engine& engine) { engine.scenes().add("Demo", buildDemo); }
+void registerScenes(Engine& engine) {
+  engine.scenes().add("Demo", buildDemo);
+  registerSnakeDemoScene(engine);
+}

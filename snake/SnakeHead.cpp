@@ -1,0 +1,138 @@
+#include "snake/SnakeHead.h"
+
+#include "arena/AI.h"
+#include "input/Virtualjoystick.h"
+#include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/Time.h"
+#include "snake/Snake.h"
+
+using platform::Collider;
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+
+namespace {
+constexpr float kZeroSqr = 1e-10f;
+}
+
+void SnakeHead::start() {
+  if (Snake* s = snakeParameters.get()) s->isPlayer = IsPlayer;
+  SetColorBasedOnTemplate();
+  invoke("startMovement", kStartMovementDelay, [this] { startMovement(); });
+}
+
+void SnakeHead::SetColorBasedOnTemplate() {
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  Snake* s = snakeParameters.get();
+  GameObject* model = snakeHeadObj.get();
+  if (!gm || !s || !model) return;
+  auto* mesh = model->getComponent<platform::MeshRenderer>();
+  const int k = s->isPlayer ? GameManagerWrendle::selectedSnakeIndex : s->MaterialIndex;
+  if (!mesh || k < 0 || k >= static_cast<int>(gm->snakeMaterials2.size())) return;
+  mesh->material = gm->snakeMaterials2[static_cast<std::size_t>(k)];
+}
+
+void SnakeHead::lateUpdate() {
+  Snake* s = snakeParameters.get();
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  if (!isStartMovement || !s || s->dieing || !gm || !gm->isStartGamePlay) return;
+  platform::Transform& t = transform();
+  const float dt = platform::Time::deltaTime();
+  t.setPosition(t.position() + t.forward() * (s->speed * dt * static_cast<float>(s->speedMultiplier)));
+  t.setLocalScale({s->referenceScale, s->referenceScale, s->referenceScale});
+  if (s->isEnableMovement) {
+    if (s->isPlayer) {
+      Rotate();
+    } else {
+      IaRotate();
+    }
+  } else if (s->isCollideWithObstacle) {
+    RotateTowardsTail();
+  } else {
+    RotateTowardsCenter();
+  }
+}
+
+void SnakeHead::turnToward(Vector3 direction) {
+  const Snake* s = snakeParameters.get();
+  if (!s || direction.sqrMagnitude() < kZeroSqr) return;
+  platform::Transform& t = transform();
+  const Quaternion target = Quaternion::lookRotation(direction, Vector3::up());
+  t.setRotation(Quaternion::slerp(t.rotation(), target, s->rotatingSpeed * platform::Time::deltaTime()));
+}
+
+void SnakeHead::Rotate() {
+  const Virtualjoystick* joystick = Virtualjoystick::mee.get();
+  axis = joystick ? Vector3(joystick->Horizontal(), 0.0f, joystick->Vertical()) : Vector3::zero();
+  turnToward(axis);
+}
+
+void SnakeHead::IaRotate() {
+  if (const AI* ai = aimodule.get()) turnToward(ai->direction);
+}
+
+void SnakeHead::RotateTowardsTail() { turnToward({dir.x, 0.0f, dir.z}); }
+
+void SnakeHead::RotateTowardsCenter() {
+  if (const GameObject* ref = attackingObj.get()) turnToward(-ref->transform().position());
+}
+
+void SnakeHead::onTriggerEnter(Collider& other) {
+  Snake* s = snakeParameters.get();
+  if (!s || s->dieing) return;
+  GameObject& otherObject = other.gameObject();
+  if ((otherObject.compareTag("Snake") || otherObject.compareTag("SnakeHead")) &&
+      &otherObject.root() != &gameObject().root()) {
+    GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+    if (gm && gm->isEnableCollisions && !(GameManagerWrendle::challengeModeType != 0 && gm->isTargetReached)) {
+      const SnakeHead* otherHead = otherObject.getComponent<SnakeHead>();
+      const Snake* otherSnake = otherHead ? otherHead->snakeParameters.get() : nullptr;
+      if (!otherHead || (otherSnake && otherSnake->points > s->points)) Die(other);
+    }
+  }
+  if (otherObject.compareTag("EndPath")) {
+    s->isEnableMovement = false;
+    s->isCollideWithObstacle = false;
+    if (AI* ai = aimodule.get()) ai->direction = Vector3::zero();
+  }
+  if (otherObject.compareTag("Obstacle") && s->snakePieces.size() >= 2) {
+    s->isEnableMovement = false;
+    s->isCollideWithObstacle = true;
+    dir = transform().position() - otherObject.transform().position();
+  }
+}
+
+void SnakeHead::onTriggerStay(Collider& other) {
+  if (!other.gameObject().compareTag("EndPath")) return;
+  Snake* s = snakeParameters.get();
+  if (!s) return;
+  s->isEnableMovement = false;
+  s->isCollideWithObstacle = false;
+  if (AI* ai = aimodule.get()) ai->direction = Vector3::zero();
+}
+
+void SnakeHead::onTriggerExit(Collider& other) {
+  const GameObject& o = other.gameObject();
+  if (!o.compareTag("EndPath") && !o.compareTag("Obstacle")) return;
+  Snake* s = snakeParameters.get();
+  if (!s) return;
+  s->isEnableMovement = true;
+  s->isCollideWithObstacle = false;
+}
+
+void SnakeHead::Die(Collider& other) {
+  Snake* s = snakeParameters.get();
+  if (!s) return;
+  s->DeathRoutine();
+  if (s->isPlayer) return;
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  if (!gm) return;
+  const int playerLayer = platform::Layers::fromName("snake1");
+  if (playerLayer >= 0 && other.gameObject().layer() == playerLayer) {
+    ++gm->enemiesKilledCount;
+    if (GameManagerWrendle::challengeModeType == 3) gm->checkTargetKills();
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The head of a snake: moves forward and turns each frame (joystick for the player, the AI's
+// direction for a computer snake, away from an obstacle or toward the arena centre after touching
+// one or the edge), and decides who dies when snakes touch.
+//
+// Frame phases: start schedules the start of movement; the movement step runs in lateUpdate
+// (before the snake's, which records and follows); contacts come from the physics step.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace platform {
+class Collider;
+class GameObject;
+}  // namespace platform
+
+class Snake;
+class AI;
+
+class SnakeHead : public platform::Component {
+ public:
+  static constexpr float kStartMovementDelay = 0.35f;  // seconds after the head first becomes active
+
+  platform::Ref<Snake> snakeParameters;
+  bool IsPlayer = false;
+  platform::Ref<AI> aimodule;
+  platform::Ref<platform::GameObject> snakeHeadObj;  // the head model
+  platform::Ref<platform::GameObject> attackingObj;  // reference point for turning to the centre
+  platform::Vector3 dir{};                           // head minus obstacle position at contact
+  bool isStartMovement = false;
+  platform::Vector3 axis{};  // last steering vector read from the joystick
+
+  void startMovement() { isStartMovement = true; }
+  void SetColorBasedOnTemplate();
+  void Die(platform::Collider& other);
+  void Rotate();
+  void IaRotate();
+  void RotateTowardsTail();
+  void RotateTowardsCenter();
+
+  void start() override;
+  void lateUpdate() override;
+  void onTriggerEnter(platform::Collider& other) override;
+  void onTriggerStay(platform::Collider& other) override;
+  void onTriggerExit(platform::Collider& other) override;
+
+ private:
+  // Turns by rotatingSpeed * frame time of the remaining angle toward looking along `direction`.
+  void turnToward(platform::Vector3 direction);
+};
