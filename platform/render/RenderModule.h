@@ -1,11 +1,16 @@
 #pragma once
 // Phase 7 of the frame: camera aspects, visibility of every renderer per camera (also with the
 // null back end), became-visible/invisible notifications, then drawing the world and overlays.
+// Each camera draws, in this order, the floor (main camera only) and the renderers it sees,
+// sorted by sortingOrder, ties by creation order; then the overlays. A window back end presents
+// at the end of the frame, after end-of-frame routines.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FloorPattern.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
 
@@ -16,6 +21,11 @@ class OverlayDrawer {
  public:
   virtual ~OverlayDrawer() = default;
   virtual void drawOverlay(RenderBackend& backend) = 0;
+};
+
+class WorldDrawer;
+struct WorldDrawerDeleter {
+  void operator()(WorldDrawer* drawer) const noexcept;
 };
 
 class RenderModule final : public EngineModule {
@@ -31,7 +41,8 @@ class RenderModule final : public EngineModule {
   void addOverlay(OverlayDrawer* drawer, int order = 0);
   void removeOverlay(OverlayDrawer* drawer);
 
-  // Graphics quality: 0 low .. qualityLevelCount()-1 high.
+  // Graphics quality: 0 low .. qualityLevelCount()-1 high. 0: plain grid floor, no material
+  // glow, half the particles; 1: hex floor and glow; 2: also ball shadows and every particle.
   void setQualityLevel(int level) noexcept;
   [[nodiscard]] int qualityLevel() const noexcept { return quality_; }
   [[nodiscard]] static constexpr int qualityLevelCount() noexcept { return 3; }
@@ -44,7 +55,19 @@ class RenderModule final : public EngineModule {
   // Runs visibility now (tests call it through engine ticks; exposed for tools).
   void updateVisibility();
 
+  // World point -> output pixels (y down) through the main camera; false without a main camera
+  // or when the point lies behind its near plane. Points off the screen still map (labels clamp).
+  [[nodiscard]] bool worldToScreen(Vector3 world, Vector2& outPixels) const;
+
+  // The floor the main camera draws under everything.
+  void setFloorStyle(const FloorStyle& style);
+  [[nodiscard]] const FloorStyle& floorStyle() const noexcept { return floor_; }
+  // Renderers drawn in the last frame (all cameras).
+  [[nodiscard]] std::size_t drawnCount() const noexcept { return drawnCount_; }
+
   void render(Engine& engine) override;
+  // Presents the frame on a window after end-of-frame routines (which may capture it).
+  void endOfFrame(Engine& engine) override;
 
   void addCamera(Camera& c);
   void removeCamera(Camera& c);
@@ -67,6 +90,10 @@ class RenderModule final : public EngineModule {
   std::vector<Overlay> overlays_;
   std::size_t visibleCount_ = 0;
   int quality_ = 2;
+  FloorStyle floor_;
+  std::size_t drawnCount_ = 0;
+  // Declared after backend_: its cached textures are released before the back end goes.
+  std::unique_ptr<WorldDrawer, WorldDrawerDeleter> drawer_;
 };
 
 }  // namespace platform

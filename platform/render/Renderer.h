@@ -14,8 +14,12 @@ namespace platform {
 
 class Camera;
 
+// What the world drawer draws for a renderer; Custom renderers take part in visibility only.
+enum class RendererKind : std::uint8_t { Custom, Mesh, Sprite, Particles };
+
 class Renderer : public Component {
  public:
+  Renderer() = default;
   // Radius of the bounds sphere at unit scale, in local units; scaled by the largest lossy scale axis.
   float boundsRadius = 0.5f;
   int sortingOrder = 0;  // larger draws later (on top)
@@ -26,30 +30,42 @@ class Renderer : public Component {
   [[nodiscard]] Vector3 boundsCenter() const;
   [[nodiscard]] float worldBoundsRadius() const;
 
+  [[nodiscard]] RendererKind kind() const noexcept { return kind_; }
+
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+
+ protected:
+  explicit Renderer(RendererKind kind) noexcept : kind_(kind) {}
 
  private:
   friend class RenderModule;
   std::uint32_t visibleMask_ = 0;
   int listIndex_ = -1;
+  RendererKind kind_ = RendererKind::Custom;
 };
 
-// Drawn as a shaded ball sprite tinted by its material (diameter = 2 * boundsRadius * scale).
+// Drawn as a shaded ball sprite tinted by its material: an ellipse 2 * boundsRadius * |lossy
+// scale x| across and 2 * boundsRadius * |lossy scale z| along the object's heading in the x-z
+// plane, sized at its depth and turned with that heading (the pattern turns, the light stays).
+// A null material draws a white ball.
 class MeshRenderer : public Renderer, public Colorable {
  public:
+  MeshRenderer() noexcept : Renderer(RendererKind::Mesh) {}
   std::shared_ptr<Material> material;
-  // Stretch of the drawn ball along the object's forward / right axes (segments are elongated).
   [[nodiscard]] Color color() const override { return material ? material->color : Color::white(); }
   void setColor(Color c) override {
     if (material) material->color = c;
   }
 };
 
-// A flat sprite lying in the x-z plane (or facing the camera when billboard is set).
+// A flat sprite lying in the x-z plane, its top towards the object's forward (or facing the
+// camera when billboard is set). World size = sprite pixels / pixelsPerUnit * lossy scale (x, z;
+// x, y for billboards); a null sprite is a soft round glow 2 * boundsRadius * scale across.
 class SpriteRenderer : public Renderer, public Colorable {
  public:
+  SpriteRenderer() noexcept : Renderer(RendererKind::Sprite) {}
   std::shared_ptr<Sprite> sprite;  // null: a soft round glow
   Color tint = Color::white();
   bool additive = false;

@@ -1,0 +1,354 @@
+#include "platform/render/SdlRenderBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+// One texture uploaded by this back end; Texture::backendTexture points here.
+struct SdlRenderBackend::Upload {
+  SdlRenderBackend* owner = nullptr;
+  const Texture* texture = nullptr;
+  SDL_Texture* sdl = nullptr;
+  std::size_t index = 0;  // position in owner->uploads_
+  int width = 0;
+  int height = 0;
+  // Last state given to SDL, so unchanged draws skip the calls.
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  bool smooth = false;
+};
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode b) {
+  switch (b) {
+    case BlendMode::Additive:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+      return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+    default:
+      return SDL_BLENDMODE_BLEND;
+  }
+}
+
+SDL_FRect toSdl(const RectF& r) { return {r.x, r.y, r.w, r.h}; }
+
+SDL_Rect toSdlRect(const RectF& r) {
+  const int x0 = static_cast<int>(std::lround(r.x));
+  const int y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = static_cast<int>(std::lround(r.x + r.w));
+  const int y1 = static_cast<int>(std::lround(r.y + r.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Color toSdlColor(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
+
+}  // namespace
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window, bool vsync) {
+  if (!window) {
+    logError("RENDER: no window for the renderer");
+    return nullptr;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  if (!r) {
+    logInfo("RENDER: accelerated renderer unavailable (%s); using software", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) {
+    logError("RENDER: no renderer for the window: %s", SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, nullptr, window));
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    logError("RENDER: offscreen size %dx%d is empty", width, height);
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    logError("RENDER: offscreen surface: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    logError("RENDER: software renderer: %s", SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, s, nullptr));
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+    : renderer_(renderer), surface_(surface), window_(window) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // ARGB8888 is what the software renderer's surfaces use, so its blits take the fast paths;
+  // every SDL renderer accepts it.
+  textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  uploads_.reserve(256);
+  onResize();
+  logInfo("RENDER: %s renderer, %dx%d", info.name ? info.name : "?", width_, height_);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  for (Upload* u : uploads_) {
+    if (u->sdl) SDL_DestroyTexture(u->sdl);
+    u->texture->backendTexture = nullptr;
+    u->texture->backendOwner = nullptr;
+    u->texture->backendRelease = nullptr;
+    delete u;
+  }
+  uploads_.clear();
+  SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderBackend::onResize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+    width_ = w;
+    height_ = h;
+  } else if (surface_) {
+    width_ = surface_->w;
+    height_ = surface_->h;
+  }
+}
+
+void SdlRenderBackend::beginFrame(Color clearColor) {
+  if (window_) {
+    // A frame nobody presented is dropped rather than shown late.
+    framePending_ = false;
+    onResize();
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clearColor.r8(), clearColor.g8(), clearColor.b8(), 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::endFrame() {
+  SDL_RenderFlush(renderer_);
+  if (window_) framePending_ = true;
+}
+
+void SdlRenderBackend::present() {
+  if (!window_ || !framePending_) return;
+  SDL_RenderPresent(renderer_);
+  framePending_ = false;
+}
+
+bool SdlRenderBackend::capture(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (surface_) {
+    SDL_RenderFlush(renderer_);
+    rgb.resize(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 3);
+    if (SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
+                          SDL_PIXELFORMAT_RGB24, rgb.data(), surface_->w * 3) != 0) {
+      logError("RENDER: capture: %s", SDL_GetError());
+      return false;
+    }
+    width = surface_->w;
+    height = surface_->h;
+    return true;
+  }
+  if (!framePending_) {
+    logError("RENDER: capture outside a finished, unpresented frame");
+    return false;
+  }
+  rgb.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width_ * 3) != 0) {
+    logError("RENDER: capture: %s", SDL_GetError());
+    return false;
+  }
+  width = width_;
+  height = height_;
+  return true;
+}
+
+// ---- Textures -----------------------------------------------------------------------------
+
+void SdlRenderBackend::releaseUpload(void* upload) {
+  auto* u = static_cast<Upload*>(upload);
+  u->owner->forget(u);
+}
+
+void SdlRenderBackend::forget(Upload* u) {
+  if (u->sdl) SDL_DestroyTexture(u->sdl);
+  const std::size_t i = u->index;
+  uploads_[i] = uploads_.back();
+  uploads_[i]->index = i;
+  uploads_.pop_back();
+  delete u;
+}
+
+bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
+  const int w = t.width(), h = t.height();
+  if (!u.sdl || u.width != w || u.height != h) {
+    if (u.sdl) SDL_DestroyTexture(u.sdl);
+    u.sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+    u.width = w;
+    u.height = h;
+    if (!u.sdl) {
+      logError("RENDER: texture '%s' %dx%d: %s", t.name().c_str(), w, h, SDL_GetError());
+      return false;
+    }
+    u.r = u.g = u.b = u.a = 255;
+    u.blend = SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(u.sdl, u.blend);
+    // Linear filtering with blending makes the software renderer stage every copy through
+    // temporary surfaces; it draws nearest texels.
+    u.smooth = t.smooth && !software_;
+    SDL_SetTextureScaleMode(u.sdl, u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (t.pixels().size() < bytes) return false;
+  if (convertScratch_.size() < bytes) convertScratch_.resize(bytes);
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, t.data(), w * 4, textureFormat_, convertScratch_.data(), w * 4);
+  if (SDL_UpdateTexture(u.sdl, nullptr, convertScratch_.data(), w * 4) != 0) {
+    logError("RENDER: texture '%s' upload: %s", t.name().c_str(), SDL_GetError());
+    return false;
+  }
+  ++uploadCount_;
+  return true;
+}
+
+SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
+  if (t.backendOwner == this && t.backendTexture) {
+    auto* u = static_cast<Upload*>(t.backendTexture);
+    if (t.backendRevision != t.revision()) {
+      t.backendRevision = t.revision();
+      if (!uploadPixels(*u, t)) return nullptr;
+    }
+    const bool smooth = t.smooth && !software_;
+    if (u->sdl && smooth != u->smooth) {
+      SDL_SetTextureScaleMode(u->sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      u->smooth = smooth;
+    }
+    return u->sdl;
+  }
+  // Someone else's upload (another back end) goes; this one takes over.
+  if (t.backendTexture && t.backendRelease) t.backendRelease(t.backendTexture);
+  auto* u = new Upload();
+  u->owner = this;
+  u->texture = &t;
+  u->index = uploads_.size();
+  uploads_.push_back(u);
+  t.backendTexture = u;
+  t.backendOwner = this;
+  t.backendRelease = &SdlRenderBackend::releaseUpload;
+  t.backendRevision = t.revision();
+  if (!uploadPixels(*u, t)) return nullptr;
+  return u->sdl;
+}
+
+void SdlRenderBackend::applyState(Upload& u, Color tint, BlendMode blend) {
+  const SDL_Color c = toSdlColor(tint);
+  if (c.r != u.r || c.g != u.g || c.b != u.b) {
+    SDL_SetTextureColorMod(u.sdl, c.r, c.g, c.b);
+    u.r = c.r;
+    u.g = c.g;
+    u.b = c.b;
+  }
+  if (c.a != u.a) {
+    SDL_SetTextureAlphaMod(u.sdl, c.a);
+    u.a = c.a;
+  }
+  const SDL_BlendMode b = toSdl(blend);
+  if (b != u.blend) {
+    SDL_SetTextureBlendMode(u.sdl, b);
+    u.blend = b;
+  }
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
+                                   BlendMode blend, float angleDeg) {
+  if (dst.w <= 0.0f || dst.h <= 0.0f) return;
+  SDL_Texture* sdl = textureFor(texture);
+  if (!sdl) return;
+  auto& u = *static_cast<Upload*>(texture.backendTexture);
+  if (angleDeg == 0.0f) {
+    applyState(u, tint, blend);
+    const SDL_FRect d = toSdl(dst);
+    if (src) {
+      const SDL_Rect s = toSdlRect(*src);
+      SDL_RenderCopyF(renderer_, sdl, &s, &d);
+    } else {
+      SDL_RenderCopyF(renderer_, sdl, nullptr, &d);
+    }
+    return;
+  }
+  // Rotated copies go through geometry: the software renderer's rotated copy builds a fresh
+  // rotated surface per call.
+  const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+  const float u0 = src ? src->x / tw : 0.0f, v0 = src ? src->y / th : 0.0f;
+  const float u1 = src ? (src->x + src->w) / tw : 1.0f, v1 = src ? (src->y + src->h) / th : 1.0f;
+  const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+  const float a = angleDeg * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
+  const float hx = dst.w * 0.5f, hy = dst.h * 0.5f;
+  const float lx[4] = {-hx, hx, hx, -hx}, ly[4] = {-hy, -hy, hy, hy};
+  float xy[8];
+  for (int i = 0; i < 4; ++i) {
+    xy[i * 2] = cx + lx[i] * ca - ly[i] * sa;
+    xy[i * 2 + 1] = cy + lx[i] * sa + ly[i] * ca;
+  }
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  const SDL_Color c = toSdlColor(tint);
+  const SDL_Color colors[4] = {c, c, c, c};
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  applyState(u, Color::white(), blend);
+  SDL_RenderGeometryRaw(renderer_, sdl, xy, 2 * sizeof(float), colors, sizeof(SDL_Color), uv, 2 * sizeof(float), 4,
+                        kQuad, 6, sizeof(int));
+}
+
+void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) {
+  if (dst.w <= 0.0f || dst.h <= 0.0f) return;
+  SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+  SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
+  const SDL_FRect d = toSdl(dst);
+  SDL_RenderFillRectF(renderer_, &d);
+}
+
+void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices,
+                                    std::span<const int> indices, BlendMode blend) {
+  if (vertices.empty()) return;
+  SDL_Texture* sdl = nullptr;
+  if (texture) {
+    sdl = textureFor(*texture);
+    if (!sdl) return;
+    applyState(*static_cast<Upload*>(texture->backendTexture), Color::white(), blend);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+  }
+  const std::size_t n = vertices.size();
+  if (colorScratch_.size() < n * sizeof(SDL_Color)) colorScratch_.resize(n * sizeof(SDL_Color));
+  auto* colors = reinterpret_cast<SDL_Color*>(colorScratch_.data());
+  for (std::size_t i = 0; i < n; ++i) colors[i] = toSdlColor(vertices[i].color);
+  const auto stride = static_cast<int>(sizeof(Vertex2D));
+  const int count = static_cast<int>(n);
+  SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
+                        sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, count,
+                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()),
+                        indices.empty() ? 0 : static_cast<int>(sizeof(int)));
+}
+
+void SdlRenderBackend::setClip(const RectF* clip) {
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const SDL_Rect r = toSdlRect(*clip);
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace platform

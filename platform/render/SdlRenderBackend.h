@@ -1,0 +1,83 @@
+#pragma once
+// RenderBackend on an SDL_Renderer: a window's renderer (GPU where available, software
+// otherwise) or a software renderer on an offscreen surface, which needs no video subsystem and
+// serves headless tests and screenshots. Textures upload lazily from their CPU pixels on first
+// use and again when their revision changes; every upload is released with the texture or with
+// the back end, whichever goes first.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace platform {
+
+class SdlRenderBackend final : public RenderBackend {
+ public:
+  // Accelerated renderer on the window, the software renderer when that fails; null when both fail.
+  [[nodiscard]] static std::unique_ptr<SdlRenderBackend> forWindow(SDL_Window* window, bool vsync);
+  // Software renderer drawing into a w x h surface; works without a display.
+  [[nodiscard]] static std::unique_ptr<SdlRenderBackend> offscreen(int width, int height);
+  ~SdlRenderBackend() override;
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+  // Re-reads the output size of a window's renderer (call on SDL_WINDOWEVENT_SIZE_CHANGED).
+  void onResize();
+  // Shows the finished frame on the window; nothing for offscreen. The render module calls it
+  // at the end of the frame, after end-of-frame routines had their chance to capture it.
+  void present();
+
+  [[nodiscard]] bool isSoftware() const noexcept { return software_; }
+  [[nodiscard]] bool isOffscreen() const noexcept { return surface_ != nullptr; }
+  [[nodiscard]] SDL_Renderer* sdlRenderer() const noexcept { return renderer_; }
+  // Textures currently uploaded by this back end.
+  [[nodiscard]] std::size_t uploadedTextureCount() const noexcept { return uploads_.size(); }
+  // Uploads done so far (first uploads and re-uploads after a revision change).
+  [[nodiscard]] std::uint64_t uploadCount() const noexcept { return uploadCount_; }
+
+  [[nodiscard]] int width() const override { return width_; }
+  [[nodiscard]] int height() const override { return height_; }
+  [[nodiscard]] bool drawsPixels() const override { return true; }
+  void beginFrame(Color clearColor) override;
+  void drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint, BlendMode blend,
+                   float angleDeg = 0.0f) override;
+  void fillRect(const RectF& dst, Color color, BlendMode blend = BlendMode::Alpha) override;
+  void drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices, std::span<const int> indices,
+                    BlendMode blend) override;
+  void setClip(const RectF* clip) override;
+  void endFrame() override;
+  // Offscreen: the surface as it stands after the last frame. Window: the frame finished by
+  // endFrame and not yet presented (read back before present); false after present.
+  bool capture(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
+
+ private:
+  struct Upload;
+  SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+  SDL_Texture* textureFor(const Texture& texture);
+  bool uploadPixels(Upload& u, const Texture& texture);
+  void applyState(Upload& u, Color tint, BlendMode blend);
+  void forget(Upload* u);
+  static void releaseUpload(void* upload);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target; null for a window
+  SDL_Window* window_ = nullptr;
+  std::uint32_t textureFormat_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool software_ = false;
+  bool framePending_ = false;  // window: finished, not yet presented
+  std::vector<Upload*> uploads_;
+  std::vector<std::uint8_t> convertScratch_;
+  std::vector<std::uint8_t> colorScratch_;
+  std::uint64_t uploadCount_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Capture.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/SdlRenderBackend.h"
+#include "platform/render/SpriteFactory.h"
+#include "platform/time/Time.h"
+
+using namespace platform;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+int luminance(Rgb c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10; }
+
+// A camera 10 units above the origin looking straight down: +x right, +z up on screen.
+class WorldDrawTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 480, kH = 270;
+  void SetUp() override {
+    module = &engine.module<RenderModule>();
+    module->setBackend(SdlRenderBackend::offscreen(kW, kH));
+    GameObject& c = engine.createObject("camera");
+    c.transform().setPosition({0, 10, 0});
+    c.transform().setRotation(Quaternion::euler(90, 0, 0));
+    camera = &c.addComponent<Camera>();
+    camera->isMain = true;
+  }
+  MeshRenderer& ball(Vector3 at, Color color, int order = 0) {
+    GameObject& o = engine.createObject("ball");
+    o.transform().setPosition(at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.material = Material::make("m", color);
+    r.sortingOrder = order;
+    return r;
+  }
+  void frame() {
+    engine.runFrames(1);
+    shot = captureScreen();
+    ASSERT_EQ(shot.width, kW);
+  }
+  Rgb at(int x, int y) const {
+    const std::uint8_t* p = shot.at(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
+    return {p[0], p[1], p[2]};
+  }
+  Rgb at(Vector3 world) const {
+    Vector2 s;
+    EXPECT_TRUE(module->worldToScreen(world, s));
+    return at(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  float pixelsPerUnit() const {
+    Vector2 a, b;
+    EXPECT_TRUE(module->worldToScreen({0, 0, 0}, a));
+    EXPECT_TRUE(module->worldToScreen({1, 0, 0}, b));
+    return b.x - a.x;
+  }
+  static bool isFloor(Rgb c) { return luminance(c) < 80 && c[2] >= c[0]; }
+
+  Engine engine;
+  RenderModule* module = nullptr;
+  Camera* camera = nullptr;
+  RgbImage shot;
+};
+
+TEST_F(WorldDrawTest, TintedBallAppearsWhereTheCameraProjectsIt) {
+  ball({2, 0, 1}, Color(0.9f, 0.15f, 0.1f));
+  frame();
+  const Rgb c = at(Vector3{2, 0, 1});
+  EXPECT_GT(c[0], 140);
+  EXPECT_LT(c[1], c[0] / 2);
+  EXPECT_LT(c[2], c[0] / 2);
+  // Its radius is 0.5 units: just outside is floor, and so is everything far away.
+  EXPECT_TRUE(isFloor(at(Vector3{2.8f, 0, 1})));
+  EXPECT_TRUE(isFloor(at(Vector3{2, 0, 1.8f})));
+  EXPECT_TRUE(isFloor(at(Vector3{-5, 0, -3})));
+  EXPECT_TRUE(isFloor(at(5, 5)));
+  EXPECT_EQ(module->drawnCount(), 1u);
+}
+
+TEST_F(WorldDrawTest, OffCameraObjectIsNeitherDrawnNorVisible) {
+  MeshRenderer& seen = ball({0, 0, 0}, Color(0.2f, 0.9f, 0.2f));
+  MeshRenderer& away = ball({100, 0, 0}, Color(0.9f, 0.2f, 0.2f));
+  frame();
+  EXPECT_TRUE(seen.isVisible());
+  EXPECT_TRUE(seen.isVisibleFrom(*camera));
+  EXPECT_FALSE(away.isVisible());
+  EXPECT_EQ(module->visibleCount(), 1u);
+  EXPECT_EQ(module->drawnCount(), 1u);
+  for (int y = 0; y < kH; y += 9)
+    for (int x = 0; x < kW; x += 9) {
+      const Rgb c = at(x, y);
+      EXPECT_FALSE(c[0] > 120 && c[1] < 80) << x << "," << y;  // no red anywhere
+    }
+}
+
+struct VisibilityLog : Component {
+  std::vector<std::string>* log = nullptr;
+  void onBecameVisible() override { log->push_back("visible@" + std::to_string(Time::frameCount())); }
+  void onBecameInvisible() override { log->push_back("invisible@" + std::to_string(Time::frameCount())); }
+};
+
+TEST_F(WorldDrawTest, MovingInAndOutOfViewReportsEachChangeOnce) {
+  // Half width of the view at the floor: 10 * tan(30 deg) * 16/9 = 10.26 units. The bounds are a
+  // sphere of radius 0.5; it still cuts the slanted side plane until its centre is r / cos(half
+  // angle) past the edge.
+  const float edge = 10.0f * std::tan(30.0f * kDeg2Rad) * static_cast<float>(kW) / static_cast<float>(kH);
+  const float limit = edge + 0.5f / std::cos(std::atan(edge / 10.0f));
+  struct Step {
+    float x;
+    bool visible;
+  } steps[] = {
+      {100.0f, false}, {0.0f, true}, {0.0f, true}, {limit - 0.05f, true}, {limit + 0.05f, false},
+      {-limit - 0.05f, false}, {-limit + 0.05f, true}, {60.0f, false}, {1.0f, true},
+  };
+  std::vector<std::string> log;
+  MeshRenderer& r = ball({steps[0].x, 0, 0}, Color::white());
+  r.gameObject().addComponent<VisibilityLog>().log = &log;
+  std::vector<std::string> expected;
+  bool was = false;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    r.transform().setPosition({steps[i].x, 0, 0});
+    engine.runFrames(1);
+    EXPECT_EQ(r.isVisible(), steps[i].visible) << "step " << i;
+    if (steps[i].visible != was) expected.push_back((steps[i].visible ? "visible@" : "invisible@") + std::to_string(i));
+    was = steps[i].visible;
+  }
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(WorldDrawTest, SortingOrderThenCreationOrderDecidesWhatIsOnTop) {
+  struct Case {
+    int redOrder, blueOrder;
+    bool redFirst;  // created first
+    bool redOnTop;
+  } cases[] = {
+      {1, 0, true, true}, {0, 1, true, false}, {0, 0, true, false}, {0, 0, false, true}, {-5, -6, false, true},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    auto& m = e.module<RenderModule>();
+    m.setBackend(SdlRenderBackend::offscreen(160, 90));
+    GameObject& cam = e.createObject("camera");
+    cam.transform().setPosition({0, 10, 0});
+    cam.transform().setRotation(Quaternion::euler(90, 0, 0));
+    cam.addComponent<Camera>();
+    auto make = [&](Color col, int order) {
+      auto& r = e.createObject("b").addComponent<MeshRenderer>();
+      r.material = Material::make("m", col);
+      r.sortingOrder = order;
+    };
+    if (c.redFirst) {
+      make(Color(1, 0, 0), c.redOrder);
+      make(Color(0, 0, 1), c.blueOrder);
+    } else {
+      make(Color(0, 0, 1), c.blueOrder);
+      make(Color(1, 0, 0), c.redOrder);
+    }
+    e.runFrames(1);
+    const RgbImage img = captureScreen();
+    const std::uint8_t* p = img.at(80, 45);
+    EXPECT_EQ(p[0] > p[2], c.redOnTop) << c.redOrder << " " << c.blueOrder << " " << c.redFirst;
+  }
+}
+
+TEST_F(WorldDrawTest, BallStretchesAlongItsHeading) {
+  struct Case {
+    float yaw;
+    Vector3 longWay, shortWay;
+  } cases[] = {
+      {0.0f, {0, 0, 1.5f}, {0.9f, 0, 0}},
+      {90.0f, {1.5f, 0, 0}, {0, 0, 0.9f}},
+      {45.0f, {1.06f, 0, 1.06f}, {-0.6f, 0, 0.6f}},
+  };
+  MeshRenderer& r = ball({0, 0, 0}, Color(1.0f, 0.8f, 0.1f));
+  r.transform().setLocalScale({1, 1, 4});  // 1 unit across, 4 along
+  for (const Case& c : cases) {
+    r.transform().setRotation(Quaternion::euler(0, c.yaw, 0));
+    frame();
+    EXPECT_FALSE(isFloor(at(c.longWay))) << c.yaw;
+    EXPECT_FALSE(isFloor(at(-c.longWay))) << c.yaw;
+    EXPECT_TRUE(isFloor(at(c.shortWay))) << c.yaw;
+    EXPECT_TRUE(isFloor(at(-c.shortWay))) << c.yaw;
+  }
+}
+
+TEST_F(WorldDrawTest, HugeBallIsDrawnScaledAndStillCoversItsCentre) {
+  MeshRenderer& r = ball({0, 0, 0}, Color(0.1f, 0.3f, 1.0f));
+  r.transform().setLocalScale({20, 20, 20});  // far beyond any pre-painted frame
+  frame();
+  const Rgb c = at(Vector3{0, 0, 0});
+  EXPECT_GT(c[2], 150);
+  EXPECT_GT(c[2], c[0] * 2);
+}
+
+TEST_F(WorldDrawTest, TransparentMaterialDrawsNothing) {
+  MeshRenderer& r = ball({0, 0, 0}, Color(1.0f, 0.0f, 0.0f, 0.0f));
+  frame();
+  EXPECT_TRUE(r.isVisible());
+  EXPECT_TRUE(isFloor(at(Vector3{0, 0, 0})));
+}
+
+TEST_F(WorldDrawTest, AdditiveSpriteBrightensAndAlphaSpriteCovers) {
+  frame();
+  const Rgb before = at(Vector3{-3, 0, 2});
+  auto& glow = engine.createObject("glow").addComponent<SpriteRenderer>();
+  glow.transform().setPosition({-3, 0, 2});
+  glow.tint = Color(0.2f, 0.6f, 1.0f);
+  glow.additive = true;
+  auto& dark = engine.createObject("dark").addComponent<SpriteRenderer>();
+  dark.transform().setPosition({3, 0, 2});
+  dark.tint = Color(0.0f, 0.0f, 0.0f);
+  const Rgb darkBefore = at(Vector3{3, 0, 2});
+  frame();
+  const Rgb after = at(Vector3{-3, 0, 2});
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_GE(after[k], before[k]);
+  EXPECT_GT(luminance(after), luminance(before) + 60);
+  EXPECT_GT(after[2], after[0]);
+  // The same glow blended normally with a black tint darkens instead.
+  EXPECT_LT(luminance(at(Vector3{3, 0, 2})), luminance(darkBefore));
+}
+
+TEST_F(WorldDrawTest, TexturedSpriteLiesFlatWithItsTopTowardsTheHeading) {
+  // A triangle pointing up in its texture, 2 x 2 world units, tinted green.
+  auto sprite = std::make_shared<Sprite>(*SpriteFactory::triangle(64, 64));
+  sprite->pixelsPerUnit = 32.0f;
+  auto& r = engine.createObject("arrow").addComponent<SpriteRenderer>();
+  r.sprite = sprite;
+  r.tint = Color(0.1f, 1.0f, 0.2f);
+  struct Case {
+    float yaw;
+    Vector3 tip, base;  // just behind the apex, and inside a base corner
+  } cases[] = {
+      {0.0f, {0, 0, 0.8f}, {0.8f, 0, -0.8f}},
+      {90.0f, {0.8f, 0, 0}, {-0.8f, 0, -0.8f}},
+  };
+  for (const Case& c : cases) {
+    r.transform().setRotation(Quaternion::euler(0, c.yaw, 0));
+    frame();
+    EXPECT_GT(at(c.tip)[1], 150) << c.yaw;
+    EXPECT_GT(at(c.base)[1], 150) << c.yaw;
+    EXPECT_LT(at(c.base)[0], 80) << c.yaw;
+    // Beside the apex (same corner of the world for both headings) stays empty.
+    EXPECT_TRUE(isFloor(at(Vector3{0.8f, 0, 0.8f}))) << c.yaw;
+  }
+}
+
+TEST_F(WorldDrawTest, FloorPatternMovesWithTheWorld) {
+  frame();
+  const RgbImage a = shot;
+  // Move the camera by a whole number of pixels' worth of world units.
+  const int shift = 7;
+  const float dx = static_cast<float>(shift) / pixelsPerUnit();
+  camera->transform().setPosition({dx, 10, 0});
+  frame();
+  const RgbImage& b = shot;
+  int differentUnshifted = 0, differentShifted = 0, total = 0;
+  for (int y = 20; y < kH - 20; y += 2)
+    for (int x = 20; x < kW - 20; x += 2) {
+      auto diff = [](const std::uint8_t* p, const std::uint8_t* q) {
+        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+      };
+      ++total;
+      if (diff(a.at(x, y), b.at(x, y)) > 12) ++differentUnshifted;
+      // The world moved left on screen by `shift` pixels.
+      if (diff(a.at(x, y), b.at(x - shift, y)) > 12) ++differentShifted;
+    }
+  EXPECT_GT(differentUnshifted, total / 50);   // there is a pattern to see move
+  EXPECT_LT(differentShifted, total / 200);    // and it moved with the world
+}
+
+TEST_F(WorldDrawTest, FloorStylesAndQualityTable) {
+  struct Case {
+    int quality;
+    bool visible;
+  } cases[] = {{2, true}, {1, true}, {0, true}, {2, false}};
+  for (const Case& c : cases) {
+    module->setQualityLevel(c.quality);
+    FloorStyle style;
+    style.visible = c.visible;
+    module->setFloorStyle(style);
+    frame();
+    // Count distinct colours over the view: a hidden floor is the flat background, a grid
+    // floor two colours, the hex floor many shades.
+    std::vector<int> seen;
+    for (int y = 0; y < kH; y += 3)
+      for (int x = 0; x < kW; x += 3) {
+        const Rgb p = at(x, y);
+        const int key = (p[0] << 16) | (p[1] << 8) | p[2];
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+        EXPECT_TRUE(isFloor(p));
+      }
+    if (!c.visible) {
+      EXPECT_EQ(seen.size(), 1u);
+      const Color bg = camera->backgroundColor;
+      EXPECT_EQ(at(10, 10), (Rgb{bg.r8(), bg.g8(), bg.b8()}));
+    } else if (c.quality == 0) {
+      EXPECT_EQ(seen.size(), 2u);
+    } else {
+      EXPECT_GT(seen.size(), 6u);
+    }
+  }
+}
+
+TEST_F(WorldDrawTest, WorldToScreenFollowsTheMainCamera) {
+  struct Case {
+    Vector3 world;
+    bool ok;
+    float x, y;
+  } cases[] = {
+      {{0, 0, 0}, true, kW * 0.5f, kH * 0.5f},
+      {{0, 5, 0}, true, kW * 0.5f, kH * 0.5f},  // nearer, same ray
+      {{0, 20, 0}, false, 0, 0},                // behind the camera
+      {{0, 9.9f, 0}, false, 0, 0},              // inside the near plane
+  };
+  for (const Case& c : cases) {
+    Vector2 s{-1, -1};
+    EXPECT_EQ(module->worldToScreen(c.world, s), c.ok);
+    if (c.ok) {
+      EXPECT_NEAR(s.x, c.x, 0.01f);
+      EXPECT_NEAR(s.y, c.y, 0.01f);
+    }
+  }
+  Vector2 right, up;
+  ASSERT_TRUE(module->worldToScreen({1, 0, 0}, right));
+  ASSERT_TRUE(module->worldToScreen({0, 0, 1}, up));
+  const float ppu = static_cast<float>(kH) * 0.5f / std::tan(30.0f * kDeg2Rad) / 10.0f;
+  EXPECT_NEAR(right.x - kW * 0.5f, ppu, 0.01f);
+  EXPECT_NEAR(kH * 0.5f - up.y, ppu, 0.01f);
+  // The same as the camera's own projection.
+  const Vector3 p = camera->worldToScreenPoint({3, 0, -2}, kW, kH);
+  Vector2 s;
+  ASSERT_TRUE(module->worldToScreen({3, 0, -2}, s));
+  EXPECT_NEAR(s.x, p.x, 0.01f);
+  EXPECT_NEAR(s.y, p.y, 0.01f);
+
+  camera->setEnabled(false);
+  EXPECT_FALSE(module->worldToScreen({0, 0, 0}, s));
+}
+
+TEST_F(WorldDrawTest, ParticleBurstGlowsThenFades) {
+  GameObject& o = engine.createObject("burst");
+  o.transform().setPosition({-4, 0, -2});
+  auto& burst = o.addComponent<ParticleBurst>();
+  frame();
+  const int before = luminance(at(Vector3{-4, 0, -2}));
+  burst.emit(40, Color(1.0f, 0.8f, 0.3f), 0.5f, 0.5f);
+  frame();
+  EXPECT_TRUE(burst.isVisible());
+  EXPECT_GT(luminance(at(Vector3{-4, 0, -2})), before + 40);
+  engine.runFrames(40);
+  EXPECT_EQ(burst.liveCount(), 0);
+  frame();
+  EXPECT_LE(std::abs(luminance(at(Vector3{-4, 0, -2})) - before), 2);
+}
+
+}  // namespace
