@@ -37,6 +37,8 @@ class RenderBackend {
   // nullptr clears the clip.
   virtual void setClip(const RectF* clip) = 0;
   virtual void endFrame() = 0;
+  // Shows the finished frame on screen (windows only; after end-of-frame work that may capture it).
+  virtual void present() {}
   // The last finished frame as 24-bit RGB rows, top row first. False when nothing is drawn.
   virtual bool capture(std::vector<std::uint8_t>& rgb, int& width, int& height) = 0;
 };

@@ -81,6 +81,7 @@ class RenderModule final : public EngineModule {
   Engine& engine_;
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Camera*> cameras_;
+  std::vector<Camera*> drawOrder_;
   std::vector<Renderer*> renderers_;
   std::vector<Ref<Renderer>> leftVisible_;  // disabled while visible: owe an invisible notice
   struct Overlay {

@@ -56,7 +56,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
     logError("RENDER: no window for the renderer");
     return nullptr;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
+  Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     logInfo("RENDER: accelerated renderer unavailable (%s); using software", SDL_GetError());

@@ -32,7 +32,7 @@ class SdlRenderBackend final : public RenderBackend {
   void onResize();
   // Shows the finished frame on the window; nothing for offscreen. The render module calls it
   // at the end of the frame, after end-of-frame routines had their chance to capture it.
-  void present();
+  void present() override;
 
   [[nodiscard]] bool isSoftware() const noexcept { return software_; }
   [[nodiscard]] bool isOffscreen() const noexcept { return surface_ != nullptr; }

@@ -218,8 +218,10 @@ void RenderModule::render(Engine&) {
   if (!backend_->drawsPixels()) return;
   Camera* main = mainCamera();
   backend_->beginFrame(main ? main->backgroundColor : Color::hex(0x0B1426));
-  std::vector<Camera*>& cams = cameras_;
-  for (Camera* c : cams) drawWorld(*c);
+  // Cameras draw in increasing depth, ties in the order they were enabled.
+  drawOrder_.assign(cameras_.begin(), cameras_.end());
+  std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : drawOrder_) drawWorld(*c);
   for (const Overlay& o : overlays_) o.drawer->drawOverlay(*backend_);
   backend_->endFrame();
 }

@@ -14,7 +14,6 @@
 #include "platform/render/FloorPattern.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderModule.h"
-#include "platform/render/SdlRenderBackend.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/render/SpriteFrameCache.h"
 
@@ -610,7 +609,7 @@ bool RenderModule::worldToScreen(Vector3 world, Vector2& outPixels) const {
 void RenderModule::setFloorStyle(const FloorStyle& style) { floor_ = style; }
 
 void RenderModule::endOfFrame(Engine&) {
-  if (auto* sdl = dynamic_cast<SdlRenderBackend*>(backend_.get())) sdl->present();
+  backend_->present();
 }
 
 }  // namespace platform
