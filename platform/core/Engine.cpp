@@ -395,9 +395,10 @@ void Engine::destroyTree(GameObject& o) {
   subtree.push_back(&o);
   for (std::size_t i = 0; i < subtree.size(); ++i)
     for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->gameObject());
+  // Marked before the disable hooks run, so they can tell a destroy from a deactivation.
+  for (GameObject* g : subtree) g->destroyPending_ = true;
   if (o.activeInHierarchy_) o.refreshActive(false);
   if (!ObjectRegistry::resolve(self)) return;
-  for (GameObject* g : subtree) g->destroyPending_ = true;
   for (GameObject* g : subtree) {
     routines_.stopOnObject(g->handle_);
     scheduler_.cancelAll(g->handle_);

@@ -43,6 +43,8 @@ void Collider::onEnable() {
 
 void Collider::onDisable() {
   PhysicsModule& m = physicsOf(*this);
+  // A destroyed volume cannot be named in a later step: its contacts end now.
+  if (gameObject().isDestroyed() && volume_ != VolumeId::None) m.endContactsNow(*this);
   if (volume_ != VolumeId::None) m.world().setEnabled(volume_, false);
   m.remove(*this);
 }
@@ -166,7 +168,24 @@ void deliver(Collider& self, Collider& other, ContactPhase phase) {
 }
 }  // namespace
 
+void PhysicsModule::endContactsNow(Collider& dying) {
+  const VolumeId id = dying.volume_;
+  endedNow_.push_back(id);
+  // The last step's Begin/Persist events are exactly the contacts that still stand.
+  for (const ContactEvent& e : world_.events()) {
+    if (e.phase == ContactPhase::End || (e.a != id && e.b != id)) continue;
+    const VolumeId otherId = e.a == id ? e.b : e.a;
+    if (std::find(endedNow_.begin(), endedNow_.end(), otherId) != endedNow_.end()) continue;
+    auto* other = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.a == id ? e.userB : e.userA)));
+    if (!other) continue;
+    ObjectHandle ho = other->handle();
+    deliver(dying, *other, ContactPhase::End);
+    if (ObjectRegistry::resolve(ho) && ObjectRegistry::resolve(dying.handle())) deliver(*other, dying, ContactPhase::End);
+  }
+}
+
 void PhysicsModule::dispatch() {
+  endedNow_.clear();
   for (const ContactEvent& e : world_.events()) {
     auto* a = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userA)));
     auto* b = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userB)));

@@ -96,11 +96,13 @@ class PhysicsModule final : public EngineModule {
   void add(Collider& c);
   void remove(Collider& c);
   void dispatch();
+  void endContactsNow(Collider& dying);
 
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   std::vector<std::uint64_t> scratch_;
+  std::vector<VolumeId> endedNow_;  // destroyed since the last step; their pairs already ended
 };
 
 }  // namespace platform

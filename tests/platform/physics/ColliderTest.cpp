@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, ColliderStopTest,
     ::testing::Values(StopCase{"disabled", 0, {"head>exit:food", "food>exit:head"}},
                       StopCase{"deactivated", 1, {"head>exit:food", "food>exit:head"}},
-                      // Destroy waits for the end of the frame; then the volume is gone and
-                      // nothing can name it as "other".
-                      StopCase{"destroyed", 2, {"head>stay:food", "food>stay:head"}}),
+                      // Destroy waits for the end of the frame; its contacts end right there,
+                      // while both sides can still be named.
+                      StopCase{"destroyed", 2, {"head>stay:food", "food>stay:head", "food>exit:head", "head>exit:food"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColliderTest, ReEnablingWhileOverlappingBeginsAgain) {
