@@ -131,7 +131,7 @@ void addInterfaceWidgets(Engine& engine) {
   pause.setColor(Color(0, 0, 0, 0.4f));
 }
 
-double measureDrawMs(double& allocsPerFrame) {
+double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
   Engine engine;
   Random::seed(424242);
   auto& render = engine.module<RenderModule>();
@@ -206,6 +206,7 @@ double measureDrawMs(double& allocsPerFrame) {
   }
   double seconds = 0.0;
   const std::uint64_t allocs0 = bench::allocCount();
+  const auto texts0 = Label::textRenderCount();
   for (int f = 0; f < kMeasuredFrames; ++f) {
     step();
     const auto t0 = std::chrono::steady_clock::now();
@@ -213,6 +214,7 @@ double measureDrawMs(double& allocsPerFrame) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   allocsPerFrame = static_cast<double>(bench::allocCount() - allocs0) / kMeasuredFrames;
+  textRendersPerFrame = static_cast<double>(Label::textRenderCount() - texts0) / kMeasuredFrames;
   FontLibrary::shutdown();
   return seconds * 1000.0 / kMeasuredFrames;
 }
@@ -238,10 +240,12 @@ void BM_PaintBall(benchmark::State& state) {
 BENCHMARK(BM_PaintBall)->Arg(16)->Arg(32)->Arg(64);
 
 void drawSummary() {
-  double allocs = 0.0;
-  const double ms = measureDrawMs(allocs);
+  double allocs = 0.0, texts = 0.0;
+  const double ms = measureDrawMs(allocs, texts);
   bench::figure("draw_ms_per_frame", ms);
   bench::figure("draw_allocs_per_frame", allocs);
+  // The widgets' labels do not change during the run: their text is rendered once, at warm-up.
+  bench::figure("text_renders_per_static_frame", texts);
 }
 BENCH_SUMMARY(drawSummary);
 
