@@ -4,6 +4,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Texture.h"
 
 namespace platform {
 
@@ -39,5 +40,19 @@ struct Affine2 {
   // No rotation or shear: the axes stay axis-aligned.
   [[nodiscard]] bool axisAligned() const noexcept { return std::fabs(b) < 1e-6f && std::fabs(c) < 1e-6f; }
 };
+
+// Axis-aligned bounds of a rectangle's four corners mapped through m.
+[[nodiscard]] inline RectF mappedBounds(const Affine2& m, const RectF& r) noexcept {
+  const Vector2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}),
+                        m.apply({r.x + r.w, r.y})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vector2& p : c) {
+    x0 = p.x < x0 ? p.x : x0;
+    x1 = p.x > x1 ? p.x : x1;
+    y0 = p.y < y0 ? p.y : y0;
+    y1 = p.y > y1 ? p.y : y1;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 }  // namespace platform

@@ -128,15 +128,10 @@ std::array<Vector2, 4> RectTransform::screenCorners() const {
 }
 
 RectF RectTransform::screenRect() const {
-  const auto c = screenCorners();
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const Vector2& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  Affine2 m;
+  RectF r;
+  resolveSpace(transform(), m, r);
+  return mappedBounds(m, r);
 }
 
 bool RectTransform::containsScreenPoint(Vector2 screen) const {

@@ -17,18 +17,6 @@
 namespace platform {
 namespace {
 
-RectF boundsOf(const Affine2& m, const RectF& r) {
-  const Vector2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}),
-                        m.apply({r.x + r.w, r.y})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const Vector2& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
 
 RectF intersect(const RectF& a, const RectF& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -102,7 +90,7 @@ UiModule::Space UiModule::childOf(const Space& parent, Transform& child, const R
 }
 
 void UiModule::applyMask(Space& s, const RectTransform&) {
-  const RectF box = boundsOf(s.toScreen, s.rect);
+  const RectF box = mappedBounds(s.toScreen, s.rect);
   s.clip = s.clipped ? intersect(s.clip, box) : box;
   s.clipped = true;
 }
