@@ -1,0 +1,80 @@
+#pragma once
+// Scene data of the match controls and view: the joystick with its background, base and knob,
+// the booster button bound to "Jump" with its charge bar, the follow camera, the player marker
+// the minimap reads, and the player's direction arrow.
+//
+// Tree built on the canvas (reference units, 1280x720, centre-anchored):
+//   "Controls" (covers the canvas; scales down on canvases narrower than the layout needs)
+//     "JoystickGroup" (placed per layout by Virtualjoystick::SetJoyStickType)
+//       "ControlsBackImg" (translucent ring base: the fixed layouts' press test)
+//       "Virtualjoystick" (Virtualjoystick; Bgimage: invisible, its rectangle maps the finger)
+//         [0] "Knob" (glossy knob)
+//         [1] "TouchArea" (invisible, covers the screen: takes the floating layout's presses)
+//     "BoosterBtn" (round button, OnScreenButton "Jump"; x set by the layout)
+//       "BoosterFillTrack", "boosterFillBar" (radial ring around the button, or a bar above it)
+//       "Icon" (lightning bolt)
+// Build the controls before any other widget of the canvas: widgets built later sit on top of
+// the touch area and get their presses first.
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+#include "platform/ui/Image.h"
+
+namespace platform {
+class Camera;
+class Engine;
+class GameObject;
+class Transform;
+}  // namespace platform
+
+class CameraManager;
+class FollowPlayerCam;
+class DirectionArrowController;
+class Snake;
+class Virtualjoystick;
+
+struct JoystickWidgetSettings {
+  int sidecount = 0;  // mapping variant: 0 keeps the vector within 0.1, the keyboard's bound
+  platform::FillMethod boosterFill = platform::FillMethod::Radial;  // Radial ring or Horizontal bar
+  float baseDiameter = 240.0f;
+  float knobDiameter = 104.0f;
+  // The background's side. Variant 0 saturates at 5% of it from the centre and moves the knob by
+  // a fifth of the vector times the side: 2600 saturates just past the ring's rim and lets the
+  // knob travel up to 52 units.
+  float backgroundSize = 2600.0f;
+  float touchAreaSize = 4000.0f;
+  float boosterDiameter = 150.0f;
+  float boosterY = -200.0f;  // the layout sets x to +-500
+};
+
+struct JoystickWidgets {
+  platform::Ref<platform::GameObject> group;
+  platform::Ref<Virtualjoystick> joystick;
+  platform::Ref<platform::GameObject> BoosterBtn;  // for the match manager
+  platform::Ref<platform::Image> boosterFillBar;   // for the match manager
+};
+
+// Builds the joystick and the booster button under `canvas` (a root canvas or a widget
+// covering it).
+JoystickWidgets buildJoystickWidgets(platform::Engine& engine, platform::Transform& canvas,
+                                     const JoystickWidgetSettings& settings = {});
+
+struct FollowCameraSettings {
+  // Straight down from 105 units with a 60-degree field of view: the 250-point snake (which puts
+  // the camera 1.25 lower) sees about 120 x 213 units at 16:9, a head about 20 pixels across on
+  // a 720-pixel screen, and the arrow at full push (50 units ahead) stays inside the view.
+  float height = 105.0f;
+  float tilt = 90.0f;  // degrees below the horizon; 90 looks straight down
+  float fieldOfView = 60.0f;
+};
+
+// The main camera "Main Camera" (Camera, CameraManager) above `lookAt` on the arena floor.
+// Build it after the player's snake: its late step then follows the head's new position.
+CameraManager& buildFollowCamera(platform::Engine& engine, platform::Vector3 lookAt = {},
+                                 const FollowCameraSettings& settings = {});
+
+// "PlayerMarker" (FollowPlayerCam) following `target`: the minimap's player reference.
+FollowPlayerCam& buildPlayerMarker(platform::Engine& engine, platform::Transform& target);
+
+// The glowing arrow "DirectionArrow" (SpriteRenderer, DirectionArrowController) of the player's
+// snake, wired as its DirectionArrowObj and hidden. Build it after the snake.
+DirectionArrowController& buildDirectionArrow(platform::Engine& engine, Snake& player);
