@@ -1,13 +1,15 @@
 #pragma once
-// The scene's sound slots: callers name a slot by MenuSounds / InGameSounds or by number; slot 0
-// is the background track. Playing a slot goes through the effect and background players of the
-// sound service, which add Play here.
+// The scene's sound slots and the one entry point the game plays sounds through: callers name a
+// slot by MenuSounds (menu scene) or InGameSounds (game scene), or by a bare slot number. Slot 0
+// is the background track, which goes to the BGSoundManager; every other slot is an effect of the
+// SoundManager. One per scene; empty or missing slots are skipped.
 #include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/time/Routine.h"
 
 enum class MenuSounds : std::int32_t {
   BG = 0,
@@ -40,6 +42,22 @@ class AudioClipManager : public platform::Component {
   static AudioClipManager* Instance();
   static void resetStatics();
 
+  // Slot 0 to the background player; LoadingIn and LoadingOut as effects at volume 0.6, the rest at 1.
+  void Play(MenuSounds menuSound);
+  // Slot 0 to the background player; EatFood at volume 0.2, ResultPage at 0.7, the rest at 1.
+  void Play(InGameSounds soundIndex);
+  // Slot 0 to the background player; any other slot as an effect at volume 1.
+  void Play(int soundIndex);
+
   // True when the slot exists and holds a clip.
   [[nodiscard]] bool canPlay(int index) const noexcept;
+
+  // Routine for this component: after one frame, the slot as an effect at volume 0.5 (an empty
+  // slot plays nothing; one outside Sounds is ignored).
+  platform::Routine PlaywithDelay(int soundIndex);
+  // Routine: after waitTime seconds of scaled time, the background volume goes to 100 %.
+  platform::Routine BGvolumeChanger(float waitTime);
+
+ private:
+  void playSlot(int index, float effectVolume);
 };

@@ -1,0 +1,131 @@
+#include "services/SoundManager.h"
+
+#include <string>
+
+#include "menu/SETTINGUTILS.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "services/BGSoundManager.h"
+#include "services/LoopSoundManager.h"
+#include "services/PlaySound.h"
+
+namespace {
+
+// The engine tells modules, not components, that a scene has loaded; this one passes it on.
+class SoundSceneHook final : public platform::EngineModule {
+ public:
+  explicit SoundSceneHook(platform::Engine&) {}
+  void onSceneLoaded(platform::Engine&) override {
+    if (SoundManager* m = SoundManager::_instance.get()) m->onSceneLoaded();
+  }
+};
+
+}  // namespace
+
+SoundManager* SoundManager::Instance() {
+  if (SoundManager* m = _instance.get()) return m;
+  if (!platform::Engine::hasCurrent()) return nullptr;
+  platform::Engine& engine = platform::Engine::current();
+  if (SoundManager* found = engine.findObjectOfType<SoundManager>()) {
+    _instance = found;
+    return found;
+  }
+  SoundManager& made = engine.createObject("SoundManager").addComponent<SoundManager>();
+  _instance = made;
+  return &made;
+}
+
+void SoundManager::awake() {
+  if (SoundManager* kept = _instance.get(); kept && kept != this) {
+    isSecondCopy_ = true;
+    gameObject().engine().destroy(gameObject());
+    return;
+  }
+  _instance = this;
+  platform::Engine& engine = gameObject().engine();
+  engine.module<SoundSceneHook>();
+  engine.dontDestroyOnLoad(gameObject());
+  InstallSoundSwitches();
+  if (AudioSources.empty()) {
+    AudioSources.reserve(2);
+    CreateAudioSource();
+    CreateAudioSource();
+  }
+}
+
+PlaySound& SoundManager::CreateAudioSource() {
+  platform::Engine& engine = gameObject().engine();
+  platform::GameObject& object =
+      CustomAudioSourceTemplate ? engine.instantiate(CustomAudioSourceTemplate) : engine.createObject("");
+  platform::AudioSource* source = object.getComponent<platform::AudioSource>();
+  if (!source) {
+    source = &object.addComponent<platform::AudioSource>();
+    source->setPlayOnAwake(false);
+  }
+  object.transform().setParent(&transform(), false);
+  PlaySound& player = object.addComponent<PlaySound>();
+  source->setMute(isMute);
+  source->setVolume(1.0f);
+  AudioSources.emplace_back(player);
+  object.setName(std::to_string(AudioSources.size()));
+  return player;
+}
+
+void SoundManager::PlayAudioClip(const platform::AudioClipPtr& clip, float volume) {
+  if (!clip || isSecondCopy_) return;
+  for (const platform::Ref<PlaySound>& ref : AudioSources) {
+    PlaySound* player = ref.get();
+    if (player && !player->isPlayingClip) {
+      player->PlayClip(clip, volume);
+      return;
+    }
+  }
+}
+
+void SoundManager::PlayAudioClip(int clipNo) {
+  if (clipNo < 0 || clipNo >= static_cast<int>(Clips.size())) return;
+  PlayAudioClip(Clips[static_cast<std::size_t>(clipNo)], 1.0f);
+}
+
+void SoundManager::PlayAudioClip(const platform::Template& customAudioSourceTemplate,
+                                 const platform::AudioClipPtr& clip) {
+  CustomAudioSourceTemplate = customAudioSourceTemplate;
+  PlayAudioClip(clip, 1.0f);
+}
+
+void SoundManager::PlayAudioClip(const platform::Template& customAudioSourceTemplate, int clipNo) {
+  CustomAudioSourceTemplate = customAudioSourceTemplate;
+  PlayAudioClip(clipNo);
+}
+
+void SoundManager::SetVolume(float percent) {
+  if (!SetVolumeEvent.empty()) SetVolumeEvent.raise(percent * 0.01f);
+}
+
+void SoundManager::IsMute(bool value) {
+  isMute = value;
+  if (!MuteEvent.empty()) MuteEvent.raise(value);
+}
+
+void SoundManager::onSceneLoaded() {
+  for (const platform::Ref<PlaySound>& ref : AudioSources)
+    if (PlaySound* player = ref.get()) player->StopPlaying();
+}
+
+void SoundManager::ApplySoundSwitches(bool musicOn, bool soundOn) {
+  if (!platform::Engine::hasCurrent()) return;
+  if (BGSoundManager* music = BGSoundManager::Instance()) music->IsMute(!musicOn);
+  if (LoopSoundManager* loop = LoopSoundManager::Instance()) loop->IsMute(!soundOn);
+  if (SoundManager* effects = Instance()) effects->IsMute(!soundOn);
+}
+
+void SoundManager::InstallSoundSwitches() {
+  if (!SETTINGUTILS::applySoundStatus) SETTINGUTILS::applySoundStatus = &SoundManager::ApplySoundSwitches;
+}
+
+void SoundManager::resetStatics() {
+  _instance.reset();
+  SetVolumeEvent.clear();
+  MuteEvent.clear();
+}
