@@ -1,11 +1,30 @@
 // The twistrel executable: parses the command line and runs the game.
 #include <SDL2/SDL_main.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "app/RunReport.h"
+#include "match/Autopilot.h"
+#include "match/GameManagerWrendle.h"
+#include "menu/PrefKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Engine.h"
 #include "scenes/Scenes.h"
+
+namespace {
+
+GameManagerWrendle::MatchMode matchMode(std::string_view name) {
+  if (name == "online") return GameManagerWrendle::MatchMode::Online;
+  if (name == "challenge") return GameManagerWrendle::MatchMode::Challenge;
+  if (name == "battle") return GameManagerWrendle::MatchMode::Battle;
+  return GameManagerWrendle::MatchMode::Endless;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   const platform::CommandLineResult cl = platform::parseCommandLine(argc, argv);
@@ -13,9 +32,41 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "twistrel: %s\n", cl.error.c_str());
     return platform::kExitUsage;
   }
-  if (cl.options.help) {
+  const platform::AppOptions& options = cl.options;
+  if (options.help) {
     std::fputs(platform::commandLineHelp(), stdout);
     return platform::kExitOk;
   }
-  return platform::runApplication(cl.options, registerScenes, kStartScene);
+
+  std::optional<RunReport> report;
+  if (!options.report.empty()) {
+    // Ten seconds of warm-up: every snake spawned, pools and caches grown; a fifth of a short run.
+    const int warmup = options.frames > 0 ? std::min(600, options.frames / 5) : 600;
+    report.emplace(RunReport::Settings{.path = options.report, .seed = options.seed, .warmupFrames = warmup});
+  }
+  bool reportWritten = true;
+
+  platform::AppHooks hooks;
+  hooks.beforeStartScene = [&options](platform::Engine&) {
+    // The settings the main menu loads before it starts a match (there is no menu scene yet).
+    GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
+    GameManagerWrendle::selectedSnakeIndex = PrefKeys::spinner.get();
+    GameManagerWrendle::joyStickType = PrefKeys::joystickType.get();
+    if (!options.mode.empty()) GameManagerWrendle::setMatchMode(matchMode(options.mode));
+  };
+  hooks.afterStartScene = [&options, &report](platform::Engine& engine) {
+    if (options.autopilot) {
+      platform::GameObject& pilot = engine.createObject("Autopilot");
+      engine.dontDestroyOnLoad(pilot);  // steers again after a reload of the match
+      pilot.addComponent<Autopilot>();
+    }
+    if (report) report->begin();
+  };
+  if (report) {
+    hooks.afterFrame = [&report](platform::Engine& engine, double seconds) { report->frame(engine, seconds); };
+    hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
+  }
+
+  const int code = platform::runApplication(options, registerScenes, kStartScene, {}, hooks);
+  return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

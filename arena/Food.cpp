@@ -18,21 +18,6 @@ namespace {
 
 constexpr int kSizeChallenge = 2;  // challengeModeType of the size target
 
-// The eating sound and the size-target check belong to the sound service and the challenge
-// rules, which add AudioClipManager::Play and GameManagerWrendle::checkTargetSize. Each call
-// below is compiled in as soon as its operation exists, so landing them needs no edit here.
-template <class Sounds>
-void playEatSound(Sounds* sounds) {
-  if constexpr (requires { sounds->Play(InGameSounds::EatFood); }) {
-    if (sounds) sounds->Play(InGameSounds::EatFood);
-  }
-}
-
-template <class Manager>
-void checkSizeTarget(Manager& manager, int playerMass) {
-  if constexpr (requires { manager.checkTargetSize(playerMass); }) manager.checkTargetSize(playerMass);
-}
-
 }  // namespace
 
 int Food::pointsFor(float value) noexcept { return platform::roundToInt(value * 2.0f); }
@@ -55,11 +40,11 @@ void Food::onTriggerEnter(platform::Collider& other) {
     eater->addPointsOnFoodForPlayer(pointsFor(foodValue));
 
   if (eater->isPlayer) {
-    playEatSound(AudioClipManager::Instance());
+    if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(InGameSounds::EatFood);
     GameManagerWrendle::myPlayerMass = eater->points - eater->startingPoints;
     GameManagerWrendle* manager = GameManagerWrendle::instance.get();
     if (GameManagerWrendle::challengeModeType == kSizeChallenge && manager && !manager->isTargetReached)
-      checkSizeTarget(*manager, GameManagerWrendle::myPlayerMass);
+      manager->checkTargetSize(GameManagerWrendle::myPlayerMass);
   }
 
   if (platform::SphereCollider* volume = myCollider.get()) volume->setEnabled(false);

@@ -20,19 +20,6 @@ namespace {
 constexpr float kPermanentFoodValue = 3.0f;
 constexpr float kSizeToScale = 10.0f;  // a permanent pellet's scale is its drawn size + 10
 
-// Half-extents of the arena, owned by the population; false when it has none.
-template <class P>
-bool arenaExtents(const P* population, float& rangeX, float& rangeZ) {
-  if constexpr (requires { population->RangeX; population->RangeZ; }) {
-    if (!population) return false;
-    rangeX = population->RangeX;
-    rangeZ = population->RangeZ;
-    return true;
-  } else {
-    return false;
-  }
-}
-
 }  // namespace
 
 void FoodManager::resetStatics() {
@@ -103,11 +90,11 @@ void FoodManager::reSpawnFood(GameObject& food) {
 }
 
 void FoodManager::MoveTransformOnCircle(platform::Transform& foodTransform) {
-  float rangeX = 0.0f;
-  float rangeZ = 0.0f;
-  if (!arenaExtents(Population::instance.get(), rangeX, rangeZ)) return;
-  const float x = platform::Random::range(-rangeX, rangeX);
-  const float z = platform::Random::range(-rangeZ, rangeZ);
+  // The arena's half-extents belong to the population; without one the pellet stays put.
+  const Population* population = Population::instance.get();
+  if (!population) return;
+  const float x = platform::Random::range(-population->RangeX, population->RangeX);
+  const float z = platform::Random::range(-population->RangeZ, population->RangeZ);
   foodTransform.setPosition({x, 0.0f, z});
 }
 

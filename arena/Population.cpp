@@ -1,10 +1,224 @@
 #include "arena/Population.h"
 
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "arena/AI.h"
 #include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Label.h"
+#include "snake/Piece.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+
+using platform::Collider;
+using platform::GameObject;
+using platform::Vector3;
+
+namespace {
+
+constexpr int kSpareLayerA = 1;
+constexpr int kSpareLayerB = 2;
+constexpr int kNoLayerLeft = 0;
+constexpr int kHunterShareOffset = 10;  // every match but the one presented as online has more hunters
+constexpr float kFirstRowX = 100.0f;    // the battle grid's first row starts further in
+constexpr float kRowX = 30.0f;
+constexpr float kFirstRowZ = 30.0f;
+constexpr std::int32_t kBattlePoints = 200;
+constexpr float kBattleMinWait = 0.3f;
+
+struct PointRange {
+  std::int32_t min, max;  // inclusive
+};
+constexpr PointRange kSmallPoints{200, 499};
+constexpr PointRange kMediumPoints{500, 699};
+constexpr PointRange kBigPoints{3500, 4999};
+
+std::int32_t draw(PointRange r) { return platform::Random::range(r.min, r.max + 1); }
+
+}  // namespace
 
 void Population::resetStatics() { instance.reset(); }
 
 void Population::awake() {
   instance = this;
+  freeLayerIndex.push_back(kSpareLayerA);
+  freeLayerIndex.push_back(kSpareLayerB);
+  const bool presentedOnline = GameManagerWrendle::isOfflineMode && GameManagerWrendle::isForceOfflineMode;
+  attackingPercentage = presentedOnline ? basicAttackingPercentage : basicAttackingPercentage + kHunterShareOffset;
   RangeZ = GameManagerWrendle::isBattleMode ? kBattleRangeZ : kRangeZ;
+}
+
+void Population::start() {
+  posX = kFirstRowX - RangeX;
+  posZ = kFirstRowZ - RangeZ;
+  if (GameManagerWrendle::isBattleMode) small = 49;
+  if (isStopPopulation) return;
+  SpawnPopulation();
+}
+
+void Population::SpawnPopulation() {
+  if (!snakeTemplate) {
+    platform::logError("Population: no snakeTemplate; only dead snakes can come back");
+  } else if (GameManagerWrendle::isBattleMode) {
+    startCoroutine(SpawnSnakeBattleMode());
+  } else {
+    for (std::int32_t i = 0; i < small; ++i) SpawnSnake(draw(kSmallPoints));
+    for (std::int32_t i = 0; i < medium; ++i) SpawnSnake(draw(kMediumPoints));
+    for (std::int32_t i = 0; i < big; ++i) SpawnSnake(draw(kBigPoints));
+  }
+  Snake::all_AIs_Mine = true;
+}
+
+void Population::SpawnSnake(std::int32_t points) {
+  posCheckCount = 0;
+  if (GameManagerWrendle::isBattleMode) {
+    generateBattlePos(points, snakeIndex);
+    ++snakeIndex;
+  } else {
+    generatePos(points);
+  }
+}
+
+void Population::generatePos(std::int32_t points) {
+  const platform::Camera* camera = platform::Camera::main();
+  for (;;) {
+    const float x = platform::Random::range(-RangeX, RangeX);
+    const float z = platform::Random::range(-RangeZ, RangeZ);
+    randomSpawnCircle = {x, 0.0f, z};
+
+    hitBuffer[0].reset();
+    Collider* found[1] = {nullptr};
+    if (platform::Physics::overlapSphere(randomSpawnCircle, kPlayerClearance, std::span<Collider*>(found),
+                                         onlyPlayerMask) > 0)
+      hitBuffer[0] = found[0];
+
+    bool tooClose = false;
+    if (hitBuffer[0] && camera) {
+      const Vector3 c = camera->transform().position();
+      const float dx = c.x - randomSpawnCircle.x;
+      const float dz = c.z - randomSpawnCircle.z;
+      tooClose = dx * dx + dz * dz <= kPlayerClearance * kPlayerClearance;
+    }
+    if (!tooClose || posCheckCount >= kMaxRejectedPlaces) break;
+    ++posCheckCount;
+  }
+  spawnSnakeWithNewPos(points);
+}
+
+void Population::generateBattlePos(std::int32_t points, std::int32_t index) {
+  if (index % kBattleRowLength == 0) {
+    posX = kRowX - RangeX;
+    posZ += GapZ;
+  }
+  const float x = platform::Random::range(posX - kBattleJitter, posX + kBattleJitter);
+  const float z = platform::Random::range(posZ - kBattleJitter, posZ + kBattleJitter);
+  randomSpawnCircle = {x, 0.0f, z};
+  posX += GapX;
+  spawnSnakeWithNewPos(points);
+}
+
+Snake* Population::createSnake(std::int32_t points) {
+  if (!snakeTemplate) {
+    platform::logError("Population: no snakeTemplate; no snake is made");
+    return nullptr;
+  }
+  // The copy is held inactive until its spawn values are in, so that its creation steps run on
+  // them: the first points it is given are then the points it is remembered with.
+  platform::Engine& engine = gameObject().engine();
+  engine.beginBuild();
+  GameObject& root = engine.instantiate(snakeTemplate);
+  root.setActive(false);
+  engine.endBuild();
+  Snake* snake = root.getComponent<Snake>();
+  ::SnakeHead* head = snake ? snake->SnakeHead.get() : nullptr;
+  if (!head) {
+    platform::logError("Population: a copy of \"%s\" has no Snake with a head; it is removed", snakeTemplate.name.c_str());
+    engine.destroyImmediate(root);
+    return nullptr;
+  }
+  SetAvailbleLayerToMySnake(*snake);
+  root.transform().setPosition(randomSpawnCircle);
+  snake->addPointsOnFoodForPlayer(points);
+  snake->isPlayer = false;
+  head->IsPlayer = false;
+  snake->thisSnakeIsPhotonAI = true;
+  root.setActive(true);
+  return snake;
+}
+
+void Population::spawnSnakeWithNewPos(std::int32_t points) {
+  Snake* snake = nullptr;
+  while (!snake && !freeSnakesToSpawn.empty()) {
+    snake = freeSnakesToSpawn.front().get();  // a queued snake destroyed meanwhile is skipped
+    freeSnakesToSpawn.erase(freeSnakesToSpawn.begin());
+    if (snake) {
+      // A reused snake comes back with the points it was first created with, not `points`.
+      snake->resetMe();
+      snake->transform().setPosition(randomSpawnCircle);
+    }
+  }
+  if (!snake) snake = createSnake(points);
+  if (!snake) return;
+
+  snake->GetARandomTemplate();
+  if (::SnakeHead* head = snake->SnakeHead.get()) head->SetColorBasedOnTemplate();
+  for (std::size_t i = 1; i < snake->snakePieces.size(); ++i)
+    if (Piece* piece = snake->snakePieces[i]->gameObject().getComponent<Piece>())
+      piece->InitializePiece(static_cast<int>(i), *snake);
+  nameSnake(*snake);
+}
+
+void Population::nameSnake(Snake& snake) {
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  if (!gm) return;
+  const bool online = GameManagerWrendle::isForceOfflineMode;
+  const std::vector<std::string>& names = online ? gm->AIOnlinePlayrNames : gm->AIOfflinePlayrNames;
+  ++gm->AIPlayerNameIndex;
+  if (gm->AIPlayerNameIndex > static_cast<std::int32_t>(names.size()) - 1) gm->AIPlayerNameIndex = 0;
+  if (names.empty()) return;
+  snake.playerName = names[static_cast<std::size_t>(gm->AIPlayerNameIndex)];
+  platform::Label* label = snake.playerDetails.get();
+  if (!label) return;
+  if (!online) {
+    label->setText(snake.playerName);
+    return;
+  }
+  char text[96];  // the label of online play: the name, two spaces and the points
+  std::snprintf(text, sizeof text, "%s  %d", snake.playerName.c_str(), snake.points);
+  label->setText(text);
+}
+
+void Population::SetAvailbleLayerToMySnake(Snake& snakeparams) {
+  GameObject& root = snakeparams.gameObject();
+  if (snakeLayerIndex <= kLastLayer) {
+    root.setLayer(snakeLayerIndex);
+    if (::SnakeHead* head = snakeparams.SnakeHead.get()) head->gameObject().setLayer(snakeLayerIndex);
+    if (AI* ai = snakeparams.aiModule.get()) ai->gameObject().setLayer(snakeLayerIndex);
+    ++snakeLayerIndex;
+  } else if (!freeLayerIndex.empty()) {
+    root.setLayer(freeLayerIndex.front());
+    freeLayerIndex.erase(freeLayerIndex.begin());
+  } else {
+    root.setLayer(kNoLayerLeft);
+  }
+}
+
+platform::Routine Population::SpawnSnakeBattleMode() {
+  for (std::int32_t i = 0; i < small / 2; ++i) SpawnSnake(kBattlePoints);
+  const std::int32_t waitTime = platform::Random::range(15, 30);
+  const std::int32_t remaining = small / 2 + 1;
+  // The battle overlay (BattleModeUI, with the match flow's pages) takes waitTime as its
+  // waitingTimeValue and starts WaitTimeCounter(0) here; at the end it cuts the value to 5.
+  const float longestWait = static_cast<float>(waitTime / remaining);
+  for (std::int32_t i = 0; i < remaining; ++i) {
+    SpawnSnake(kBattlePoints);
+    co_await platform::wait(platform::Random::range(kBattleMinWait, longestWait));
+  }
 }

@@ -1,32 +1,552 @@
 #include "match/GameManagerWrendle.h"
 
-#include <string>
+#include <SDL2/SDL_rwops.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "arena/Population.h"
+#include "camera/CameraManager.h"
+#include "menu/PrefKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/math/Random.h"
+#include "platform/render/Capture.h"
+#include "platform/render/RenderModule.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
+#include "services/BGSoundManager.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+
+using platform::GameObject;
+using platform::Vector3;
+
+namespace {
+
+constexpr float kSlideFrom = -1000.0f;  // popups slide in from this local height
+constexpr int kResumeOfferEvery = 3;
+constexpr int kOnlineNameMargin = 5;
+constexpr Sint64 kMaxNameFileBytes = 1 << 20;
+
+void show(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
+
+// The parent of a widget's object: the match shows and hides some widgets as a whole.
+GameObject* parentOf(const platform::Component* c) {
+  if (!c) return nullptr;
+  platform::Transform* p = c->transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
+GameObject* parentOf(const GameObject* o) {
+  if (!o) return nullptr;
+  const platform::Transform* p = o->transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
+// Formats into a stack buffer so label updates allocate nothing.
+template <class... Args>
+void setLabel(platform::Label* label, const char* format, Args... args) {
+  if (!label) return;
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, format, args...);
+  if (n < 0) return;
+  label->setText(std::string_view(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
+}
+
+void splitLines(const std::string& text, std::vector<std::string>& out) {
+  out.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    out.emplace_back(text, start, end == std::string::npos ? std::string::npos : end - start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+// The nickname lists shipped with the game, read once through SDL's file functions (inside the
+// package on a phone).
+std::string readAssetText(const char* fileName) {
+  const std::string path = std::string(TWISTREL_ASSET_DIR) + "/" + fileName;
+  std::string text;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    platform::logError("GameManagerWrendle: cannot open %s", path.c_str());
+    return text;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0 && size <= kMaxNameFileBytes) {
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(SDL_RWread(rw, text.data(), 1, text.size()));
+  }
+  SDL_RWclose(rw);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+// ---- match-wide settings ------------------------------------------------------------------
 
 void GameManagerWrendle::resetStatics() {
   instance.reset();
+  levelNumber = 0;
   selectedSnakeIndex = 0;
   myPlayerMass = 0;
   startWithBigSize = false;
+  cameFromPlayArea = false;
+  isOfflineMode = true;
+  isForceOfflineMode = false;
   isBattleMode = false;
   challengeModeType = 0;
+  joyStickType = 0;
 }
+
+void GameManagerWrendle::setMatchMode(MatchMode mode) {
+  isOfflineMode = true;
+  isForceOfflineMode = mode == MatchMode::Online;
+  isBattleMode = mode == MatchMode::Battle;
+  challengeModeType = mode == MatchMode::Challenge ? PrefKeys::challengeType.get() : 0;
+}
+
+std::string GameManagerWrendle::defaultOnlinePlayerNames() {
+  static const std::string names = readAssetText("names_online.txt");
+  return names;
+}
+
+std::string GameManagerWrendle::defaultOfflinePlayerNames() {
+  static const std::string names = readAssetText("names_offline.txt");
+  return names;
+}
+
+// ---- creation and first activation ----------------------------------------------------------
 
 void GameManagerWrendle::awake() {
   instance = this;
+  show(forPhotonObj, false);
+
+  const std::int32_t resume = PrefKeys::playedCountForResume.get();
+  if (resume >= kResumeOfferEvery) {
+    IsEnableWatchVideoToResume = true;
+    PrefKeys::playedCountForResume.set(1);
+  } else {
+    IsEnableWatchVideoToResume = false;
+    PrefKeys::playedCountForResume.set(resume + 1);
+  }
+
   IsPauseYesClicked = false;
+  IsOpenResultPageCalled = false;
+  show(ResumeCountDownUI, false);
   isTargetReached = false;
+  captureBtnShownCount = 0;
   isBattleModeWin = false;
   isEnableCollisions = false;
   isPlayerBlasted = false;
-  isStartGamePlay = challengeModeType == 0;  // a challenge starts moving after its introduction
+  if (challengeModeType != 0) setChallengeType();
+  show(captureBtn, false);
+
+  if (challengeModeType == 0) {
+    isStartGamePlay = true;
+    show(parentOf(challengeModeInfoPop.get()), false);
+  } else {
+    isStartGamePlay = false;  // the introduction routine lets the snakes go
+    show(parentOf(challengeModeInfoPop.get()), true);
+  }
+  show(parentOf(playTimeDisplay.get()), false);
+  show(parentOf(challengeModeInfo.get()), false);
+  if (challengeModeType == 2) setLabel(playTimeDisplay.get(), "Size: %d", 0);
+  if (challengeModeType == 3) setLabel(playTimeDisplay.get(), "Kills: %d", enemiesKilledCount);
+
+  setUpNameLists();
+
   enemiesKilledCount = 0;
-  if (!isBattleMode) isEnableCollisions = true;  // battles enable contacts after their countdown
+  show(noNetPopObj, false);
+  show(LBList, false);
+  show(capturedScreenshot, false);
+  capturedTexture.reset();
+
+  OnPlayButton();
+  show(miniMap, false);
+
+  if (isBattleMode) {
+    show(battleModeUI, true);
+    show(BattleWaitingObj, true);
+    show(EndPathBattleMode, true);
+    show(EndPathNormal, false);
+  } else {
+    show(battleModeUI, false);
+    show(BattleWaitingObj, false);
+    isEnableCollisions = true;  // battles enable contacts after their countdown
+    show(EndPathBattleMode, false);
+    show(EndPathNormal, true);
+  }
+}
+
+void GameManagerWrendle::setUpNameLists() {
+  splitLines(onlinePlayerNamesList, onlinePlayerNamesListNew);
+  splitLines(offlinePlayerNamesList, offlinePlayerNamesListNew);
+  AIOfflinePlayrNames.assign(offlinePlayerNamesListNew.begin(), offlinePlayerNamesListNew.end());
+  AIOnlinePlayrNames.assign(onlinePlayerNamesListNew.begin(), onlinePlayerNamesListNew.end());
+
+  const Population* population = Population::instance.get();
+  if (!population) platform::logError("GameManagerWrendle: no population before the match manager");
+  const int spawned = population ? population->small + population->medium + population->big : 0;
+  // Leaves room for every snake of the match to take the next names without wrapping.
+  if (isForceOfflineMode) {
+    AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOnlinePlayrNames.size()) - kOnlineNameMargin - spawned);
+  } else {
+    AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOfflinePlayrNames.size()) - spawned);
+  }
+}
+
+void GameManagerWrendle::start() {
+  // Only a player that exists: there is nothing to stop in a scene without one.
+  BGSoundManager* music = BGSoundManager::_instance.get();
+  if (!music) music = gameObject().engine().findObjectOfType<BGSoundManager>();
+  if (music) music->StopPlaying();
+  currentPlayTime = 0.0f;
+  if (challengeModeType != 0) startCoroutine(showChallengeModePop(0.0f));
+  invoke("hideLoading", 1.0f, [this] { hideLoading(); });
+  if (challengeModeType == 0 && !isBattleMode) {
+    invokeRepeating("setPlayersLB", 3.0f, 1.0f, [this] { setPlayersLB(); });
+    invoke("EnalbeLBList", 3.1f, [this] { EnalbeLBList(); });
+  }
+  if (isBattleMode) invokeRepeating("checkInternet", 3.0f, 1.0f, [this] { checkInternet(); });
+}
+
+void GameManagerWrendle::update() {
+  if (challengeModeType == 1 && !isTargetReached && !isPlayerBlasted && isStartGamePlay) {
+    currentPlayTime += platform::Time::deltaTime();
+    checkTargetTime();
+  }
+}
+
+// ---- the play phase -----------------------------------------------------------------------
+
+void GameManagerWrendle::OnPlayButton() {
+  GameObject* player = playerSnake.get();
+  if (!player) {
+    platform::logError("GameManagerWrendle: no player's snake in the scene");
+    return;
+  }
+  player->setActive(true);
+  Snake* snake = player->getComponent<Snake>();
+  MysnakeComponent = snake;
+  if (!snake) return;
+  snake->GetARandomTemplate();
+  snake->ShowPlayerName();
+  if (SnakeHead* head = snake->SnakeHead.get()) CameraManager::setMySnakeAsPlayer(*snake, head->gameObject());
+}
+
+void GameManagerWrendle::hideLoading() { show(loadingImg, false); }
+
+bool GameManagerWrendle::isGameOver() {
+  const GameManagerWrendle* gm = instance.get();
+  return gm && gm->isPlayerBlasted;
+}
+
+void GameManagerWrendle::OnGameOverPlayButton() { gameObject().engine().scenes().reload(); }
+
+void GameManagerWrendle::timeOutNGoBackToMenu() {
+  show(loadingImg, false);
+  if (GameObject* root = noNetPopObj.get()) {
+    root->transform().setLocalPosition(Vector3::zero());
+    root->setActive(true);
+  }
+  if (GameObject* panel = noNetPop.get()) {
+    const Vector3 at = panel->transform().localPosition();
+    platform::Tween::moveLocalFrom(*panel, {at.x, kSlideFrom, at.z}, 0.5f).setEase(platform::Ease::Spring);
+  }
+  invoke("loadMenu", 2.0f, [this] { loadMenu(); });
+}
+
+// The menu scene may not be registered yet: the scene manager then logs and stays.
+void GameManagerWrendle::loadMenu() { gameObject().engine().scenes().load("Menu"); }
+
+void GameManagerWrendle::checkInternet() {}
+
+void GameManagerWrendle::ResetGame() {
+  IsPauseYesClicked = false;
+  IsOpenResultPageCalled = false;
+  show(ResumeCountDownUI, true);
+  isEnableCollisions = false;
+  if (GameObject* player = playerSnake.get()) {
+    player->setActive(true);
+    if (Snake* snake = player->getComponent<Snake>()) snake->dieing = false;
+  }
+  showCountDownTimerAnim();
+}
+
+// ---- challenge targets --------------------------------------------------------------------
+
+void GameManagerWrendle::setChallengeType() {
+  const std::int32_t level = PrefKeys::PlayerLevel.get();
+  enemyKillsTarget = level;
+  surviveTime = 20 * (level - 1) + 10;
+  surviveSize = 100 * level;
+  platform::Label* popupLabel = nullptr;
+  if (GameObject* popup = challengeModeInfoPop.get()) popupLabel = popup->getComponentInChildren<platform::Label>(true);
+  for (platform::Label* l : {challengeModeInfo.get(), popupLabel}) {
+    switch (challengeModeType) {
+      case 1: setLabel(l, "survive for %02d:%02d sec", surviveTime / 60, surviveTime % 60); break;
+      case 2: setLabel(l, "Grow and reach size of %d", 100 * level); break;
+      case 3: setLabel(l, level == 1 ? "Destroy %d Snake" : "Destroy %d Snakes", level); break;
+      default: break;
+    }
+  }
+}
+
+platform::Routine GameManagerWrendle::showChallengeModePop(float /*waitTime*/) {
+  co_await platform::wait(0.0f);
+  if (GameObject* popup = challengeModeInfoPop.get()) {
+    popup->transform().setLocalPosition(Vector3::zero());
+    platform::Tween::moveLocalFrom(*popup, {0.0f, kSlideFrom, 0.0f}, 0.5f).setEase(platform::Ease::Spring);
+  }
+  co_await platform::wait(2.0f);
+  if (GameObject* popup = challengeModeInfoPop.get())
+    platform::Tween::moveLocalY(*popup, kSlideFrom, 0.5f).setEase(platform::Ease::EaseInBack);
+  co_await platform::wait(0.5f);
+  show(parentOf(challengeModeInfoPop.get()), false);
+  show(parentOf(playTimeDisplay.get()), true);
+  show(parentOf(challengeModeInfo.get()), true);
+  isStartGamePlay = true;
+}
+
+void GameManagerWrendle::checkTargetTime() {
+  const float t = currentPlayTime;
+  setLabel(playTimeDisplay.get(), "%02d:%02d", static_cast<int>(std::floor(t / 60.0f)),
+           static_cast<int>(std::floor(std::fmod(t, 60.0f))));
+  if (currentPlayTime >= static_cast<float>(surviveTime)) showTargetReached();
+}
+
+void GameManagerWrendle::checkTargetSize(int playerMass) {
+  setLabel(playTimeDisplay.get(), "Size: %d", playerMass);
+  if (playerMass >= surviveSize) {
+    myPlayerMass = playerMass;
+    showTargetReached();
+  }
+}
+
+void GameManagerWrendle::checkTargetKills() {
+  setLabel(playTimeDisplay.get(), "Kills: %d", enemiesKilledCount);
+  if (enemiesKilledCount >= enemyKillsTarget) showTargetReached();
+}
+
+// The target-complete and level-up popups come with the closing pages; the stored progress and
+// the flags are already those of a finished challenge.
+void GameManagerWrendle::showTargetReached() {
+  if (isPlayerBlasted) return;
+  isTargetReached = true;
+  hideLB();
+  const std::int32_t level = PrefKeys::PlayerLevel.get();
+  if (challengeModeType == 3) {
+    PrefKeys::PlayerLevel.set(level + 1);
+    PrefKeys::challengeType.set(1);
+  } else {
+    PrefKeys::challengeType.set(challengeModeType + 1);
+  }
+  if (PrefKeys::BestScore.get() < myPlayerMass) PrefKeys::BestScore.set(myPlayerMass);
+  ++levelNumber;
+  PrefKeys::playedCount.set(levelNumber);
+  PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
+  PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
+  cameFromPlayArea = true;
+  show(pausePop, false);
+}
+
+// ---- leaderboard and battle counters ------------------------------------------------------
+
+void GameManagerWrendle::EnalbeLBList() { show(LBList, true); }
+
+void GameManagerWrendle::setPlayersLB() {
+  const std::size_t n = playersListLB.size();
+  auto pointsOf = [this](std::size_t i) -> float {
+    const GameObject* o = playersListLB[i].get();
+    const Snake* s = o ? o->getComponent<Snake>() : nullptr;
+    return s ? static_cast<float>(s->points) : 0.0f;
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (pointsOf(j) > pointsOf(i)) std::swap(playersListLB[i], playersListLB[j]);
+
+  const float playerPoints = static_cast<float>(myPlayerMass + 200);
+  for (std::size_t i = 0; i < n; ++i)
+    if (pointsOf(i) == playerPoints) {
+      myPlayerRank = static_cast<std::int32_t>(i) + 1;
+      break;
+    }
+
+  const std::size_t rows = playersNameListLB.size();
+  if (rows == 0) return;
+  auto rowLabel = [this](std::size_t k) -> platform::Label* {
+    GameObject* row = playersNameListLB[k].get();
+    return row ? row->getComponent<platform::Label>() : nullptr;
+  };
+  auto rowNumber = [this](std::size_t k) -> platform::Label* {
+    GameObject* row = playersNameListLB[k].get();
+    if (!row || row->transform().childCount() == 0) return nullptr;
+    return row->transform().child(0)->gameObject().getComponent<platform::Label>();
+  };
+  for (std::size_t k = 0; k + 1 < rows; ++k) {
+    if (k < n) {
+      show(playersNameListLB[k], true);
+      const GameObject* o = playersListLB[k].get();
+      const Snake* s = o ? o->getComponent<Snake>() : nullptr;
+      if (platform::Label* l = rowLabel(k); l && s) l->setText(s->playerName);
+      setLabel(rowNumber(k), "%d", s ? s->points : 0);
+    } else {
+      show(parentOf(playersNameListLB[k].get()), false);
+    }
+  }
+
+  GameObject* ownPanel = parentOf(myPlayerRankTxt.get());
+  if (myPlayerRank <= 5) {
+    show(ownPanel, false);
+    for (auto& glow : playersLBGlow) show(glow, false);
+    if (myPlayerRank >= 1 && static_cast<std::size_t>(myPlayerRank) <= playersLBGlow.size())
+      show(playersLBGlow[static_cast<std::size_t>(myPlayerRank - 1)], true);
+    return;
+  }
+  if (ownPanel && !ownPanel->activeInHierarchy()) {
+    for (auto& glow : playersLBGlow) show(glow, false);
+    show(ownPanel, true);
+    show(playersNameListLB[rows - 1], true);
+    if (rows <= playersLBGlow.size()) show(playersLBGlow[rows - 1], true);
+  }
+  if (platform::Label* l = rowLabel(rows - 1)) l->setText(myPlayerName);
+  setLabel(rowNumber(rows - 1), "%d", myPlayerMass);
+  setLabel(myPlayerRankTxt.get(), "%d", myPlayerRank);
+}
+
+void GameManagerWrendle::hideLB() {
+  cancelInvoke("EnalbeLBList");
+  cancelInvoke("setPlayersLB");
+  show(LBList, false);
+  show(pauseBtn, false);
 }
 
 void GameManagerWrendle::SetSnakesListBattleMode() {
-  if (platform::Label* alive = totalSnakesTxt.get()) alive->setText("Alive : " + std::to_string(playersListLB.size()));
-  if (platform::Label* kills = totalSnakeKillsTxt.get())
-    kills->setText("Kills : " + std::to_string(enemiesKilledCount));
+  setLabel(totalSnakesTxt.get(), "Alive : %d", static_cast<int>(playersListLB.size()));
+  setLabel(totalSnakeKillsTxt.get(), "Kills : %d", enemiesKilledCount);
 }
 
-void GameManagerWrendle::checkTargetKills() {}
+// ---- pause, closing page, screenshot ------------------------------------------------------
+
+void GameManagerWrendle::pauseClick() { show(pausePop, true); }
+
+void GameManagerWrendle::pauseNoClick() {
+  show(pausePop, false);
+  platform::Time::setTimeScale(1.0f);
+}
+
+void GameManagerWrendle::pauseYesClick() {
+  platform::Time::setTimeScale(1.0f);
+  show(pausePop, false);
+  show(playerSnake, false);
+  IsPauseYesClicked = true;
+  openResultPage();
+}
+
+// Ends the match and stores its results. The result page and the share popup come with the
+// closing pages; until then the match stays on its last frame with the player blasted.
+void GameManagerWrendle::openResultPage() {
+  if (IsOpenResultPageCalled) return;
+  if (isBattleMode) SetSnakesListBattleMode();
+  cancelInvoke("showCaptureBtn");
+  cancelInvoke("hideCaptureBtn");
+  show(captureBtn, false);
+  hideLB();
+  if (Population* population = Population::instance.get()) population->resetPopulationOnDie();
+  if (PrefKeys::BestScore.get() < myPlayerMass) PrefKeys::BestScore.set(myPlayerMass);
+  ++levelNumber;
+  PrefKeys::playedCount.set(levelNumber);
+  PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(
+      PrefKeys::playedCountForVideo.get(), PrefKeys::PlayerLevel.get(), challengeModeType));
+  PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
+  isPlayerBlasted = true;
+  cameFromPlayArea = true;
+  show(pausePop, false);
+  IsOpenResultPageCalled = true;
+}
+
+void GameManagerWrendle::captureScreenShot() { startCoroutine(takeScreenshot()); }
+
+platform::Routine GameManagerWrendle::takeScreenshot() {
+  co_await platform::endOfFrame();
+  auto* render = gameObject().engine().findModule<platform::RenderModule>();
+  platform::RgbImage image;
+  if (!render || !platform::captureScreen(*render, image)) co_return;
+  if (auto texture = platform::textureFromRgb(image, "screenshot")) capturedTexture = std::move(texture);
+}
+
+void GameManagerWrendle::showCaptureBtn() {
+  ++captureBtnShownCount;
+  GameObject* button = captureBtn.get();
+  if (button) {
+    button->setActive(true);
+    platform::Tween::cancelAll(*button);
+    button->transform().setLocalScale(Vector3::one());
+    platform::Tween::scaleFrom(*button, {0.0f, 0.0f, 1.0f}, 0.5f).setEase(platform::Ease::Spring);
+  }
+  invoke("hideCaptureBtn", 10.0f, [this] { hideCaptureBtn(); });
+}
+
+void GameManagerWrendle::hideCaptureBtn() {
+  if (GameObject* button = captureBtn.get()) {
+    platform::Tween::cancelAll(*button);
+    platform::Tween::scaleX(*button, 0.0f, 0.5f).setEase(platform::Ease::EaseInBack);
+    platform::Tween::scaleY(*button, 0.0f, 0.5f).setEase(platform::Ease::EaseInBack);
+  }
+  if (captureBtnShownCount <= 2) invoke("showCaptureBtn", 20.0f, [this] { showCaptureBtn(); });
+}
+
+// The screenshot server's requests come with the network service.
+platform::Routine GameManagerWrendle::UploadPNG() { co_await platform::endOfFrame(); }
+platform::Routine GameManagerWrendle::deletePic() { co_await platform::endOfFrame(); }
+
+// ---- continue countdown -------------------------------------------------------------------
+
+void GameManagerWrendle::showCountDownTimerAnim() {
+  count = 4;
+  setLabel(waitingTime.get(), "%s", "Get ready to play");
+  if (platform::Label* number = countDownTxt.get()) {
+    number->gameObject().setActive(true);
+    platform::Color c = number->color();
+    c.a = 1.0f;
+    number->setColor(c);
+  }
+  startCoroutine(CountDown(0.0f));
+}
+
+platform::Routine GameManagerWrendle::CountDown(float waitTime) {
+  co_await platform::wait(waitTime);
+  --count;
+  setLabel(countDownTxt.get(), "%d", count);
+  if (platform::Label* number = countDownTxt.get()) {
+    GameObject& o = number->gameObject();
+    platform::Tween::cancelAll(o);
+    o.transform().setLocalScale({2.0f, 2.0f, 2.0f});
+    platform::Tween::scaleX(o, 0.0f, 0.7f).setEase(platform::Ease::EaseOutQuad);
+    platform::Tween::scaleY(o, 0.0f, 0.7f).setEase(platform::Ease::EaseOutQuad);
+  }
+  if (count <= 0) {
+    setLabel(countDownTxt.get(), "%s", "GO.!");
+    invoke("OffCountDownText", 0.8f, [this] { OffCountDownText(); });
+  } else {
+    startCoroutine(CountDown(0.9f));
+  }
+}
+
+void GameManagerWrendle::TextAlphaOne() {}
+
+void GameManagerWrendle::OffCountDownText() {
+  show(ResumeCountDownUI, false);
+  isEnableCollisions = true;
+  isPlayerBlasted = false;
+}

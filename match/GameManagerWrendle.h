@@ -1,8 +1,12 @@
 #pragma once
-// The match manager of the game scene: match-wide settings in static fields (they outlive the
-// scene) and, on its one instance, the match-state flags, the skin materials and the references
-// the snakes use. The challenge, leaderboard, countdown and closing-page operations come with the
-// match flow; the ones the snakes call already exist (see each).
+// The match manager of the game scene. Its static fields are the match-wide settings: the menu
+// and the closing pages write them before loading "GameScene", and they outlive the scene. Its
+// one instance sets the match up for the mode, holds the references to the match's widgets, runs
+// the time challenge's clock, brings the player back after a continue and leads out of the match.
+//
+// Frame phases: set-up at creation (awake, after the population's), first activation (start),
+// the clock in update; everything else runs from scheduled calls, routines and other components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+#include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "snake/ColorTemplate.h"
@@ -20,47 +26,151 @@ class GameObject;
 class Transform;
 }  // namespace platform
 
+class Snake;
+
 class GameManagerWrendle : public platform::Component {
  public:
   // ---- match-wide settings ----
   static inline platform::Ref<GameManagerWrendle> instance;
-  static inline int selectedSnakeIndex = 0;  // the player's skin
-  static inline int myPlayerMass = 0;        // the player's points minus its starting points
+  static inline std::int32_t levelNumber = 0;  // finished matches ("playedCount")
+  static inline std::int32_t selectedSnakeIndex = 0;  // the player's skin
+  static inline std::int32_t myPlayerMass = 0;        // the player's points minus its starting points
   static inline bool startWithBigSize = false;
+  static inline bool cameFromPlayArea = false;
+  static inline bool isOfflineMode = true;
+  static inline bool isForceOfflineMode = false;  // the endless match presented as online play
   static inline bool isBattleMode = false;
-  static inline int challengeModeType = 0;  // 0 none, 1 time, 2 size, 3 kills
+  static inline std::int32_t challengeModeType = 0;  // 0 none, 1 time, 2 size, 3 kills
+  static inline std::int32_t joyStickType = 0;       // 0 fixed left, 1 fixed right, 2 floating
   // Back to the values a fresh process starts with.
   static void resetStatics();
 
-  // ---- this match ----
+  // The four mode-flag combinations the game writes.
+  enum class MatchMode { Endless, Online, Challenge, Battle };
+  // Writes isOfflineMode, isForceOfflineMode, isBattleMode and challengeModeType together; a
+  // challenge takes its kind from "challengeType".
+  static void setMatchMode(MatchMode mode);
+
+  // ---- this match, in the order the game's rules list them ----
+  platform::Ref<platform::GameObject> playerSnake;
   std::vector<ColorTemplate> colorTemplates;
   std::vector<std::shared_ptr<platform::Material>> snakeMaterials;   // even segments, by skin
   std::vector<std::shared_ptr<platform::Material>> snakeMaterials2;  // odd segments and heads
-  std::vector<platform::Ref<platform::GameObject>> playersListLB;    // every snake's root
-  int enemiesKilledCount = 0;
+  platform::Ref<platform::GameObject> pausePop;
+  std::string onlinePlayerNamesList = defaultOnlinePlayerNames();    // one name per line
+  std::string offlinePlayerNamesList = defaultOfflinePlayerNames();  // one name per line
+  std::vector<std::string> onlinePlayerNamesListNew;
+  std::vector<std::string> offlinePlayerNamesListNew;
+  std::vector<std::string> AIOfflinePlayrNames;  // read by the population
+  std::vector<std::string> AIOnlinePlayrNames;
+  std::int32_t AIPlayerNameIndex = 0;  // the population advances and wraps it
+  std::vector<platform::Ref<platform::GameObject>> playersListLB;  // every snake's root
+  std::vector<platform::Ref<platform::GameObject>> playersNameListLB;  // leaderboard rows
+  std::vector<platform::Ref<platform::GameObject>> playersLBGlow;      // their highlights
+  platform::Ref<platform::Label> myPlayerRankTxt;
+  platform::Ref<platform::GameObject> LBList;
+  platform::Ref<platform::GameObject> pauseBtn;
+  platform::Ref<platform::GameObject> loadingImg;
+  platform::Ref<platform::GameObject> noNetPopObj;
+  platform::Ref<platform::GameObject> noNetPop;  // the panel that slides in
+  std::int32_t enemiesKilledCount = 0;
+  platform::Ref<platform::GameObject> challengeModeInfoPop;  // shown and hidden through its parent
+  platform::Ref<platform::Label> playTimeDisplay;            // shown and hidden through its parent
+  platform::Ref<platform::Label> challengeModeInfo;          // shown and hidden through its parent
+  float currentPlayTime = 0.0f;  // seconds survived in a time challenge
   bool isTargetReached = false;
   bool isPlayerBlasted = false;
   bool isStartGamePlay = false;  // snakes may move
   std::vector<platform::Ref<platform::Transform>> myPlayerSpawnPoses;
+  platform::Ref<platform::GameObject> BoosterBtn;
   platform::Ref<platform::Image> boosterFillBar;  // the player's booster charge
   platform::Ref<platform::AudioSource> playerBoosterSound;
   std::string myPlayerName;
-  int myPlayerRank = 0;
-  int captureEnableAtMassValue = 500;
+  std::int32_t myPlayerRank = 0;
+  platform::Ref<platform::GameObject> captureBtn;  // optional
+  platform::Ref<platform::GameObject> capturedScreenshot;
+  std::int32_t captureBtnShownCount = 0;
+  std::int32_t captureEnableAtMassValue = 500;
+  platform::Ref<platform::GameObject> battleModeUI;
+  platform::Ref<platform::GameObject> BattleWaitingObj;
+  platform::Ref<platform::GameObject> miniMap;
   bool isBattleModeWin = false;
-  bool isEnableCollisions = false;  // contacts between snakes kill
-  bool IsEnableWatchVideoToResume = false;
-  bool IsPauseYesClicked = false;
-  bool IwontDie = false;  // test switch: the player's snake ignores every death
   platform::Ref<platform::Label> totalSnakesTxt;      // battle: snakes alive
   platform::Ref<platform::Label> totalSnakeKillsTxt;  // battle: the player's kills
+  bool isEnableCollisions = false;  // contacts between snakes kill
+  platform::Ref<platform::GameObject> EndPathNormal;
+  platform::Ref<platform::GameObject> EndPathBattleMode;
+  bool IsEnableWatchVideoToResume = false;
+  bool IsPauseYesClicked = false;
+  platform::Ref<Snake> MysnakeComponent;
+  platform::Ref<platform::GameObject> forPhotonObj;  // optional
+  std::int32_t surviveTime = 100;
+  std::int32_t surviveSize = 100;
+  std::int32_t enemyKillsTarget = 10;
+  bool IsOpenResultPageCalled = false;
+  std::shared_ptr<platform::Texture> capturedTexture;
+  bool IwontDie = false;  // test switch: the player's snake ignores every death
+  std::int32_t count = 4;  // continue countdown
+  platform::Ref<platform::Label> waitingTime;
+  platform::Ref<platform::Label> countDownTxt;
+  platform::Ref<platform::GameObject> ResumeCountDownUI;  // optional
 
-  // Writes the battle counters: snakes in playersListLB and the player's kills.
-  void SetSnakesListBattleMode();
-  // Kill challenge: the caller has counted a kill. The target test, its label and the
-  // target-reached popups come with the challenge rules; until then nothing happens here.
+  // The nickname lists shipped in assets/: 393 for online play, 1758 for the other matches.
+  static std::string defaultOnlinePlayerNames();
+  static std::string defaultOfflinePlayerNames();
+
+  // ---- the play phase ----
+  // Activates the player's snake, names it and hands it to the camera.
+  void OnPlayButton();
+  void hideLoading();
+  // True while the manager of the loaded match exists and its player is blasted.
+  [[nodiscard]] static bool isGameOver();
+  // Reloads the current scene.
+  void OnGameOverPlayButton();
+  // No-connection exit: the popup slides in and the menu loads 2 s later.
+  void timeOutNGoBackToMenu();
+  void loadMenu();
+  // Does nothing; scheduled every second in battle matches.
+  void checkInternet();
+  // A granted continue: the player's snake comes back through the continue countdown.
+  void ResetGame();
+
+  // ---- challenge targets ----
+  void setChallengeType();
+  platform::Routine showChallengeModePop(float waitTime);
+  void checkTargetTime();
+  void checkTargetSize(int playerMass);
   void checkTargetKills();
+  void showTargetReached();
 
-  // Registers the instance and puts the match-state flags in their starting state for the mode.
+  // ---- leaderboard and battle counters ----
+  void EnalbeLBList();
+  void setPlayersLB();
+  void hideLB();
+  void SetSnakesListBattleMode();
+
+  // ---- pause, closing page, screenshot ----
+  void pauseClick();
+  void pauseYesClick();
+  void pauseNoClick();
+  void openResultPage();
+  void captureScreenShot();
+  platform::Routine takeScreenshot();
+  void showCaptureBtn();
+  void hideCaptureBtn();
+  platform::Routine UploadPNG();
+  platform::Routine deletePic();
+
+  // ---- continue countdown ----
+  void showCountDownTimerAnim();
+  platform::Routine CountDown(float waitTime);
+  void TextAlphaOne();
+  void OffCountDownText();
+
   void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  void setUpNameLists();
 };

@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/time/Tween.h"
+#include "scenes/GameScene.h"
 #include "scenes/SnakeDemoScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -168,4 +169,5 @@ void buildDemo(Engine& e) {
 void registerScenes(Engine& engine) {
   engine.scenes().add("Demo", buildDemo);
   registerSnakeDemoScene(engine);
+  registerGameScene(engine);
 }

@@ -7,5 +7,6 @@ class Engine;
 // Adds the game's scenes to the engine's scene manager.
 void registerScenes(platform::Engine& engine);
 
-// The scene the executable starts in when the command line names none.
-inline constexpr const char* kStartScene = "Demo";
+// The scene the executable starts in when the command line names none: a match, until the
+// launch scene and the menu exist.
+inline constexpr const char* kStartScene = "GameScene";

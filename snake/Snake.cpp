@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arena/AI.h"
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/PrefKeys.h"
@@ -13,10 +14,13 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
+#include "services/AudioClipManager.h"
+#include "services/BGSoundManager.h"
 #include "snake/ExtensionsKorvane.h"
 #include "snake/Piece.h"
 #include "snake/SnakeHead.h"
@@ -35,6 +39,20 @@ constexpr int kBigStartBonus = 500;
 constexpr int kBigStartCaptureMass = 600;
 constexpr int kQualityRaisePoints = 4000;
 constexpr int kFreezeAbovePoints = 2500;  // scale, spacing and turn rate stop changing above this
+constexpr float kFoodDropRange = 250.0f;     // a death drops food only this close to the camera
+constexpr float kFoodScatter = 5.0f;         // dropped pellets land within this of their piece
+constexpr std::size_t kOnePelletFromPieces = 100;  // shorter bodies drop two pellets per piece
+constexpr int kRespawnMinPoints = 250;       // asked of the population; a reused snake ignores it
+constexpr int kRespawnMaxPoints = 499;
+constexpr float kResultPageDelay = 1.0f;
+
+void playInGameSound(InGameSounds slot) {
+  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(slot);
+}
+
+void stopBackgroundMusic() {
+  if (BGSoundManager* music = BGSoundManager::Instance()) music->StopPlaying();
+}
 
 Piece* pieceOf(Transform* t) { return t ? t->gameObject().getComponent<Piece>() : nullptr; }
 
@@ -441,9 +459,82 @@ void Snake::removeMyPartsTillHere() {
 
 void Snake::DeathRoutine() {
   if (dieing) return;
-  const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
   if (isPlayer && gm && gm->IwontDie) return;
   dieing = true;
+  dropBodyAsFood();
+
+  if (isPlayer) {
+    if (gm) playerDeath(*gm);
+    return;
+  }
+  if (!GameManagerWrendle::isBattleMode) {
+    // Reused at once: this very snake when no other dead one was waiting.
+    if (Population* population = Population::instance.get()) {
+      population->freeSnakesToSpawn.emplace_back(this);
+      population->SpawnSnake(platform::Random::range(kRespawnMinPoints, kRespawnMaxPoints + 1));
+    }
+    return;
+  }
+  // Battle: out of the match for good; the player wins when only its snake is left.
+  if (gm) {
+    const GameObject* self = &gameObject();
+    std::erase_if(gm->playersListLB, [self](const platform::Ref<GameObject>& r) { return r.get() == self; });
+    gm->SetSnakesListBattleMode();
+  }
+  gameObject().setActive(false);
+  if (gm && gm->playersListLB.size() == 1) {
+    stopBackgroundMusic();
+    playInGameSound(InGameSounds::ChallengeComplete);
+    gm->isBattleModeWin = true;
+    gm->invoke("openResultPage", kResultPageDelay, [gm] { gm->openResultPage(); });
+  }
+}
+
+void Snake::dropBodyAsFood() {
+  FoodManager* food = FoodManager::instance.get();
+  const platform::Camera* camera = platform::Camera::main();
+  if (!food || !camera || !myHeadTrans || food->foodColorRandomList.empty()) return;
+  // Only where the player can see it: within 250 units of the camera in the x-z plane.
+  const Vector3 head = myHeadTrans->position();
+  const Vector3 eye = camera->transform().position();
+  const float dx = head.x - eye.x;
+  const float dz = head.z - eye.z;
+  if (dx * dx + dz * dz > kFoodDropRange * kFoodDropRange) return;
+
+  const int paletteSize = static_cast<int>(food->foodColorRandomList.size());
+  const auto colour = [&] {
+    return food->foodColorRandomList[static_cast<std::size_t>(platform::Random::range(0, paletteSize))];
+  };
+  const float power = static_cast<float>(foodValue);
+  const std::size_t n = snakePieces.size();
+  const bool twoEach = n < kOnePelletFromPieces;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vector3 at = snakePieces[i]->position();
+    const platform::Color first = colour();
+    const Vector3 r = platform::Random::insideUnitSphere() * kFoodScatter;
+    food->SpawnFood(power, first, at + Vector3(r.x, 0.0f, r.z), false, true);
+    if (!twoEach) continue;
+    const platform::Color second = colour();
+    food->SpawnFood(power, second, at + platform::Random::insideUnitSphere() * kFoodScatter, false, true);
+  }
+}
+
+void Snake::playerDeath(GameManagerWrendle& gm) {
+  if (platform::AudioSource* sound = gm.playerBoosterSound.get(); sound && sound->isPlaying()) sound->stop();
+  stopBackgroundMusic();
+  playInGameSound(InGameSounds::ResultPage);
+  gm.isBattleModeWin = false;
+  if (!gm.IsEnableWatchVideoToResume || gm.IsPauseYesClicked) {
+    GameManagerWrendle* manager = &gm;
+    gm.invoke("openResultPage", kResultPageDelay, [manager] { manager->openResultPage(); });
+    gameObject().setActive(false);
+    return;
+  }
+  // The continue offer, once per match. The continue page (ResumePage::Open, with the match
+  // flow's pages) opens here; the snake stays active and dying until it revives it or gives up.
+  gm.isPlayerBlasted = true;
+  gm.IsEnableWatchVideoToResume = false;
 }
 
 void Snake::delaydieing() { dieing = false; }

@@ -24,6 +24,7 @@ class Transform;
 
 class SnakeHead;
 class AI;
+class GameManagerWrendle;
 
 class Snake : public platform::Component {
  public:
@@ -105,6 +106,9 @@ class Snake : public platform::Component {
   void removeMyPartsTillHere();
 
   // Death and reset.
+  // Freezes the snake, drops its body as food near the camera and hands it on: a computer snake
+  // to the population for reuse (outside battle mode) or out of the match; the player's to the
+  // result page or the continue offer. A second call, or the player's under IwontDie, does nothing.
   void DeathRoutine();
   void delaydieing();
   void resetMe();
@@ -119,6 +123,10 @@ class Snake : public platform::Component {
 
  private:
   void recordHeadPath();
+  // The body breaks up into pooled pellets when the head is near the main camera.
+  void dropBodyAsFood();
+  // The player's branch of the death: the result page a second later, or the continue offer.
+  void playerDeath(GameManagerWrendle& gm);
   void rebuildVisibilityFlags(bool moveToHead);
   void trimRing();
   [[nodiscard]] int firstFollowSlot() const noexcept;

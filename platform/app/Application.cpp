@@ -140,11 +140,15 @@ class FramePacer {
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
-                   const std::string& startScene, const AppIdentity& identity) {
+                   const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // The software renderer presents its window surface; without a GPU an OpenGL-backed surface
+  // runs on a software GL and halves the frame rate. GPU renderers never use the surface.
+  // Default priority: the environment variable still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SdlSession sdl(options.headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
   if (!sdl.ok) {
     logError("app: SDL did not start: %s (try --headless)", SDL_GetError());
@@ -213,22 +217,26 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       std::fprintf(stderr, "twistrel: --scene: no scene named '%s'\n", scene.c_str());
       return options.scene.empty() ? kExitFailure : kExitUsage;
     }
+    if (hooks.beforeStartScene) hooks.beforeStartScene(engine);
     engine.scenes().loadImmediate(scene);
+    if (hooks.afterStartScene) hooks.afterStartScene(engine);
 
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();
     while (!engine.quitRequested()) {
+      const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
       } else {
-        const double now = pacer.seconds();
-        engine.tick(now - last);
-        last = now;
+        engine.tick(begin - last);
+        last = begin;
       }
+      if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
     }
+    if (hooks.beforeShutdown) hooks.beforeShutdown(engine);
     if (capture.wanted() && !capture.saved()) exitCode = kExitFailure;
     preferences().flush();
   }

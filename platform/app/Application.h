@@ -18,11 +18,23 @@ struct AppIdentity {
   const char* application = "twistrel";   // SDL_GetPrefPath's app
 };
 
+// Where the game joins the run; every hook is optional.
+struct AppHooks {
+  // After the scenes are registered and the preference store is open, before the start scene loads.
+  std::function<void(Engine&)> beforeStartScene;
+  // Right after the start scene has been built.
+  std::function<void(Engine&)> afterStartScene;
+  // After every frame, with the frame's wall time in seconds (the tick, without pacing).
+  std::function<void(Engine&, double)> afterFrame;
+  // Once, after the last frame, while the engine and its scene still exist.
+  std::function<void(Engine&)> beforeShutdown;
+};
+
 // Runs until the engine quits or the frame count is reached; returns the exit code (kExitOk,
 // kExitFailure on start-up failure with one logged error, kExitUsage for an unknown --scene).
 // `registerScenes` adds the game's scenes; `startScene` is used when the options name none.
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
-                   const std::string& startScene, const AppIdentity& identity = {});
+                   const std::string& startScene, const AppIdentity& identity = {}, const AppHooks& hooks = {});
 
 // The user data directory in use (with a trailing separator); empty before runApplication.
 [[nodiscard]] const std::string& appDataDirectory() noexcept;

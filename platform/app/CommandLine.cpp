@@ -44,6 +44,19 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--fullscreen") {
       flag();
       o.fullscreen = true;
+    } else if (name == "--autopilot") {
+      flag();
+      o.autopilot = true;
+    } else if (name == "--mode") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* m : kMatchModes) known = known || *v == m;
+        if (known) {
+          o.mode = *v;
+        } else {
+          r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
+        }
+      }
     } else if (name == "--help" || name == "-h") {
       flag();
       o.help = true;
@@ -59,7 +72,7 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -67,6 +80,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.scene = *v;
         } else if (name == "--data-dir") {
           o.dataDir = *v;
+        } else if (name == "--report") {
+          o.report = *v;
         } else {
           o.screenshot = *v;
         }
@@ -95,6 +110,9 @@ const char* commandLineHelp() noexcept {
          "  --data-dir DIR     keep saved preferences in DIR\n"
          "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
          "  --fullscreen       start fullscreen (F11 toggles)\n"
+         "  --mode KIND        match kind: endless, online, challenge or battle\n"
+         "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
+         "  --report FILE      write a JSON summary of the run at exit\n"
          "  --help             show this text\n"
          "\n"
          "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";

@@ -18,7 +18,13 @@ struct AppOptions {
   std::string screenshot;  // PNG of the last frame; empty: none
   bool fullscreen = false;
   bool help = false;
+  std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
+  bool autopilot = false;  // the game steers the player's snake itself
+  std::string report;      // JSON summary written at exit; empty: none
 };
+
+// The values --mode accepts.
+inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
 
 struct CommandLineResult {
   AppOptions options;

@@ -591,6 +591,8 @@ void PhysicsWorld::step() {
       ++j;
     }
   }
+  // Grow geometrically so a new peak of contacts does not reallocate step after step.
+  if (events_.capacity() < events_.size() + nextPairs_.size()) events_.reserve(2 * (events_.size() + nextPairs_.size()));
   events_.insert(events_.end(), nextPairs_.begin(), nextPairs_.end());
   pairs_.swap(nextPairs_);
 }

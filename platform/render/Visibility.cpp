@@ -80,6 +80,7 @@ void Renderer::onDestroy() {}
 RenderModule::RenderModule(Engine& engine) : engine_(engine), backend_(std::make_unique<NullRenderBackend>()) {
   cameras_.reserve(8);
   renderers_.reserve(4096);
+  leftVisible_.reserve(512);
 }
 
 RenderModule::~RenderModule() {

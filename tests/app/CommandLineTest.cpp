@@ -19,6 +19,9 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(empty.options.frames, -1);
   EXPECT_FALSE(empty.options.seed.has_value());
   EXPECT_TRUE(empty.options.scene.empty());
+  EXPECT_TRUE(empty.options.mode.empty());
+  EXPECT_FALSE(empty.options.autopilot);
+  EXPECT_TRUE(empty.options.report.empty());
 
   const CommandLineResult all = parse({"--headless", "--frames", "120", "--seed", "18446744073709551615", "--scene",
                                        "GameScene", "--data-dir", "/tmp/d", "--screenshot", "out.png", "--fullscreen"});
@@ -37,6 +40,24 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(eq.options.seed, 0u);
   EXPECT_EQ(eq.options.scene, "Menu");
   EXPECT_TRUE(eq.options.help);
+
+  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json"});
+  ASSERT_TRUE(match.ok()) << match.error;
+  EXPECT_EQ(match.options.mode, "battle");
+  EXPECT_TRUE(match.options.autopilot);
+  EXPECT_EQ(match.options.report, "run.json");
+}
+
+TEST(CommandLineTest, EveryMatchKindIsAccepted) {
+  for (const char* kind : kMatchModes) {
+    const std::string inlineForm = std::string("--mode=") + kind;
+    const CommandLineResult spaced = parse({"--mode", kind});
+    const CommandLineResult joined = parse({inlineForm});
+    ASSERT_TRUE(spaced.ok()) << spaced.error;
+    ASSERT_TRUE(joined.ok()) << joined.error;
+    EXPECT_EQ(spaced.options.mode, kind);
+    EXPECT_EQ(joined.options.mode, kind);
+  }
 }
 
 TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
@@ -61,6 +82,13 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--data-dir"}, "--data-dir"},
       {{"--screenshot"}, "--screenshot"},
       {{"--headless=yes"}, "--headless"},
+      {{"--mode"}, "--mode"},
+      {{"--mode", "Endless"}, "--mode"},
+      {{"--mode", "arcade"}, "--mode"},
+      {{"--mode="}, "--mode"},
+      {{"--autopilot=1"}, "--autopilot"},
+      {{"--report"}, "--report"},
+      {{"--report="}, "--report"},
       {{"--headless", "--frames", "10", "--nope"}, "--nope"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// The start scene builds headless and its widgets work through pointer events.
+// The widget demonstration scene builds headless and its widgets work through pointer events.
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -18,7 +18,7 @@ TEST(DemoSceneTest, ButtonCountsClicksToggleFlipsFieldTakesText) {
   Engine engine;
   engine.module<RenderModule>().setBackend(std::make_unique<NullRenderBackend>(1920, 1080));
   registerScenes(engine);
-  ASSERT_TRUE(engine.scenes().loadImmediate(kStartScene));
+  ASSERT_TRUE(engine.scenes().loadImmediate("Demo"));
   engine.runFrames(2);
   UiModule& ui = engine.module<UiModule>();
   auto tap = [&](const char* name) {

@@ -79,7 +79,8 @@ TEST_F(TwistrelBinaryTest, HelpListsTheOptions) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* flag : {"--headless", "--frames", "--seed", "--scene", "--data-dir", "--screenshot", "--fullscreen"})
+  for (const char* flag : {"--headless", "--frames", "--seed", "--scene", "--data-dir", "--screenshot", "--fullscreen", "--mode",
+                           "--autopilot", "--report"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

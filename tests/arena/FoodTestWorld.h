@@ -33,26 +33,11 @@ inline void resetFoodStatics() {
   platform::Layers::reset();
 }
 
-// The population owns the arena's half-extents; until it has them these tests cannot place pellets.
-template <class P>
-constexpr bool hasArenaExtents() {
-  return requires(P p) {
-    p.RangeX;
-    p.RangeZ;
-  };
-}
-template <class P>
-void setRangeX(P& population, float rangeX) {
-  if constexpr (hasArenaExtents<P>()) population.RangeX = rangeX;
-}
-template <class P>
-float rangeZOf(const P& population) {
-  if constexpr (hasArenaExtents<P>()) return population.RangeZ;
-  return 0.0f;
-}
-#define REQUIRE_ARENA_EXTENTS()                                                         \
-  if (!hasArenaExtents<Population>())                                                  \
-  GTEST_SKIP() << "Population has no RangeX/RangeZ yet: pellets cannot be placed"
+// The population owns the arena's half-extents.
+inline void setRangeX(Population& population, float rangeX) { population.RangeX = rangeX; }
+inline float rangeZOf(const Population& population) { return population.RangeZ; }
+// Kept while tests still name it: the population has its extents, so nothing is skipped.
+#define REQUIRE_ARENA_EXTENTS() static_cast<void>(0)
 
 struct FoodTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
@@ -75,6 +60,7 @@ struct FoodTestWorld {
     platform::GameObject& p = engine.createObject("Population");
     population = &p.addComponent<Population>();
     setRangeX(*population, kRangeX);  // scene configuration, before its set-up runs
+    population->isStopPopulation = true;  // the extents only: no snakes, no first spawning
     engine.endBuild();
   }
   ~FoodTestWorld() { resetFoodStatics(); }

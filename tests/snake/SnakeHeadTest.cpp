@@ -271,6 +271,10 @@ TEST(SnakeTriggerTest, HeadDrivingIntoABodyDiesAndOwnBodyNeverCounts) {
     Snake& runner = w.spawn(false, {0.0f, 0.0f, 0.0f});
     Snake& wall = w.spawn(false, {-20.0f, 0.0f, 30.0f});
     wall.SnakeHead->transform().setRotation(Quaternion::euler(0.0f, 90.0f, 0.0f));  // along +x
+    // Both drive straight: no behaviour steers them, and no population moves a dead snake away.
+    runner.aiModule->gameObject().setActive(false);
+    wall.aiModule->gameObject().setActive(false);
+    w.engine.destroyImmediate(w.population->gameObject());
     w.frames(1);
     w.manager->isEnableCollisions = collisions;
     bool died = false;

@@ -15,6 +15,7 @@ TEST(SnakeResetTest, ResetRestoresTheFirstPointsAndStacksTheBodyOnTheHead) {
   w.grow(s);
   w.frames(120);
   s.myPreviousPointsWhenInited = 400;
+  w.engine.destroyImmediate(w.population->gameObject());  // no respawn: the death only freezes it
   s.DeathRoutine();
   ASSERT_TRUE(s.dieing);
 

@@ -196,6 +196,7 @@ TEST(SnakeSetupTest, PlayerNameComesFromThePreferences) {
 TEST(SnakeSetupTest, DebugSwitchRunsTheDeathOnceAndFreezesTheSnake) {
   SnakeTestWorld w;
   Snake& s = w.spawn(false);
+  w.engine.destroyImmediate(w.population->gameObject());  // no respawn: the death only freezes it
   w.frames(30);
   s.immediateDieForTesting = true;
   w.frames(1);

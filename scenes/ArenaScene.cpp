@@ -1,0 +1,300 @@
+#include "scenes/ArenaScene.h"
+
+#include <SDL2/SDL_rwops.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "arena/AI.h"
+#include "arena/FoodManager.h"
+#include "arena/PoolingSystem.h"
+#include "arena/Population.h"
+#include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteFactory.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Template;
+using platform::Vector3;
+
+namespace {
+
+constexpr std::uint32_t kPlayerMask = 1u << kPlayerSnakeLayer;
+constexpr std::int32_t kDroppedPerKind = 200;
+constexpr int kOnlineNameMargin = 5;  // the online cursor starts below (entries - 5 - snakes)
+constexpr float kEdgeHeight = 40.0f;  // the zones reach well above and below the floor
+constexpr float kEdgeLineWidth = 1.2f;
+constexpr float kEdgeLineHeight = -1.0f;  // just under the pellets
+constexpr int kEdgeLineSortingOrder = -4;  // under pellets and snakes
+constexpr Color kEdgeLineColour = Color::hex(0xFF2E63, 0.55f);
+
+// One unit square at scale 1; each line is scaled to its length and width.
+std::shared_ptr<platform::Sprite> edgeLineSprite() {
+  std::shared_ptr<platform::Sprite> base = platform::SpriteFactory::roundedRect(8, 8, 0);
+  if (!base) return nullptr;
+  auto unit = std::make_shared<platform::Sprite>(*base);  // the factory's copy is shared
+  unit->pixelsPerUnit = 8.0f;
+  unit->borderLeft = unit->borderRight = unit->borderTop = unit->borderBottom = 0.0f;
+  return unit;
+}
+
+// Longest file read as a name list; anything larger is not a list of nicknames.
+constexpr Sint64 kMaxNameFileBytes = 1 << 20;
+
+std::string nameListProblem(const NameList& list, int required) {
+  const auto entries = static_cast<int>(splitNameList(list.text).size());
+  if (entries >= required) return {};
+  return "arena: name list \"" + list.source + "\" has " + std::to_string(entries) + " entries; it needs at least " +
+         std::to_string(required);
+}
+
+std::string snakeTemplateProblem(Engine& engine, const Template& t) {
+  if (!t) return "arena: the population's snakeTemplate is not set";
+  engine.beginBuild();
+  GameObject& trial = t.build(engine);
+  const Snake* snake = trial.getComponent<Snake>();
+  const bool usable = snake && snake->SnakeHead && snake->aiModule;
+  engine.destroyImmediate(trial);
+  engine.endBuild();
+  if (usable) return {};
+  return "arena: a copy of snakeTemplate \"" + t.name + "\" has no Snake with a head and an AI";
+}
+
+// Four boxes tagged "EndPath" framing x in [-halfX, halfX], z in [-halfZ, halfZ] from outside.
+GameObject& buildEdge(Engine& e, const char* name, float halfX, float halfZ, const ArenaSceneSettings& s,
+                      const std::shared_ptr<platform::Sprite>& lineLook) {
+  GameObject& edge = e.createObject(name);
+  const float d = s.edgeDepth;
+  const Vector3 centres[] = {{halfX + d / 2, 0, 0}, {-halfX - d / 2, 0, 0}, {0, 0, halfZ + d / 2}, {0, 0, -halfZ - d / 2}};
+  const Vector3 sizes[] = {{d, kEdgeHeight, 2 * halfZ + 2 * d},
+                           {d, kEdgeHeight, 2 * halfZ + 2 * d},
+                           {2 * halfX + 2 * d, kEdgeHeight, d},
+                           {2 * halfX + 2 * d, kEdgeHeight, d}};
+  for (int k = 0; k < 4; ++k) {
+    GameObject& zone = e.createObject("EndPath", &edge.transform());
+    zone.setTag("EndPath");
+    zone.transform().setPosition(centres[k]);
+    zone.addComponent<platform::BoxCollider>().size = sizes[k];
+  }
+  if (s.edgeMarkers) {
+    // A glowing line along the inner border, four long flat sprites (few renderers to cull).
+    const float w = kEdgeLineWidth;
+    const struct {
+      Vector3 at;
+      float length;
+      bool alongZ;
+    } sides[] = {{{0, kEdgeLineHeight, halfZ}, 2 * halfX + w, false},
+                 {{0, kEdgeLineHeight, -halfZ}, 2 * halfX + w, false},
+                 {{halfX, kEdgeLineHeight, 0}, 2 * halfZ + w, true},
+                 {{-halfX, kEdgeLineHeight, 0}, 2 * halfZ + w, true}};
+    for (const auto& side : sides) {
+      GameObject& line = e.createObject("edgeLine", &edge.transform());
+      line.transform().setPosition(side.at);
+      // Sized by scale, never turned: long sprites are drawn unturned.
+      line.transform().setLocalScale(side.alongZ ? Vector3(w, 1.0f, side.length) : Vector3(side.length, 1.0f, w));
+      auto& sprite = line.addComponent<platform::SpriteRenderer>();
+      sprite.sprite = lineLook;
+      sprite.tint = kEdgeLineColour;
+      sprite.additive = true;
+      sprite.boundsRadius = 0.5f;  // times the length: the whole line
+      sprite.sortingOrder = kEdgeLineSortingOrder;
+    }
+  }
+  return edge;
+}
+
+// Gives every snake of the match, once, the segments its growth target needs plus a spare
+// stock, parked in its own free list, so that growing during play reuses parked segments
+// instead of building objects. Also sizes the snake's per-piece lists and its root's child list
+// once, so that adding those segments later allocates nothing either.
+class SpareSegments : public platform::Component {
+ public:
+  int computerSpare = 0;
+  int playerSpare = 0;
+
+  void lateUpdate() override {
+    const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+    if (!gm) return;
+    const auto& snakes = gm->playersListLB;
+    // New snakes join the list at their first activation; a reused one is already stocked.
+    if (snakes.size() == seen_) return;
+    seen_ = snakes.size();
+    for (const platform::Ref<GameObject>& ref : snakes) {
+      GameObject* root = ref.get();
+      Snake* snake = root ? root->getComponent<Snake>() : nullptr;
+      if (!snake || stocked(*snake)) continue;
+      stock(*snake);
+      stocked_.emplace_back(snake);
+    }
+  }
+
+ private:
+  [[nodiscard]] bool stocked(const Snake& snake) const {
+    for (const platform::Ref<Snake>& r : stocked_)
+      if (r.get() == &snake) return true;
+    return false;
+  }
+
+  void stock(Snake& snake) const {
+    const int pieces = static_cast<int>(snake.snakePieces.size());
+    const int total = std::max(snake.snakePartsBasedOnFood, pieces) + (snake.isPlayer ? playerSpare : computerSpare);
+    const int make = total - pieces - static_cast<int>(snake.freePieces.size());
+    Engine& e = snake.gameObject().engine();
+    platform::Transform& root = snake.transform();
+    std::vector<GameObject*> made;
+    made.reserve(static_cast<std::size_t>(std::max(make, 0)));
+    for (int i = 0; i < make; ++i) {
+      // The first segment behind the head comes from its own template; AddNewPart takes the
+      // free list from the front.
+      const bool first = pieces == 1 && snake.freePieces.empty() && i == 0;
+      const Template& t = first ? snake.snakeFirstPieceTemplate
+                                : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
+      if (!t) break;
+      GameObject& piece = e.instantiate(t, kParking, platform::Quaternion::identity());
+      piece.setActive(false);
+      piece.transform().setParent(&root, true);  // grows the root's child list once
+      made.push_back(&piece);
+      snake.freePieces.emplace_back(&piece);
+    }
+    for (GameObject* piece : made) piece->transform().setParent(nullptr, true);
+    const auto n = static_cast<std::size_t>(total + 1);
+    snake.snakePieces.reserve(n);
+    snake.freePieces.reserve(n);
+    snake.myPointsPos.reserve(n);
+    snake.myPointsRot.reserve(n);
+    snake.myVisiblePointsMover.reserve(n);
+  }
+
+  static constexpr Vector3 kParking{5000.0f, 0.0f, 0.0f};  // where removed segments wait too
+  std::size_t seen_ = ~std::size_t{0};
+  std::vector<platform::Ref<Snake>> stocked_;
+};
+
+Arena fail(const std::string& problem, std::string* error) {
+  platform::logError("arena scene: %s", problem.c_str());
+  if (error) *error = problem;
+  return {};
+}
+
+}  // namespace
+
+FoodSceneSettings arenaFoodSettings() {
+  FoodSceneSettings food;
+  food.poolKinds = droppedFoodKinds(kDroppedPerKind);
+  return food;
+}
+
+NameList loadNameList(std::string_view fileName) {
+  NameList list{std::string(fileName), {}};
+  const std::string path = std::string(TWISTREL_ASSET_DIR) + "/" + list.source;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    platform::logError("arena scene: cannot open name list %s", path.c_str());
+    return list;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0 && size <= kMaxNameFileBytes) {
+    list.text.resize(static_cast<std::size_t>(size));
+    const std::size_t got = SDL_RWread(rw, list.text.data(), 1, list.text.size());
+    list.text.resize(got);
+  } else if (size != 0) {
+    platform::logError("arena scene: name list %s has an unusable size", path.c_str());
+  }
+  SDL_RWclose(rw);
+  return list;
+}
+
+std::vector<std::string> splitNameList(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view entry = text.substr(start, end - start);
+    if (!entry.empty() && entry.back() == '\r') entry.remove_suffix(1);
+    if (!entry.empty()) out.emplace_back(entry);
+    start = end + 1;
+  }
+  return out;
+}
+
+Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
+  SnakeTemplateSettings computer = settings;
+  computer.player = false;
+  Template inner = snakeTemplate(computer);
+  return Template{inner.name, [inner](Engine& e) -> GameObject& {
+                    GameObject& root = inner.build(e);
+                    if (const Snake* snake = root.getComponent<Snake>())
+                      if (AI* ai = snake->aiModule.get()) ai->onlyPlayerMask = kPlayerMask;
+                    return root;
+                  }};
+}
+
+std::string validateArena(Engine& engine, const ArenaSceneSettings& settings) {
+  const int snakes = settings.small + settings.medium + settings.big;
+  std::string problem = nameListProblem(settings.onlineNames, std::max(kMinOnlineNames, kOnlineNameMargin + snakes + 1));
+  if (problem.empty()) problem = nameListProblem(settings.offlineNames, std::max(kMinOfflineNames, snakes + 1));
+  if (problem.empty() && settings.food.palette.empty()) problem = "arena: the pellet palette holds no colour";
+  if (problem.empty()) problem = snakeTemplateProblem(engine, computerSnakeTemplate(settings.computerSnake));
+  if (problem.empty() && settings.rangeZ > 0.0f && engine.building())
+    problem = "arena: a rangeZ of its own needs the arena built outside a build bracket";
+  return problem;
+}
+
+Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string* error) {
+  if (std::string problem = validateArena(engine, settings); !problem.empty()) return fail(problem, error);
+
+  engine.beginBuild();
+  GameObject& populationObject = engine.createObject("Population");
+  auto& population = populationObject.addComponent<Population>();
+  population.small = settings.small;
+  population.medium = settings.medium;
+  population.big = settings.big;
+  population.snakeTemplate = computerSnakeTemplate(settings.computerSnake);
+  population.isStopPopulation = settings.isStopPopulation;
+  population.RangeX = settings.rangeX;
+  population.basicAttackingPercentage = settings.basicAttackingPercentage;
+  population.onlyPlayerMask = kPlayerMask;
+
+  std::string foodProblem;
+  const FoodArena food = buildFoodArena(engine, settings.food, &foodProblem);
+  if (!food) {
+    engine.destroyImmediate(populationObject);
+    engine.endBuild();
+    return fail(foodProblem, error);
+  }
+
+  const std::shared_ptr<platform::Sprite> lineLook = settings.edgeMarkers ? edgeLineSprite() : nullptr;
+  const float normalZ = settings.rangeZ > 0.0f ? settings.rangeZ : Population::kRangeZ;
+  const float battleZ = settings.rangeZ > 0.0f ? settings.rangeZ : Population::kBattleRangeZ;
+  GameObject& normal = buildEdge(engine, "EndPathNormal", settings.rangeX, normalZ, settings, lineLook);
+  GameObject& battle = buildEdge(engine, "EndPathBattleMode", settings.rangeX, battleZ, settings, lineLook);
+  normal.setActive(!GameManagerWrendle::isBattleMode);
+  battle.setActive(GameManagerWrendle::isBattleMode);
+  auto& spare = engine.createObject("SpareSegments").addComponent<SpareSegments>();
+  spare.computerSpare = settings.computerSpareSegments;
+  spare.playerSpare = settings.playerSpareSegments;
+  engine.endBuild();
+  if (settings.rangeZ > 0.0f) population.RangeZ = settings.rangeZ;  // its creation has run
+
+  if (error) error->clear();
+  Arena arena;
+  arena.population = &population;
+  arena.pool = food.pool;
+  arena.foodManager = food.manager;
+  arena.endPathNormal = &normal;
+  arena.endPathBattleMode = &battle;
+  arena.onlineNamesText = settings.onlineNames.text;
+  arena.offlineNamesText = settings.offlineNames.text;
+  arena.onlineNames = splitNameList(settings.onlineNames.text);
+  arena.offlineNames = splitNameList(settings.offlineNames.text);
+  return arena;
+}
