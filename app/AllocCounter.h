@@ -1,5 +1,5 @@
 #pragma once
-// Counts calls of the global operator new (every form) in the twistrel executable, which replaces
+// Counts calls of the global operator new (every form) in the twistrel executable and the benchmarks, which replace
 // it. Read the count before and after the code under test.
 #include <cstdint>
 

@@ -1,11 +1,8 @@
 #pragma once
-// Counts calls of the global operator new (every form) in the benchmark binary, which replaces
-// it. Read the count before and after the code under test.
-#include <cstdint>
+// The benchmarks count allocations with the executable's counter (app/AllocCounter.cpp is linked
+// into the benchmark binary too).
+#include "app/AllocCounter.h"
 
 namespace bench {
-
-// Allocations so far, all threads. Relaxed counting: exact for code running on one thread.
-[[nodiscard]] std::uint64_t allocCount() noexcept;
-
+using app::allocCount;
 }  // namespace bench

@@ -155,10 +155,10 @@ void paintBall(Texture& out, const BallLook& look, float widthPx, float lengthPx
         const float bounce = smoothstep(0.78f, 1.0f, rc) * std::max(0.0f, -ndl) * 0.35f;  // light thrown back
         const float ndh = std::max(0.0f, nx * hx + ny * hy + nz * hz);
         const float n2 = ndh * ndh, n4 = n2 * n2, n8 = n4 * n4, n16 = n8 * n8, n32 = n16 * n16;
-        const float spec = n32 * n16 * 0.85f + n8 * 0.10f;
-        cr = base.r * (shade + bounce) + spec;
-        cg = base.g * (shade + bounce) + spec;
-        cb = base.b * (shade + bounce) + spec;
+        const float highlight = n32 * n16 * 0.85f + n8 * 0.10f;
+        cr = base.r * (shade + bounce) + highlight;
+        cg = base.g * (shade + bounce) + highlight;
+        cb = base.b * (shade + bounce) + highlight;
       }
       // Ball over its shadow (straight alpha).
       const float a = cover + shadowA * (1.0f - cover);

@@ -9,7 +9,7 @@
 #include "UiTestScene.h"
 
 using namespace platform;
-using uitest::WidgetSpec;
+using uitest::WidgetLayout;
 
 namespace {
 

@@ -26,7 +26,7 @@ inline platform::Canvas& makeCanvas(platform::Engine& engine, int width, int hei
   return canvas;
 }
 
-struct WidgetSpec {
+struct WidgetLayout {
   platform::Vector2 anchorMin{0.5f, 0.5f};
   platform::Vector2 anchorMax{0.5f, 0.5f};
   platform::Vector2 pivot{0.5f, 0.5f};
@@ -35,14 +35,14 @@ struct WidgetSpec {
 };
 
 inline platform::GameObject& makeWidget(platform::Engine& engine, const std::string& name, platform::Transform& parent,
-                                        const WidgetSpec& spec, bool withImage = true) {
+                                        const WidgetLayout& layout, bool withImage = true) {
   platform::GameObject& o = engine.createObject(name, &parent);
   auto& rt = o.addComponent<platform::RectTransform>();
-  rt.anchorMin = spec.anchorMin;
-  rt.anchorMax = spec.anchorMax;
-  rt.pivot = spec.pivot;
-  rt.sizeDelta = spec.size;
-  rt.setAnchoredPosition(spec.position);
+  rt.anchorMin = layout.anchorMin;
+  rt.anchorMax = layout.anchorMax;
+  rt.pivot = layout.pivot;
+  rt.sizeDelta = layout.size;
+  rt.setAnchoredPosition(layout.position);
   if (withImage) o.addComponent<platform::Image>();
   return o;
 }
