@@ -21,9 +21,12 @@ enum HookBit : std::uint32_t {
   kHookUpdate = 1u << 0,
   kHookLateUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
-  kHookTrigger = 1u << 3,
+  kHookTriggerEnter = 1u << 3,
   kHookVisibility = 1u << 4,
   kHookPointer = 1u << 5,
+  kHookTriggerStay = 1u << 6,
+  kHookTriggerExit = 1u << 7,
+  kHookTrigger = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit,
 };
 
 // Handle to a started routine, for stopCoroutine.
@@ -105,9 +108,9 @@ constexpr std::uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>) m |= kHookTrigger;
-  if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>) m |= kHookTrigger;
-  if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>) m |= kHookTrigger;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>) m |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>) m |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>) m |= kHookTriggerExit;
   if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>) m |= kHookVisibility;
   if constexpr (!std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>) m |= kHookVisibility;
   if constexpr (!std::is_same_v<decltype(&T::onPointerDown), void (Component::*)(const PointerEvent&)>) m |= kHookPointer;

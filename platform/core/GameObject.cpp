@@ -21,6 +21,7 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t hooks) {
   c->owner_ = this;
   c->handle_ = ObjectRegistry::acquire(c.get());
   c->hooks_ = hooks;
+  hooks_ |= hooks;
   Component& ref = *c;
   components_.push_back(std::move(c));
   engine_->registerComponent(ref);

@@ -80,6 +80,8 @@ class GameObject {
   }
   [[nodiscard]] GameObject& root() noexcept { return transform_.root().gameObject(); }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+  // Union of the hook bits of every component ever added (a cheap "does anyone listen" test).
+  [[nodiscard]] std::uint32_t hooks() const noexcept { return hooks_; }
 
  private:
   friend class Engine;
@@ -101,6 +103,7 @@ class GameObject {
   bool destroyPending_ = false;
   bool keepOnLoad_ = false;
   std::size_t slot_ = 0;  // index in the engine's object list
+  std::uint32_t hooks_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

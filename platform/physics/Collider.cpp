@@ -151,13 +151,23 @@ void PhysicsModule::fixedStep(Engine&) {
 }
 
 namespace {
+std::uint32_t hookFor(ContactPhase phase) {
+  switch (phase) {
+    case ContactPhase::Begin: return kHookTriggerEnter;
+    case ContactPhase::Persist: return kHookTriggerStay;
+    default: return kHookTriggerExit;
+  }
+}
+
 void deliver(Collider& self, Collider& other, ContactPhase phase) {
   GameObject& o = self.gameObject();
+  const std::uint32_t hook = hookFor(phase);
+  if (!(o.hooks() & hook)) return;
   ObjectHandle otherHandle = other.handle();
   const auto& comps = o.components();
   for (std::size_t i = 0; i < comps.size(); ++i) {
     Component& c = *comps[i];
-    if (!(c.hooks() & kHookTrigger)) continue;
+    if (!(c.hooks() & hook)) continue;
     switch (phase) {
       case ContactPhase::Begin: c.onTriggerEnter(other); break;
       case ContactPhase::Persist: c.onTriggerStay(other); break;
@@ -190,6 +200,8 @@ void PhysicsModule::dispatch() {
     auto* a = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userA)));
     auto* b = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userB)));
     if (!a || !b) continue;  // the other side is gone: nothing to name as "other"
+    // Most pairs persist between pellets and heads that only care about the first touch.
+    if (e.phase == ContactPhase::Persist && !((a->gameObject().hooks() | b->gameObject().hooks()) & kHookTriggerStay)) continue;
     if (e.phase != ContactPhase::End && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) continue;
     ObjectHandle hb = b->handle();
     deliver(*a, *b, e.phase);

@@ -43,6 +43,11 @@ class Renderer : public Component {
   friend class RenderModule;
   std::uint32_t visibleMask_ = 0;
   int listIndex_ = -1;
+  // World bounds as of transform version boundsVersion_ (most renderers rest most frames).
+  std::uint32_t boundsVersion_ = ~0u;
+  float cachedLocalRadius_ = -1.0f;
+  float cachedRadius_ = 0.0f;
+  Vector3 cachedCenter_{};
   RendererKind kind_ = RendererKind::Custom;
 };
 

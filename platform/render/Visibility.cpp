@@ -174,7 +174,7 @@ void RenderModule::updateVisibility() {
 
   // Per-camera frustum terms, computed once per pass rather than per renderer.
   struct Frustum {
-    Quaternion toView;
+    float m[9];  // world -> view rotation, row major
     Vector3 eye;
     float nearZ, farZ, ch, sh, cv, sv;
     std::uint32_t cullingMask, bit;
@@ -185,7 +185,9 @@ void RenderModule::updateVisibility() {
     const Transform& t = c->transform();
     const float halfV = c->fieldOfView * kDeg2Rad * 0.5f;
     const float halfH = std::atan(std::tan(halfV) * c->aspect);
-    frusta[cameraCount++] = {t.rotation().inverse(), t.position(), c->nearClipPlane, c->farClipPlane,
+    const Quaternion q = t.rotation().inverse();
+    const Vector3 ex = q * Vector3::right(), ey = q * Vector3::up(), ez = q * Vector3::forward();
+    frusta[cameraCount++] = {{ex.x, ey.x, ez.x, ex.y, ey.y, ez.y, ex.z, ey.z, ez.z}, t.position(), c->nearClipPlane, c->farClipPlane,
                              std::cos(halfH), std::sin(halfH), std::cos(halfV), std::sin(halfV),
                              c->cullingMask, 1u << c->slot_};
   }
@@ -194,14 +196,23 @@ void RenderModule::updateVisibility() {
   // Notifications may enable or disable renderers; walk by index and re-read the size.
   for (std::size_t i = 0; i < renderers_.size(); ++i) {
     Renderer* r = renderers_[i];
-    const Vector3 center = r->boundsCenter();
-    const float radius = r->worldBoundsRadius();
+    const Transform& tr = r->transform();
+    if (tr.version() != r->boundsVersion_ || r->boundsRadius != r->cachedLocalRadius_) {
+      r->boundsVersion_ = tr.version();
+      r->cachedLocalRadius_ = r->boundsRadius;
+      r->cachedCenter_ = r->boundsCenter();
+      r->cachedRadius_ = r->worldBoundsRadius();
+    }
+    const Vector3 center = r->cachedCenter_;
+    const float radius = r->cachedRadius_;
     const std::uint32_t layerBit = 1u << r->gameObject().layer();
     std::uint32_t mask = 0;
     for (std::size_t k = 0; k < cameraCount; ++k) {
       const Frustum& f = frusta[k];
       if (!(f.cullingMask & layerBit)) continue;
-      const Vector3 v = f.toView * (center - f.eye);
+      const Vector3 d = center - f.eye;
+      const Vector3 v{f.m[0] * d.x + f.m[1] * d.y + f.m[2] * d.z, f.m[3] * d.x + f.m[4] * d.y + f.m[5] * d.z,
+                      f.m[6] * d.x + f.m[7] * d.y + f.m[8] * d.z};
       if (v.z + radius < f.nearZ || v.z - radius > f.farZ) continue;
       if (v.x * f.ch - v.z * f.sh > radius || -v.x * f.ch - v.z * f.sh > radius) continue;
       if (v.y * f.cv - v.z * f.sv > radius || -v.y * f.cv - v.z * f.sv > radius) continue;
