@@ -19,6 +19,20 @@ float Collider::maxScale() const {
   return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
+void Collider::snapshotShape() noexcept {
+  synced_[0] = center.x;
+  synced_[1] = center.y;
+  synced_[2] = center.z;
+  for (int i = 0; i < shapeFieldCount_; ++i) synced_[3 + i] = shapeFields_[i];
+}
+
+bool Collider::shapeFieldsChanged() const noexcept {
+  if (synced_[0] != center.x || synced_[1] != center.y || synced_[2] != center.z) return true;
+  for (int i = 0; i < shapeFieldCount_; ++i)
+    if (synced_[3 + i] != shapeFields_[i]) return true;
+  return false;
+}
+
 Vector3 Collider::worldCenter() const { return transform().transformPoint(center); }
 
 void Collider::setHasBody(bool body) {
@@ -76,8 +90,7 @@ VolumeId SphereCollider::createVolume(PhysicsWorld& world) {
 }
 
 void SphereCollider::syncShape(PhysicsWorld& world) {
-  syncedRadius_ = radius;
-  syncedCenter_ = center;
+  snapshotShape();
   world.setCenter(volume_, worldCenter());
   world.setRadius(volume_, worldRadius());
 }
@@ -98,8 +111,7 @@ VolumeId BoxCollider::createVolume(PhysicsWorld& world) {
 }
 
 void BoxCollider::syncShape(PhysicsWorld& world) {
-  syncedSize_ = size;
-  syncedCenter_ = center;
+  snapshotShape();
   world.setCenter(volume_, worldCenter());
   Vector3 h = Vector3::scale(size, transform().lossyScale()) * 0.5f;
   world.setHalfExtents(volume_, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});

@@ -29,8 +29,14 @@ class Collider : public Component {
  protected:
   virtual VolumeId createVolume(PhysicsWorld& world) = 0;
   virtual void syncShape(PhysicsWorld& world) = 0;
-  // True when a shape field was changed directly since the last sync.
-  [[nodiscard]] virtual bool shapeFieldsChanged() const = 0;
+  // The shape's own fields (radius, or size), watched without a virtual call: the fixed step
+  // checks every collider for fields changed directly since the last sync.
+  void watchShapeFields(const float* fields, int count) noexcept {
+    shapeFields_ = fields;
+    shapeFieldCount_ = count;
+  }
+  void snapshotShape() noexcept;
+  [[nodiscard]] bool shapeFieldsChanged() const noexcept;
   [[nodiscard]] float maxScale() const;
   VolumeId volume_ = VolumeId::None;
 
@@ -39,10 +45,14 @@ class Collider : public Component {
   std::uint32_t syncedVersion_ = ~0u;
   int syncedLayer_ = -1;
   int listIndex_ = -1;
+  const float* shapeFields_ = nullptr;
+  int shapeFieldCount_ = 0;
+  float synced_[6] = {-1, -1, -1, -1, -1, -1};  // centre, then the shape fields
 };
 
 class SphereCollider final : public Collider {
  public:
+  SphereCollider() noexcept { watchShapeFields(&radius, 1); }
   float radius = 0.5f;  // local units, scaled by the largest lossy scale axis
   void setRadius(float r);
   [[nodiscard]] float worldRadius() const;
@@ -50,27 +60,18 @@ class SphereCollider final : public Collider {
  protected:
   VolumeId createVolume(PhysicsWorld& world) override;
   void syncShape(PhysicsWorld& world) override;
-  [[nodiscard]] bool shapeFieldsChanged() const override { return radius != syncedRadius_ || center != syncedCenter_; }
-
- private:
-  float syncedRadius_ = -1.0f;
-  Vector3 syncedCenter_{};
 };
 
 // Axis-aligned box (rotation ignored): arena zones.
 class BoxCollider final : public Collider {
  public:
+  BoxCollider() noexcept { watchShapeFields(&size.x, 3); }
   Vector3 size{1, 1, 1};
   void setSize(Vector3 s);
 
  protected:
   VolumeId createVolume(PhysicsWorld& world) override;
   void syncShape(PhysicsWorld& world) override;
-  [[nodiscard]] bool shapeFieldsChanged() const override { return size != syncedSize_ || center != syncedCenter_; }
-
- private:
-  Vector3 syncedSize_{-1, -1, -1};
-  Vector3 syncedCenter_{};
 };
 
 class Physics {
