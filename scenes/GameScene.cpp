@@ -68,75 +68,6 @@ constexpr int kLeaderboardRows = 6;  // five leading snakes and the player's own
 constexpr float kRowHeight = 30.0f;
 constexpr float kPointsWidth = 70.0f;
 
-// ---- spare segments ---------------------------------------------------------------------
-
-constexpr Vector3 kSpareParking{5000.0f, 0.0f, 0.0f};  // where removed segments wait too
-constexpr int kComputerSpareSegments = 48;  // ~1200 points of growth per computer snake
-constexpr int kPlayerSpareSegments = 200;   // the player's snake up to ~5000 points beyond its start
-
-// Gives every snake of the match, when it first shows up, the segments its start size needs plus
-// a reserve in its free list, so that growing during the match reuses parked segments instead of
-// building new ones (segments are objects with four components: the one allocation-heavy event
-// of a match). Also grows the snake's per-segment arrays and its root's child list to the same
-// size once.
-class SegmentReserve : public platform::Component {
- public:
-  void lateUpdate() override {
-    const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-    if (!gm) return;
-    const auto& list = gm->playersListLB;
-    if (list.size() == seenSize_ && platform::Time::frameCount() % 30 != 0) return;
-    seenSize_ = list.size();
-    for (const auto& ref : list) {
-      GameObject* root = ref.get();
-      Snake* snake = root ? root->getComponent<Snake>() : nullptr;
-      if (!snake || done(*snake)) continue;
-      reserve(*snake);
-      reserved_.emplace_back(snake);
-    }
-  }
-
- private:
-  [[nodiscard]] bool done(const Snake& snake) const {
-    for (const auto& r : reserved_)
-      if (r.get() == &snake) return true;
-    return false;
-  }
-
-  static void reserve(Snake& snake) {
-    const int spare = snake.isPlayer ? kPlayerSpareSegments : kComputerSpareSegments;
-    const int pieces = static_cast<int>(snake.snakePieces.size());
-    const int total = std::max(snake.snakePartsBasedOnFood, pieces) + spare;
-    Engine& e = snake.gameObject().engine();
-    Transform& root = snake.transform();
-    const int make = total - pieces - static_cast<int>(snake.freePieces.size());
-    std::vector<GameObject*> made;
-    made.reserve(static_cast<std::size_t>(std::max(make, 0)));
-    for (int i = 0; i < make; ++i) {
-      // The first segment behind the head has its own, smaller volume.
-      const bool first = pieces == 1 && snake.freePieces.empty() && i == 0;
-      const platform::Template& t =
-          first ? snake.snakeFirstPieceTemplate : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
-      if (!t) break;
-      GameObject& piece = e.instantiate(t, kSpareParking, platform::Quaternion::identity());
-      piece.setActive(false);
-      piece.transform().setParent(&root, true);  // grows the root's child list once
-      made.push_back(&piece);
-      snake.freePieces.emplace_back(&piece);
-    }
-    for (GameObject* piece : made) piece->transform().setParent(nullptr, true);
-    const auto n = static_cast<std::size_t>(total + 1);
-    snake.snakePieces.reserve(n);
-    snake.freePieces.reserve(n);
-    snake.myPointsPos.reserve(n);
-    snake.myPointsRot.reserve(n);
-    snake.myVisiblePointsMover.reserve(n);
-  }
-
-  std::size_t seenSize_ = ~std::size_t{0};
-  std::vector<Ref<Snake>> reserved_;
-};
-
 // ---- widget builders --------------------------------------------------------------------
 
 struct Place {
@@ -522,8 +453,6 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   nameCanvas.addComponent<platform::Canvas>().sortingOrder = -10;
   GameObject& names = cover(e, "NameLabels", nameCanvas.transform());
   names.addComponent<NameLabels>();
-
-  e.createObject("SegmentReserve").addComponent<SegmentReserve>();
 
   return &gm;
 }

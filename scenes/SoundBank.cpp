@@ -28,6 +28,7 @@ using synth::Buffer;
 using synth::FilterMode;
 using synth::Patch;
 using synth::Wave;
+using synth::polyBlep;
 
 namespace {
 
@@ -254,18 +255,6 @@ struct Brass {
   float vibratoHz = 5.5f;
   float vibratoCents = 7.0f;
 };
-
-float polyBlep(double t, double dt) noexcept {
-  if (t < dt) {
-    t /= dt;
-    return static_cast<float>(t + t - t * t - 1.0);
-  }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return static_cast<float>(t * t + t + t + 1.0);
-  }
-  return 0.0f;
-}
 
 Buffer brassNote(const Brass& v, float pitch, float held) {
   const SineTable& sine = sines();

@@ -23,6 +23,13 @@ std::size_t offsetFrames(float seconds) noexcept {
   return seconds <= 0.0f ? 0 : static_cast<std::size_t>(std::llround(static_cast<double>(seconds) * kRate));
 }
 
+std::uint64_t noteSeed(std::uint64_t seed, std::size_t index) noexcept {
+  std::uint64_t x = seed ^ (0xD1B54A32D192ED03ull * (index + 1));
+  return splitmix(x);
+}
+
+}  // namespace
+
 // Correction around a unit step at phase 0 for an oscillator advancing dt cycles per sample.
 float polyBlep(double t, double dt) noexcept {
   if (t < dt) {
@@ -35,13 +42,6 @@ float polyBlep(double t, double dt) noexcept {
   }
   return 0.0f;
 }
-
-std::uint64_t noteSeed(std::uint64_t seed, std::size_t index) noexcept {
-  std::uint64_t x = seed ^ (0xD1B54A32D192ED03ull * (index + 1));
-  return splitmix(x);
-}
-
-}  // namespace
 
 // ---- Pitch and time -------------------------------------------------------------------
 

@@ -39,6 +39,10 @@ enum class Scale { Major, Minor, MajorPentatonic, MinorPentatonic };
 
 // ---- Sources --------------------------------------------------------------------------
 
+// Band-limiting correction around a unit step at phase t (0..1) for an oscillator advancing dt
+// cycles per sample (square and saw edges without aliasing).
+[[nodiscard]] float polyBlep(double t, double dt) noexcept;
+
 enum class Wave { Sine, Triangle, Square, Saw, WhiteNoise, PinkNoise };
 
 // Seeded noise source (splitmix64); equal seeds give equal streams.
