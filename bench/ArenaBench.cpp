@@ -6,11 +6,13 @@
 // Figures: frames per CPU second and allocations per frame in steady state, and the cost per
 // frame of an arena with 10 times the snakes, pellets and area against the default.
 //
+// TWISTREL_ARENA_SCALE=N measures one arena at N times the default and prints its cost.
 // With TWISTREL_SOAK=1 the summary instead runs the soak (scripts/soak): one simulated hour,
 // twice with the same seed, checked every simulated minute, and prints a one-line verdict.
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +253,13 @@ void soak() {
 void arenaSummary() {
   if (const char* v = std::getenv("TWISTREL_SOAK"); v && std::strcmp(v, "1") == 0) {
     soak();
+    return;
+  }
+  // TWISTREL_ARENA_SCALE=10 measures only that scale (for profiling one of the two runs).
+  if (const char* v = std::getenv("TWISTREL_ARENA_SCALE")) {
+    const int scale = std::max(1, std::atoi(v));
+    const Run only = measure(scale, scale == 1 ? kMeasuredFrames : kScaledMeasuredFrames);
+    std::printf("arena x%d: %.1f us per frame, %.3g allocations per frame\n", scale, 1e6 * only.cpuPerFrame, only.allocsPerFrame);
     return;
   }
   const Run base = measure(1, kMeasuredFrames);

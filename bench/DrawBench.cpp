@@ -179,12 +179,12 @@ double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
     auto& glow = glowObj.addComponent<SpriteRenderer>();
     glow.tint = c;
     glow.additive = true;
-    glow.boundsRadius = 0.55f;
+    glow.setBoundsRadius(0.55f);
     glow.sortingOrder = -2;
     auto& dot = pellet.addComponent<SpriteRenderer>();
     dot.sprite = body;
     dot.tint = c;
-    dot.boundsRadius = 0.2f;
+    dot.setBoundsRadius(0.2f);
     dot.sortingOrder = -1;
   }
   addInterfaceWidgets(engine);

@@ -4,12 +4,15 @@
 
 #include "Summary.h"
 
-// Runs the micro benchmarks, then the summary measurements. `--summary-only` skips the former.
+// Runs the micro benchmarks, then the summary measurements. `--summary-only` skips the former;
+// `--summary-only=arena` also runs only the summaries whose name contains "arena".
 int main(int argc, char** argv) {
   bool summaryOnly = false;
+  const char* filter = "";
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--summary-only") == 0) {
+    if (std::strncmp(argv[i], "--summary-only", 14) == 0 && (argv[i][14] == '\0' || argv[i][14] == '=')) {
       summaryOnly = true;
+      if (argv[i][14] == '=') filter = argv[i] + 15;
       for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
       --argc;
       break;
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
-  for (auto& fn : bench::summaries()) fn();
+  for (auto& s : bench::summaries())
+    if (std::strstr(s.name, filter) != nullptr) s.run();
   return 0;
 }

@@ -16,12 +16,16 @@ inline void report(const char* kind, const char* name, double value) {
 inline void ratio(const char* name, double value) { report("ratio", name, value); }
 inline void figure(const char* name, double value) { report("figure", name, value); }
 
-inline std::vector<std::function<void()>>& summaries() {
-  static std::vector<std::function<void()>> list;
+struct NamedSummary {
+  const char* name;
+  std::function<void()> run;
+};
+inline std::vector<NamedSummary>& summaries() {
+  static std::vector<NamedSummary> list;
   return list;
 }
 struct SummaryRegistrar {
-  explicit SummaryRegistrar(std::function<void()> fn) { summaries().push_back(std::move(fn)); }
+  SummaryRegistrar(const char* name, std::function<void()> fn) { summaries().push_back({name, std::move(fn)}); }
 };
 
 // Seconds of wall time for fn(), best of `repeats` runs.
@@ -41,5 +45,5 @@ double bestSeconds(int repeats, F&& fn) {
 
 #define BENCH_CONCAT2(a, b) a##b
 #define BENCH_CONCAT(a, b) BENCH_CONCAT2(a, b)
-// Registers a summary function: BENCH_SUMMARY(mySummaryFn);
-#define BENCH_SUMMARY(fn) static ::bench::SummaryRegistrar BENCH_CONCAT(benchSummary_, __LINE__){fn}
+// Registers a summary function under its name: BENCH_SUMMARY(mySummaryFn);
+#define BENCH_SUMMARY(fn) static ::bench::SummaryRegistrar BENCH_CONCAT(benchSummary_, __LINE__){#fn, fn}

@@ -82,7 +82,7 @@ GameObject& buildEdge(Engine& e, const char* name, float halfX, float halfZ, con
     GameObject& zone = e.createObject("EndPath", &edge.transform());
     zone.setTag("EndPath");
     zone.transform().setPosition(centres[k]);
-    zone.addComponent<platform::BoxCollider>().size = sizes[k];
+    zone.addComponent<platform::BoxCollider>().setSize(sizes[k]);
   }
   if (s.edgeMarkers) {
     // A glowing line along the inner border, four long flat sprites (few renderers to cull).
@@ -104,7 +104,7 @@ GameObject& buildEdge(Engine& e, const char* name, float halfX, float halfZ, con
       sprite.sprite = lineLook;
       sprite.tint = kEdgeLineColour;
       sprite.additive = true;
-      sprite.boundsRadius = 0.5f;  // times the length: the whole line
+      sprite.setBoundsRadius(0.5f);  // times the length: the whole line
       sprite.sortingOrder = kEdgeLineSortingOrder;
     }
   }

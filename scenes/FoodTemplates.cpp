@@ -79,17 +79,17 @@ GameObject& buildPellet(Engine& e, const PelletLook& look, bool pooled) {
 
   auto& body = root.addComponent<platform::SpriteRenderer>();
   body.sprite = cachedBodySprite(look.shape);
-  body.boundsRadius = 0.5f * static_cast<float>(kSpritePixels) / kPelletPixelsPerUnit;
+  body.setBoundsRadius(0.5f * static_cast<float>(kSpritePixels) / kPelletPixelsPerUnit);
   body.sortingOrder = kBodySortingOrder;
 
   auto& volume = root.addComponent<platform::SphereCollider>();
-  volume.radius = kVolumeRadius;
+  volume.setRadius(kVolumeRadius);
   volume.hasBody = false;  // heads detect pellets; resting pellets cost nothing
 
   GameObject& glowObject = e.createObject("Glow", &root.transform());
   auto& glow = glowObject.addComponent<platform::SpriteRenderer>();
   glow.additive = true;  // null sprite: the engine's soft round glow
-  glow.boundsRadius = look.glowRadius;
+  glow.setBoundsRadius(look.glowRadius);
   glow.sortingOrder = kGlowSortingOrder;
 
   auto& food = root.addComponent<Food>();

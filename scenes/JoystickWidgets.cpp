@@ -378,7 +378,7 @@ DirectionArrowController& buildDirectionArrow(Engine& e, Snake& player) {
   });
   sprite.additive = true;
   sprite.tint = Color::white().withAlpha(0.9f);
-  sprite.boundsRadius = 5.8f;  // half the diagonal
+  sprite.setBoundsRadius(5.8f);  // half the diagonal
   sprite.sortingOrder = 5;
   auto& controller = o.addComponent<DirectionArrowController>();
   if (::SnakeHead* head = player.SnakeHead.get()) controller.SnakeHeadTrans = &head->transform();

@@ -84,7 +84,7 @@ void buildWorld(Engine& e) {
     ball.transform().setPosition({-2.0f + 5.5f * static_cast<float>(i), 0.0f, 4.0f});
     auto& mesh = ball.addComponent<MeshRenderer>();
     mesh.material = Material::make("ball", colours[i], Color::white(), MaterialPattern::Stripes);
-    mesh.boundsRadius = 2.0f;
+    mesh.setBoundsRadius(2.0f);
     Tween::scale(ball, {1.25f, 1.25f, 1.25f}, 0.8f).setEase(Ease::EaseInOutQuad).setLoopPingPong().setDelay(0.15f * static_cast<float>(i));
   }
   for (int i = 0; i < 8; ++i) {
@@ -93,7 +93,7 @@ void buildWorld(Engine& e) {
     auto& sprite = glow.addComponent<SpriteRenderer>();
     sprite.tint = colours[i % 5];
     sprite.additive = true;
-    sprite.boundsRadius = 0.8f;
+    sprite.setBoundsRadius(0.8f);
   }
 }
 

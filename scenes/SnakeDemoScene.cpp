@@ -84,7 +84,7 @@ void addFloor(Engine& e) {
       GameObject& o = e.createObject("tile", &floor.transform());
       o.transform().setLocalPosition({15.0f * static_cast<float>(i), -1.0f, 15.0f * static_cast<float>(j)});
       auto& mesh = o.addComponent<platform::MeshRenderer>();
-      mesh.boundsRadius = border ? 1.2f : 0.5f;
+      mesh.setBoundsRadius(border ? 1.2f : 0.5f);
       mesh.material = border ? edge : dot;
       mesh.sortingOrder = -1;
     }
@@ -101,7 +101,7 @@ void addFloor(Engine& e) {
     GameObject& zone = e.createObject("EndPath");
     zone.setTag("EndPath");
     zone.transform().setPosition(centres[k]);
-    zone.addComponent<platform::BoxCollider>().size = sizes[k];
+    zone.addComponent<platform::BoxCollider>().setSize(sizes[k]);
   }
 }
 

@@ -64,11 +64,11 @@ GameObject& buildSegment(Engine& e, const SnakeTemplateSettings& s, float volume
   GameObject& piece = e.createObject("piece");
   piece.setTag("Snake");
   auto& volume = piece.addComponent<platform::SphereCollider>();
-  volume.radius = volumeRadius;
+  volume.setRadius(volumeRadius);
   volume.hasBody = false;
   GameObject& body = e.createObject("snakeBody", &piece.transform());
   auto& mesh = body.addComponent<platform::MeshRenderer>();
-  mesh.boundsRadius = s.modelRadius;
+  mesh.setBoundsRadius(s.modelRadius);
   mesh.sortingOrder = s.player ? kPlayerSortingOrder : 0;
   body.addComponent<SnakeVisibleCodeMover>();
   auto& p = piece.addComponent<Piece>();
@@ -124,14 +124,14 @@ Template snakeTemplate(const SnakeTemplateSettings& settings) {
         const float s = settings.referenceScale;
         headObj.transform().setLocalScale({s, s, s});
         auto& headVolume = headObj.addComponent<platform::SphereCollider>();
-        headVolume.radius = settings.headVolumeRadius;
+        headVolume.setRadius(settings.headVolumeRadius);
         headVolume.hasBody = true;
         auto& head = headObj.addComponent<SnakeHead>();
 
         GameObject& pivot = e.createObject("headPivot", &headObj.transform());
         GameObject& model = e.createObject("snakeHeadObj", &pivot.transform());
         auto& mesh = model.addComponent<platform::MeshRenderer>();
-        mesh.boundsRadius = settings.modelRadius;
+        mesh.setBoundsRadius(settings.modelRadius);
         mesh.sortingOrder = settings.player ? kPlayerSortingOrder + 1 : 1;
         model.addComponent<SnakeVisibleCodeMover>();
 
@@ -142,7 +142,7 @@ Template snakeTemplate(const SnakeTemplateSettings& settings) {
 
         GameObject& sense = e.createObject("aiSense", &headObj.transform());
         auto& senseVolume = sense.addComponent<platform::SphereCollider>();
-        senseVolume.radius = settings.senseVolumeRadius;
+        senseVolume.setRadius(settings.senseVolumeRadius);
         senseVolume.hasBody = true;
         auto& ai = sense.addComponent<AI>();
         ai.SnakeHead = &head;

@@ -15,7 +15,13 @@ GameObject::~GameObject() {
   ObjectRegistry::release(handle_);
 }
 
-void GameObject::setLayer(int layer) noexcept { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::setLayer(int layer) noexcept {
+  const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  // Systems that mirror this object keep its layer too.
+  transform_.queueObservers();
+}
 
 void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t hooks) {
   c->owner_ = this;

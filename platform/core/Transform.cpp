@@ -4,14 +4,26 @@
 #include <cstring>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformObserver.h"
 
 namespace platform {
 
 ObjectHandle Transform::handle() const noexcept { return owner_->handle(); }
 
+Transform::~Transform() {
+  while (observers_) observers_->detach();
+}
+
+void Transform::queueObservers() noexcept {
+  for (TransformObserver* o = observers_; o; o = o->next_) o->markChanged();
+}
+
 void Transform::markDirty() noexcept {
   ++version_;
-  if (dirty_) return;  // a dirty node's subtree is dirty already
+  queueObservers();
+  // A dirty node's subtree is dirty already, and its observers are queued: an observer leaves
+  // its queue only after its transform was refreshed, which refreshes every ancestor too.
+  if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->markDirty();
 }

@@ -11,12 +11,14 @@
 namespace platform {
 
 class GameObject;
+class TransformObserver;
 
 class Transform {
  public:
   explicit Transform(GameObject& owner) noexcept : owner_(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
+  ~Transform();
 
   [[nodiscard]] GameObject& gameObject() const noexcept { return *owner_; }
   [[nodiscard]] ObjectHandle handle() const noexcept;
@@ -74,7 +76,9 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class TransformObserver;
   void markDirty() noexcept;
+  void queueObservers() noexcept;
   void refresh() const noexcept;
   void detachFromParent() noexcept;
 
@@ -89,6 +93,7 @@ class Transform {
   mutable Vector3 worldScale_{1, 1, 1};
   mutable bool dirty_ = false;
   std::uint32_t version_ = 0;
+  TransformObserver* observers_ = nullptr;
 };
 
 }  // namespace platform

@@ -19,21 +19,13 @@ float Collider::maxScale() const {
   return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
-void Collider::snapshotShape() noexcept {
-  synced_[0] = center.x;
-  synced_[1] = center.y;
-  synced_[2] = center.z;
-  for (int i = 0; i < shapeFieldCount_; ++i) synced_[3 + i] = shapeFields_[i];
+void Collider::setCenter(Vector3 center) noexcept {
+  if (center.x == center_.x && center.y == center_.y && center.z == center_.z) return;
+  center_ = center;
+  shapeChanged();
 }
 
-bool Collider::shapeFieldsChanged() const noexcept {
-  if (synced_[0] != center.x || synced_[1] != center.y || synced_[2] != center.z) return true;
-  for (int i = 0; i < shapeFieldCount_; ++i)
-    if (synced_[3 + i] != shapeFields_[i]) return true;
-  return false;
-}
-
-Vector3 Collider::worldCenter() const { return transform().transformPoint(center); }
+Vector3 Collider::worldCenter() const { return transform().transformPoint(center_); }
 
 void Collider::setHasBody(bool body) {
   hasBody = body;
@@ -46,9 +38,7 @@ void Collider::onEnable() {
     volume_ = createVolume(m.world());
     m.world().setUserData(volume_, handle().packed());
   }
-  syncedVersion_ = transform().version();
-  syncedLayer_ = gameObject().layer();
-  m.world().setLayer(volume_, syncedLayer_);
+  m.world().setLayer(volume_, gameObject().layer());
   m.world().setSensor(volume_, hasBody);
   syncShape(m.world());
   m.world().setEnabled(volume_, true);
@@ -72,12 +62,13 @@ void Collider::onDestroy() {
 
 // ---- shapes -----------------------------------------------------------------------------
 
-void SphereCollider::setRadius(float r) {
-  radius = r;
-  if (volume_ != VolumeId::None) physicsOf(*this).world().setRadius(volume_, worldRadius());
+void SphereCollider::setRadius(float r) noexcept {
+  if (r == radius_) return;
+  radius_ = r;
+  shapeChanged();
 }
 
-float SphereCollider::worldRadius() const { return radius * maxScale(); }
+float SphereCollider::worldRadius() const { return radius_ * maxScale(); }
 
 VolumeId SphereCollider::createVolume(PhysicsWorld& world) {
   SphereSettings s;
@@ -90,20 +81,20 @@ VolumeId SphereCollider::createVolume(PhysicsWorld& world) {
 }
 
 void SphereCollider::syncShape(PhysicsWorld& world) {
-  snapshotShape();
   world.setCenter(volume_, worldCenter());
   world.setRadius(volume_, worldRadius());
 }
 
-void BoxCollider::setSize(Vector3 s) {
-  size = s;
-  if (volume_ != VolumeId::None) syncShape(physicsOf(*this).world());
+void BoxCollider::setSize(Vector3 s) noexcept {
+  if (s.x == size_.x && s.y == size_.y && s.z == size_.z) return;
+  size_ = s;
+  shapeChanged();
 }
 
 VolumeId BoxCollider::createVolume(PhysicsWorld& world) {
   BoxSettings s;
   s.center = worldCenter();
-  s.halfExtents = Vector3::scale(size, transform().lossyScale()) * 0.5f;
+  s.halfExtents = Vector3::scale(size_, transform().lossyScale()) * 0.5f;
   s.layer = gameObject().layer();
   s.enabled = false;
   s.sensor = hasBody;
@@ -111,9 +102,8 @@ VolumeId BoxCollider::createVolume(PhysicsWorld& world) {
 }
 
 void BoxCollider::syncShape(PhysicsWorld& world) {
-  snapshotShape();
   world.setCenter(volume_, worldCenter());
-  Vector3 h = Vector3::scale(size, transform().lossyScale()) * 0.5f;
+  Vector3 h = Vector3::scale(size_, transform().lossyScale()) * 0.5f;
   world.setHalfExtents(volume_, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});
 }
 
@@ -126,10 +116,19 @@ int Physics::overlapSphere(Vector3 center, float radius, std::span<Collider*> re
 
 PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) { colliders_.reserve(4096); }
 
+PhysicsModule::~PhysicsModule() {
+  for (Collider* c : colliders_) {
+    c->listIndex_ = -1;
+    c->observer_.detach();
+  }
+}
+
 void PhysicsModule::add(Collider& c) {
   if (c.listIndex_ >= 0) return;
   c.listIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(&c);
+  c.observer_.tag = static_cast<std::uint32_t>(c.listIndex_);
+  c.observer_.attach(c.transform(), changed_);
 }
 
 void PhysicsModule::remove(Collider& c) {
@@ -137,23 +136,19 @@ void PhysicsModule::remove(Collider& c) {
   auto i = static_cast<std::size_t>(c.listIndex_);
   colliders_[i] = colliders_.back();
   colliders_[i]->listIndex_ = static_cast<int>(i);
+  colliders_[i]->observer_.tag = static_cast<std::uint32_t>(i);
   colliders_.pop_back();
   c.listIndex_ = -1;
+  c.observer_.detach();
 }
 
 void PhysicsModule::syncAll() {
-  for (Collider* c : colliders_) {
-    const std::uint32_t v = c->transform().version();
-    if (v != c->syncedVersion_ || c->shapeFieldsChanged()) {
-      c->syncedVersion_ = v;
-      c->syncShape(world_);
-    }
-    const int layer = c->gameObject().layer();
-    if (layer != c->syncedLayer_) {
-      c->syncedLayer_ = layer;
-      world_.setLayer(c->volume_, layer);
-    }
-  }
+  // Each sync reads the world values of the collider's transform, as the change queue requires.
+  changed_.drain([this](TransformObserver& o) {
+    Collider& c = *colliders_[o.tag];
+    c.syncShape(world_);
+    world_.setLayer(c.volume_, c.gameObject().layer());
+  });
 }
 
 void PhysicsModule::fixedStep(Engine&) {

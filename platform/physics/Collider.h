@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TransformObserver.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -14,10 +15,12 @@ namespace platform {
 
 class Collider : public Component {
  public:
-  Vector3 center{};      // local offset of the volume
   bool hasBody = false;  // set before the first activation, or call setHasBody
 
   void setHasBody(bool body);
+  // Local offset of the volume.
+  [[nodiscard]] Vector3 center() const noexcept { return center_; }
+  void setCenter(Vector3 center) noexcept;
   [[nodiscard]] VolumeId volume() const noexcept { return volume_; }
   // World position of the volume's centre.
   [[nodiscard]] Vector3 worldCenter() const;
@@ -29,49 +32,46 @@ class Collider : public Component {
  protected:
   virtual VolumeId createVolume(PhysicsWorld& world) = 0;
   virtual void syncShape(PhysicsWorld& world) = 0;
-  // The shape's own fields (radius, or size), watched without a virtual call: the fixed step
-  // checks every collider for fields changed directly since the last sync.
-  void watchShapeFields(const float* fields, int count) noexcept {
-    shapeFields_ = fields;
-    shapeFieldCount_ = count;
-  }
-  void snapshotShape() noexcept;
-  [[nodiscard]] bool shapeFieldsChanged() const noexcept;
+  // The volume's centre or shape changed: the next fixed step pushes it into the world.
+  void shapeChanged() noexcept { observer_.markChanged(); }
   [[nodiscard]] float maxScale() const;
   VolumeId volume_ = VolumeId::None;
 
  private:
   friend class PhysicsModule;
-  std::uint32_t syncedVersion_ = ~0u;
-  int syncedLayer_ = -1;
+  Vector3 center_{};
   int listIndex_ = -1;
-  const float* shapeFields_ = nullptr;
-  int shapeFieldCount_ = 0;
-  float synced_[6] = {-1, -1, -1, -1, -1, -1};  // centre, then the shape fields
+  // Tells the physics module when the volume needs pushing into the world (most volumes rest).
+  TransformObserver observer_;
 };
 
 class SphereCollider final : public Collider {
  public:
-  SphereCollider() noexcept { watchShapeFields(&radius, 1); }
-  float radius = 0.5f;  // local units, scaled by the largest lossy scale axis
-  void setRadius(float r);
+  // Local units, scaled by the largest lossy scale axis.
+  [[nodiscard]] float radius() const noexcept { return radius_; }
+  void setRadius(float r) noexcept;
   [[nodiscard]] float worldRadius() const;
 
  protected:
   VolumeId createVolume(PhysicsWorld& world) override;
   void syncShape(PhysicsWorld& world) override;
+
+ private:
+  float radius_ = 0.5f;
 };
 
 // Axis-aligned box (rotation ignored): arena zones.
 class BoxCollider final : public Collider {
  public:
-  BoxCollider() noexcept { watchShapeFields(&size.x, 3); }
-  Vector3 size{1, 1, 1};
-  void setSize(Vector3 s);
+  [[nodiscard]] Vector3 size() const noexcept { return size_; }
+  void setSize(Vector3 s) noexcept;
 
  protected:
   VolumeId createVolume(PhysicsWorld& world) override;
   void syncShape(PhysicsWorld& world) override;
+
+ private:
+  Vector3 size_{1, 1, 1};
 };
 
 class Physics {
@@ -86,10 +86,11 @@ class Physics {
 class PhysicsModule final : public EngineModule {
  public:
   explicit PhysicsModule(Engine& engine);
+  ~PhysicsModule() override;
   [[nodiscard]] PhysicsWorld& world() noexcept { return world_; }
   void fixedStep(Engine& engine) override;
   int overlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask);
-  // Pushes moved transforms into the world (also done before each step).
+  // Pushes what moved, changed shape or changed layer into the world (also done before each step).
   void syncAll();
 
  private:
@@ -101,7 +102,8 @@ class PhysicsModule final : public EngineModule {
 
   Engine& engine_;
   PhysicsWorld world_;
-  std::vector<Collider*> colliders_;
+  std::vector<Collider*> colliders_;  // enabled; observer tags are indices here
+  ChangeQueue changed_{4096};         // moved, reshaped or relayered since the last sync
   std::vector<std::uint64_t> scratch_;
   std::vector<VolumeId> endedNow_;  // destroyed since the last step; their pairs already ended
 };

@@ -25,7 +25,7 @@ float next01(std::uint32_t& s) {
 
 ParticleBurst::ParticleBurst(int capacity) : Renderer(RendererKind::Particles) {
   slots_.resize(static_cast<std::size_t>(std::max(1, capacity)));
-  boundsRadius = 0.0f;
+  setBoundsRadius(0.0f);
 }
 
 void ParticleBurst::emit(int count, Color particleColor, float startSpeed, float particleLifetime) {
@@ -63,12 +63,12 @@ void ParticleBurst::fitBounds(float reach) {
     far = std::max(far, (slots_[static_cast<std::size_t>(i)].position - centre).sqrMagnitude());
   const Vector3 s = transform().lossyScale();
   const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), 1e-4f});
-  boundsRadius = live_ > 0 ? (std::sqrt(far) + reach + particleSize) / scale : 0.0f;
+  setBoundsRadius(live_ > 0 ? (std::sqrt(far) + reach + particleSize) / scale : 0.0f);
 }
 
 void ParticleBurst::update() {
   if (live_ == 0) {
-    boundsRadius = 0.0f;
+    setBoundsRadius(0.0f);
     return;
   }
   const float dt = Time::deltaTime();

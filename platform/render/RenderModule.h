@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/TransformObserver.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FloorPattern.h"
 #include "platform/render/RenderBackend.h"
@@ -50,7 +51,9 @@ class RenderModule final : public EngineModule {
   [[nodiscard]] Camera* mainCamera() const noexcept;
   [[nodiscard]] const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
   [[nodiscard]] const std::vector<Renderer*>& renderers() const noexcept { return renderers_; }
-  [[nodiscard]] std::size_t visibleCount() const noexcept { return visibleCount_; }
+  [[nodiscard]] std::size_t visibleCount() const noexcept { return visible_.size(); }
+  // Renderers visible from at least one camera after the last pass, in no fixed order.
+  [[nodiscard]] const std::vector<Renderer*>& visibleRenderers() const noexcept { return visible_; }
 
   // Runs visibility now (tests call it through engine ticks; exposed for tools).
   void updateVisibility();
@@ -82,14 +85,26 @@ class RenderModule final : public EngineModule {
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Camera*> cameras_;
   std::vector<Camera*> drawOrder_;
+  // Enabled renderers and, at the same index, their world bounds: the visibility pass streams
+  // through the bounds without touching renderers or transforms; bounds are recomputed only
+  // for renderers whose transform, layer or radius changed (changed_).
+  struct Bounds {
+    Vector3 center;
+    float radius = 0.0f;
+    std::uint32_t layerBit = 1;
+    std::uint32_t mask = 0;  // cameras that saw it in the last pass
+  };
   std::vector<Renderer*> renderers_;
+  std::vector<Bounds> bounds_;
+  ChangeQueue changed_{4096};
+  std::vector<Renderer*> visible_;
   std::vector<Ref<Renderer>> leftVisible_;  // disabled while visible: owe an invisible notice
+  void refreshBounds(std::size_t index);
   struct Overlay {
     OverlayDrawer* drawer;
     int order;
   };
   std::vector<Overlay> overlays_;
-  std::size_t visibleCount_ = 0;
   int quality_ = 2;
   FloorStyle floor_;
   std::size_t drawnCount_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Colorable.h"
 #include "platform/core/Component.h"
+#include "platform/core/TransformObserver.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -20,9 +21,15 @@ enum class RendererKind : std::uint8_t { Custom, Mesh, Sprite, Particles };
 class Renderer : public Component {
  public:
   Renderer() = default;
-  // Radius of the bounds sphere at unit scale, in local units; scaled by the largest lossy scale axis.
-  float boundsRadius = 0.5f;
   int sortingOrder = 0;  // larger draws later (on top)
+
+  // Radius of the bounds sphere at unit scale, in local units; scaled by the largest lossy scale axis.
+  [[nodiscard]] float boundsRadius() const noexcept { return boundsRadius_; }
+  void setBoundsRadius(float radius) noexcept {
+    if (radius == boundsRadius_) return;
+    boundsRadius_ = radius;
+    observer_.markChanged();
+  }
 
   [[nodiscard]] bool isVisible() const noexcept { return visibleMask_ != 0; }
   [[nodiscard]] bool isVisibleFrom(const Camera& camera) const noexcept;
@@ -41,18 +48,16 @@ class Renderer : public Component {
 
  private:
   friend class RenderModule;
+  float boundsRadius_ = 0.5f;
   std::uint32_t visibleMask_ = 0;
-  int listIndex_ = -1;
-  // World bounds as of transform version boundsVersion_ (most renderers rest most frames).
-  std::uint32_t boundsVersion_ = ~0u;
-  float cachedLocalRadius_ = -1.0f;
-  float cachedRadius_ = 0.0f;
-  Vector3 cachedCenter_{};
+  int listIndex_ = -1;  // place in the render module's lists while enabled
+  // Tells the render module when the world bounds need recomputing (most renderers rest).
+  TransformObserver observer_;
   RendererKind kind_ = RendererKind::Custom;
 };
 
-// Drawn as a shaded ball sprite tinted by its material: an ellipse 2 * boundsRadius * |lossy
-// scale x| across and 2 * boundsRadius * |lossy scale z| along the object's heading in the x-z
+// Drawn as a shaded ball sprite tinted by its material: an ellipse 2 * boundsRadius() * |lossy
+// scale x| across and 2 * boundsRadius() * |lossy scale z| along the object's heading in the x-z
 // plane, sized at its depth and turned with that heading (the pattern turns, the light stays).
 // A null material draws a white ball.
 class MeshRenderer : public Renderer, public Colorable {
@@ -67,7 +72,7 @@ class MeshRenderer : public Renderer, public Colorable {
 
 // A flat sprite lying in the x-z plane, its top towards the object's forward (or facing the
 // camera when billboard is set). World size = sprite pixels / pixelsPerUnit * lossy scale (x, z;
-// x, y for billboards); a null sprite is a soft round glow 2 * boundsRadius * scale across.
+// x, y for billboards); a null sprite is a soft round glow 2 * boundsRadius() * scale across.
 class SpriteRenderer : public Renderer, public Colorable {
  public:
   SpriteRenderer() noexcept : Renderer(RendererKind::Sprite) {}

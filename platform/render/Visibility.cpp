@@ -68,7 +68,7 @@ Vector3 Renderer::boundsCenter() const { return transform().position(); }
 
 float Renderer::worldBoundsRadius() const {
   Vector3 s = transform().lossyScale();
-  return boundsRadius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+  return boundsRadius_ * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
 void Renderer::onEnable() { gameObject().engine().module<RenderModule>().addRenderer(*this); }
@@ -80,11 +80,16 @@ void Renderer::onDestroy() {}
 RenderModule::RenderModule(Engine& engine) : engine_(engine), backend_(std::make_unique<NullRenderBackend>()) {
   cameras_.reserve(8);
   renderers_.reserve(4096);
+  bounds_.reserve(4096);
+  visible_.reserve(1024);
   leftVisible_.reserve(512);
 }
 
 RenderModule::~RenderModule() {
-  for (Renderer* r : renderers_) r->listIndex_ = -1;
+  for (Renderer* r : renderers_) {
+    r->listIndex_ = -1;
+    r->observer_.detach();
+  }
   for (Camera* c : cameras_) c->slot_ = -1;
 }
 
@@ -128,18 +133,36 @@ void RenderModule::removeCamera(Camera& c) {
 
 void RenderModule::addRenderer(Renderer& r) {
   if (r.listIndex_ >= 0) return;
-  r.listIndex_ = static_cast<int>(renderers_.size());
+  const std::size_t index = renderers_.size();
+  r.listIndex_ = static_cast<int>(index);
   renderers_.push_back(&r);
+  bounds_.push_back({});
+  bounds_.back().mask = r.visibleMask_;  // re-enabled before its invisible notice: still owed
+  r.observer_.tag = static_cast<std::uint32_t>(index);
+  r.observer_.attach(r.transform(), changed_);
+  refreshBounds(index);
 }
 
 void RenderModule::removeRenderer(Renderer& r) {
   if (r.listIndex_ < 0) return;
   auto i = static_cast<std::size_t>(r.listIndex_);
   renderers_[i] = renderers_.back();
+  bounds_[i] = bounds_.back();
   renderers_[i]->listIndex_ = static_cast<int>(i);
+  renderers_[i]->observer_.tag = static_cast<std::uint32_t>(i);
   renderers_.pop_back();
+  bounds_.pop_back();
   r.listIndex_ = -1;
+  r.observer_.detach();
   if (r.visibleMask_ != 0) leftVisible_.emplace_back(&r);
+}
+
+void RenderModule::refreshBounds(std::size_t index) {
+  const Renderer& r = *renderers_[index];
+  Bounds& b = bounds_[index];
+  b.center = r.boundsCenter();
+  b.radius = r.worldBoundsRadius();
+  b.layerBit = 1u << r.gameObject().layer();
 }
 
 void RenderModule::notify(Renderer& r, bool visible) {
@@ -192,24 +215,20 @@ void RenderModule::updateVisibility() {
                              c->cullingMask, 1u << c->slot_};
   }
 
-  visibleCount_ = 0;
+  // Bounds of what moved, resized or changed layer since the last pass (reading them refreshes
+  // the transforms, as the change queue requires).
+  changed_.drain([this](TransformObserver& o) { refreshBounds(o.tag); });
+
+  visible_.clear();
   // Notifications may enable or disable renderers; walk by index and re-read the size.
-  for (std::size_t i = 0; i < renderers_.size(); ++i) {
-    Renderer* r = renderers_[i];
-    const Transform& tr = r->transform();
-    if (tr.version() != r->boundsVersion_ || r->boundsRadius != r->cachedLocalRadius_) {
-      r->boundsVersion_ = tr.version();
-      r->cachedLocalRadius_ = r->boundsRadius;
-      r->cachedCenter_ = r->boundsCenter();
-      r->cachedRadius_ = r->worldBoundsRadius();
-    }
-    const Vector3 center = r->cachedCenter_;
-    const float radius = r->cachedRadius_;
-    const std::uint32_t layerBit = 1u << r->gameObject().layer();
+  for (std::size_t i = 0; i < bounds_.size(); ++i) {
+    const Bounds& b = bounds_[i];
+    const Vector3 center = b.center;
+    const float radius = b.radius;
     std::uint32_t mask = 0;
     for (std::size_t k = 0; k < cameraCount; ++k) {
       const Frustum& f = frusta[k];
-      if (!(f.cullingMask & layerBit)) continue;
+      if (!(f.cullingMask & b.layerBit)) continue;
       const Vector3 d = center - f.eye;
       const Vector3 v{f.m[0] * d.x + f.m[1] * d.y + f.m[2] * d.z, f.m[3] * d.x + f.m[4] * d.y + f.m[5] * d.z,
                       f.m[6] * d.x + f.m[7] * d.y + f.m[8] * d.z};
@@ -218,11 +237,16 @@ void RenderModule::updateVisibility() {
       if (v.y * f.cv - v.z * f.sv > radius || -v.y * f.cv - v.z * f.sv > radius) continue;
       mask |= f.bit;
     }
-    const bool was = r->visibleMask_ != 0;
+    Renderer* r = renderers_[i];
+    if (mask) visible_.push_back(r);
+    if (mask == b.mask) continue;
+    const bool was = b.mask != 0;
+    bounds_[i].mask = mask;
     r->visibleMask_ = mask;
-    if (mask) ++visibleCount_;
     if (was != (mask != 0)) notify(*r, mask != 0);
   }
+  // Drop what a notification disabled; destroys wait for the end of the frame.
+  std::erase_if(visible_, [](const Renderer* r) { return r->listIndex_ < 0; });
 }
 
 void RenderModule::render(Engine&) {

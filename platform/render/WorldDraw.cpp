@@ -208,7 +208,7 @@ class WorldDrawer {
     const Vector3 s = t.lossyScale();
     Vector3 fwd, right;
     flatAxes(t, fwd, right);
-    const float halfW = r.boundsRadius * std::fabs(s.x), halfL = r.boundsRadius * std::fabs(s.z);
+    const float halfW = r.boundsRadius() * std::fabs(s.x), halfL = r.boundsRadius() * std::fabs(s.z);
     Placement p;
     if (!place(view, t.position(), right * halfW, fwd * halfL, p)) return;
     // A ball's outline is not foreshortened like a flat disc's: from a tilted camera it keeps its
@@ -308,7 +308,7 @@ class WorldDrawer {
     const BlendMode blend = r.additive ? BlendMode::Additive : BlendMode::Alpha;
     const Sprite* sprite = r.sprite.get();
     if (!sprite || !sprite->texture) {
-      const float d = 2.0f * r.boundsRadius * std::max(std::fabs(s.x), std::fabs(r.billboard ? s.y : s.z));
+      const float d = 2.0f * r.boundsRadius() * std::max(std::fabs(s.x), std::fabs(r.billboard ? s.y : s.z));
       Placement p;
       if (!placeSprite(view, t, d, d, {0.5f, 0.5f}, r.billboard, p)) return;
       drawGlow(b, p.center, std::max(p.across, p.along), r.tint, r.tint.a, blend);
@@ -593,7 +593,7 @@ void RenderModule::drawWorld(Camera& camera) {
     drawnCount_ = 0;
   }
   const FloorStyle* floor = &camera == mainCamera() ? &floor_ : nullptr;
-  drawnCount_ += drawer_->draw(*backend_, camera, renderers_, floor, quality_);
+  drawnCount_ += drawer_->draw(*backend_, camera, visible_, floor, quality_);
 }
 
 bool RenderModule::worldToScreen(Vector3 world, Vector2& outPixels) const {

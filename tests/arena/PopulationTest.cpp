@@ -412,7 +412,7 @@ TEST(PopulationSceneTest, TheDefaultArenaIsWiderThanDeepWithEdgesJustOutsideTheP
     for (platform::Transform* child : edge.transform().children())
       if (auto* box = child->gameObject().getComponent<platform::BoxCollider>()) {
         const Vector3 c = child->position();
-        const Vector3 h = box->size * 0.5f;
+        const Vector3 h = box->size() * 0.5f;
         if (std::fabs(p.x - c.x) < h.x && std::fabs(p.z - c.z) < h.z) return true;
       }
     return false;

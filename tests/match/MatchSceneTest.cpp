@@ -254,7 +254,7 @@ TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   GameObject& pellet = engine.createObject("pellet");
   pellet.setTag("Food");
   pellet.transform().setPosition({15.0f, 0.0f, 5.0f});
-  pellet.addComponent<platform::SphereCollider>().radius = 1.0f;
+  pellet.addComponent<platform::SphereCollider>().setRadius(1.0f);
   engine.runFrames(3, kFrame);
   EXPECT_GT(pilot.heading().x, 0.5f);
   EXPECT_GT(platform::Input::getAxis("Horizontal"), 0.0f);

@@ -23,7 +23,7 @@ class ColliderTest : public ::testing::Test {
     GameObject& o = engine.createObject(name);
     o.transform().setPosition(at);
     auto& c = o.addComponent<SphereCollider>();
-    c.radius = radius;
+    c.setRadius(radius);
     c.setHasBody(body);
     o.addComponent<ContactLog>().log = &log;
     return o;
@@ -150,11 +150,42 @@ TEST_F(ColliderTest, OverlapQueryHonoursLayersAndBufferSize) {
   EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 2, one, 0u), 0);
 }
 
+// Volumes are pushed into the world only when something changed: each kind of change after the
+// first step must reach the contacts or the queries.
+TEST_F(ColliderTest, ShapeCentreParentAndLayerChangesReachTheWorld) {
+  GameObject& holder = engine.createObject("holder");
+  GameObject& head = sphere("head", {-4, 0, 0}, 1, true);
+  head.transform().setParent(&holder.transform());
+  sphere("food", {0, 0, 0}, 1, false);
+  auto& volume = *head.getComponent<SphereCollider>();
+  struct Step {
+    const char* what;
+    void (*change)(SphereCollider&, GameObject&);
+    Seq heard;
+  } steps[] = {
+      {"apart", [](SphereCollider&, GameObject&) {}, {}},
+      {"radius grows", [](SphereCollider& c, GameObject&) { c.setRadius(3.5f); }, {"head>enter:food", "food>enter:head"}},
+      {"radius shrinks", [](SphereCollider& c, GameObject&) { c.setRadius(1.0f); }, {"head>exit:food", "food>exit:head"}},
+      {"centre offset", [](SphereCollider& c, GameObject&) { c.setCenter({3, 0, 0}); }, {"head>enter:food", "food>enter:head"}},
+      {"parent moves", [](SphereCollider&, GameObject& h) { h.transform().setPosition({20, 0, 0}); }, {"head>exit:food", "food>exit:head"}},
+  };
+  for (const Step& s : steps) {
+    s.change(volume, holder);
+    step();
+    EXPECT_EQ(take(), s.heard) << s.what;
+  }
+  Collider* found[2] = {};
+  EXPECT_EQ(Physics::overlapSphere(volume.worldCenter(), 0.5f, found, 1u << 6), 0);
+  head.setLayer(6);
+  step();
+  EXPECT_EQ(Physics::overlapSphere(volume.worldCenter(), 0.5f, found, 1u << 6), 1);
+}
+
 TEST_F(ColliderTest, ScaleAndBoxZones) {
   GameObject& head = sphere("head", {0, 0, 0}, 0.5f, true);
   GameObject& zone = engine.createObject("zone");
   zone.transform().setPosition({10, 0, 0});
-  zone.addComponent<BoxCollider>().size = {4, 4, 4};
+  zone.addComponent<BoxCollider>().setSize({4, 4, 4});
   zone.addComponent<ContactLog>().log = &log;
   step();
   EXPECT_TRUE(take().empty());

@@ -50,7 +50,7 @@ TEST_F(ParticleBurstTest, CapacityBoundsAndLifetimeEnds) {
   EXPECT_EQ(b.liveCount(), 8);
   engine.runFrames(30);  // 0.5 s
   EXPECT_EQ(b.liveCount(), 0);
-  EXPECT_EQ(b.boundsRadius, 0.0f);
+  EXPECT_EQ(b.boundsRadius(), 0.0f);
   b.emit(3);
   EXPECT_EQ(b.liveCount(), 3);
   b.clear();

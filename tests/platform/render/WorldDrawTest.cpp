@@ -136,6 +136,32 @@ TEST_F(WorldDrawTest, MovingInAndOutOfViewReportsEachChangeOnce) {
   EXPECT_EQ(log, expected);
 }
 
+// Bounds are recomputed only when something changed: each kind of change must reach them.
+TEST_F(WorldDrawTest, RadiusParentScaleAndLayerChangesReachVisibility) {
+  GameObject& holder = engine.createObject("holder");
+  MeshRenderer& r = ball({14, 0, 0}, Color::white());  // 0.5 units past a 10.3-unit half view
+  r.transform().setParent(&holder.transform());
+  struct Step {
+    const char* what;
+    void (*change)(MeshRenderer&, GameObject&);
+    bool visible;
+  } steps[] = {
+      {"outside", [](MeshRenderer&, GameObject&) {}, false},
+      {"radius grows", [](MeshRenderer& m, GameObject&) { m.setBoundsRadius(4.0f); }, true},
+      {"radius shrinks", [](MeshRenderer& m, GameObject&) { m.setBoundsRadius(0.5f); }, false},
+      {"parent moves", [](MeshRenderer&, GameObject& h) { h.transform().setPosition({-10, 0, 0}); }, true},
+      {"layer culled", [](MeshRenderer& m, GameObject&) { m.gameObject().setLayer(7); }, false},
+      {"layer back", [](MeshRenderer& m, GameObject&) { m.gameObject().setLayer(0); }, true},
+      {"parent scales", [](MeshRenderer&, GameObject& h) { h.transform().setLocalScale({4, 4, 4}); }, false},  // local x 14 -> world 46
+  };
+  camera->cullingMask = ~(1u << 7);
+  for (const Step& s : steps) {
+    s.change(r, holder);
+    engine.runFrames(1);
+    EXPECT_EQ(r.isVisible(), s.visible) << s.what;
+  }
+}
+
 TEST_F(WorldDrawTest, SortingOrderThenCreationOrderDecidesWhatIsOnTop) {
   struct Case {
     int redOrder, blueOrder;
