@@ -2,19 +2,9 @@
 
 namespace platform {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() noexcept {
-  static std::vector<Slot> s;
-  return s;
-}
-
-std::vector<std::uint32_t>& ObjectRegistry::freeList() noexcept {
-  static std::vector<std::uint32_t> f;
-  return f;
-}
-
 ObjectHandle ObjectRegistry::acquire(void* object) {
-  auto& s = slots();
-  auto& f = freeList();
+  auto& s = slots_;
+  auto& f = freeList_;
   std::uint32_t index;
   if (!f.empty()) {
     index = f.back();
@@ -28,13 +18,13 @@ ObjectHandle ObjectRegistry::acquire(void* object) {
 }
 
 void ObjectRegistry::release(ObjectHandle h) {
-  auto& s = slots();
+  auto& s = slots_;
   if (h.index >= s.size() || s[h.index].generation != h.generation) return;
   s[h.index].object = nullptr;
   if (++s[h.index].generation == 0) s[h.index].generation = 1;
-  freeList().push_back(h.index);
+  freeList_.push_back(h.index);
 }
 
-std::size_t ObjectRegistry::liveCount() noexcept { return slots().size() - freeList().size(); }
+std::size_t ObjectRegistry::liveCount() noexcept { return slots_.size() - freeList_.size(); }
 
 }  // namespace platform

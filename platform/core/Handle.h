@@ -25,8 +25,8 @@ class ObjectRegistry {
   static ObjectHandle acquire(void* object);
   static void release(ObjectHandle h);
   [[nodiscard]] static void* resolve(ObjectHandle h) noexcept {
-    if (h.index >= slots().size()) return nullptr;
-    const Slot& s = slots()[h.index];
+    if (h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
   }
   [[nodiscard]] static std::size_t liveCount() noexcept;
@@ -36,8 +36,9 @@ class ObjectRegistry {
     void* object = nullptr;
     std::uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots() noexcept;
-  static std::vector<std::uint32_t>& freeList() noexcept;
+  // Constant-initialised (no start-up order issue); read inline on every handle check.
+  static inline std::vector<Slot> slots_;
+  static inline std::vector<std::uint32_t> freeList_;
 };
 
 }  // namespace platform

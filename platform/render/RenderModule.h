@@ -14,6 +14,7 @@
 #include "platform/render/FloorPattern.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/VisibilityGrid.h"
 
 namespace platform {
 
@@ -85,19 +86,20 @@ class RenderModule final : public EngineModule {
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Camera*> cameras_;
   std::vector<Camera*> drawOrder_;
-  // Enabled renderers and, at the same index, their world bounds: the visibility pass streams
-  // through the bounds without touching renderers or transforms; bounds are recomputed only
+  // Enabled renderers and, at the same index, their world bounds on a grid: a pass tests only
+  // the renderers a camera may see plus those visible last pass, and bounds are recomputed only
   // for renderers whose transform, layer or radius changed (changed_).
-  struct Bounds {
-    Vector3 center;
-    float radius = 0.0f;
-    std::uint32_t layerBit = 1;
-    std::uint32_t mask = 0;  // cameras that saw it in the last pass
-  };
   std::vector<Renderer*> renderers_;
-  std::vector<Bounds> bounds_;
+  VisibilityGrid grid_;
   ChangeQueue changed_{4096};
-  std::vector<Renderer*> visible_;
+  std::vector<Renderer*> visible_;  // rebuilt after each pass from the grid's seen entries
+  std::vector<VisibilityGrid::Change> changes_;
+  struct Notice {
+    Renderer* renderer;
+    std::uint32_t mask;
+    bool flipped;
+  };
+  std::vector<Notice> notices_;
   std::vector<Ref<Renderer>> leftVisible_;  // disabled while visible: owe an invisible notice
   void refreshBounds(std::size_t index);
   struct Overlay {

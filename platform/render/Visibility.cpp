@@ -80,8 +80,9 @@ void Renderer::onDestroy() {}
 RenderModule::RenderModule(Engine& engine) : engine_(engine), backend_(std::make_unique<NullRenderBackend>()) {
   cameras_.reserve(8);
   renderers_.reserve(4096);
-  bounds_.reserve(4096);
   visible_.reserve(1024);
+  changes_.reserve(256);
+  notices_.reserve(256);
   leftVisible_.reserve(512);
 }
 
@@ -136,33 +137,36 @@ void RenderModule::addRenderer(Renderer& r) {
   const std::size_t index = renderers_.size();
   r.listIndex_ = static_cast<int>(index);
   renderers_.push_back(&r);
-  bounds_.push_back({});
-  bounds_.back().mask = r.visibleMask_;  // re-enabled before its invisible notice: still owed
+  // A renderer re-enabled before its invisible notice keeps its mask: the notice is still owed.
+  grid_.add(r.boundsCenter(), r.worldBoundsRadius(), 1u << r.gameObject().layer(), r.visibleMask_);
   r.observer_.tag = static_cast<std::uint32_t>(index);
   r.observer_.attach(r.transform(), changed_);
-  refreshBounds(index);
 }
 
 void RenderModule::removeRenderer(Renderer& r) {
   if (r.listIndex_ < 0) return;
   auto i = static_cast<std::size_t>(r.listIndex_);
   renderers_[i] = renderers_.back();
-  bounds_[i] = bounds_.back();
   renderers_[i]->listIndex_ = static_cast<int>(i);
   renderers_[i]->observer_.tag = static_cast<std::uint32_t>(i);
   renderers_.pop_back();
-  bounds_.pop_back();
+  grid_.removeSwap(i);
   r.listIndex_ = -1;
   r.observer_.detach();
+  // The visible list outlives the pass (drawing): it must not keep r. It holds only renderers
+  // with a visible mask.
+  if (r.visibleMask_ != 0) {
+    if (auto it = std::find(visible_.begin(), visible_.end(), &r); it != visible_.end()) {
+      *it = visible_.back();
+      visible_.pop_back();
+    }
+  }
   if (r.visibleMask_ != 0) leftVisible_.emplace_back(&r);
 }
 
 void RenderModule::refreshBounds(std::size_t index) {
   const Renderer& r = *renderers_[index];
-  Bounds& b = bounds_[index];
-  b.center = r.boundsCenter();
-  b.radius = r.worldBoundsRadius();
-  b.layerBit = 1u << r.gameObject().layer();
+  grid_.update(index, r.boundsCenter(), r.worldBoundsRadius(), 1u << r.gameObject().layer());
 }
 
 void RenderModule::notify(Renderer& r, bool visible) {
@@ -196,57 +200,31 @@ void RenderModule::updateVisibility() {
   leftVisible_.clear();
 
   // Per-camera frustum terms, computed once per pass rather than per renderer.
-  struct Frustum {
-    float m[9];  // world -> view rotation, row major
-    Vector3 eye;
-    float nearZ, farZ, ch, sh, cv, sv;
-    std::uint32_t cullingMask, bit;
-  };
-  Frustum frusta[32];
+  ViewFrustum frusta[32];
   std::size_t cameraCount = 0;
   for (Camera* c : cameras_) {
     const Transform& t = c->transform();
-    const float halfV = c->fieldOfView * kDeg2Rad * 0.5f;
-    const float halfH = std::atan(std::tan(halfV) * c->aspect);
-    const Quaternion q = t.rotation().inverse();
-    const Vector3 ex = q * Vector3::right(), ey = q * Vector3::up(), ez = q * Vector3::forward();
-    frusta[cameraCount++] = {{ex.x, ey.x, ez.x, ex.y, ey.y, ez.y, ex.z, ey.z, ez.z}, t.position(), c->nearClipPlane, c->farClipPlane,
-                             std::cos(halfH), std::sin(halfH), std::cos(halfV), std::sin(halfV),
-                             c->cullingMask, 1u << c->slot_};
+    frusta[cameraCount++] = ViewFrustum::of(t.position(), t.rotation(), c->fieldOfView, c->aspect, c->nearClipPlane,
+                                            c->farClipPlane, c->cullingMask, 1u << c->slot_);
   }
 
   // Bounds of what moved, resized or changed layer since the last pass (reading them refreshes
   // the transforms, as the change queue requires).
   changed_.drain([this](TransformObserver& o) { refreshBounds(o.tag); });
 
+  // Only renderers a camera may see and those seen last pass can change; the rest stay unseen.
+  grid_.pass(std::span<const ViewFrustum>(frusta, cameraCount), changes_);
+  notices_.clear();
+  for (const VisibilityGrid::Change& c : changes_) notices_.push_back({renderers_[c.index], c.mask, c.flipped});
+  // Notifications go out in list order. They may enable or disable renderers.
   visible_.clear();
-  // Notifications may enable or disable renderers; walk by index and re-read the size.
-  for (std::size_t i = 0; i < bounds_.size(); ++i) {
-    const Bounds& b = bounds_[i];
-    const Vector3 center = b.center;
-    const float radius = b.radius;
-    std::uint32_t mask = 0;
-    for (std::size_t k = 0; k < cameraCount; ++k) {
-      const Frustum& f = frusta[k];
-      if (!(f.cullingMask & b.layerBit)) continue;
-      const Vector3 d = center - f.eye;
-      const Vector3 v{f.m[0] * d.x + f.m[1] * d.y + f.m[2] * d.z, f.m[3] * d.x + f.m[4] * d.y + f.m[5] * d.z,
-                      f.m[6] * d.x + f.m[7] * d.y + f.m[8] * d.z};
-      if (v.z + radius < f.nearZ || v.z - radius > f.farZ) continue;
-      if (v.x * f.ch - v.z * f.sh > radius || -v.x * f.ch - v.z * f.sh > radius) continue;
-      if (v.y * f.cv - v.z * f.sv > radius || -v.y * f.cv - v.z * f.sv > radius) continue;
-      mask |= f.bit;
-    }
-    Renderer* r = renderers_[i];
-    if (mask) visible_.push_back(r);
-    if (mask == b.mask) continue;
-    const bool was = b.mask != 0;
-    bounds_[i].mask = mask;
-    r->visibleMask_ = mask;
-    if (was != (mask != 0)) notify(*r, mask != 0);
+  for (const Notice& n : notices_) {
+    Renderer& r = *n.renderer;
+    if (r.listIndex_ < 0) continue;  // disabled by an earlier notification
+    r.visibleMask_ = n.mask;
+    if (n.flipped) notify(r, n.mask != 0);
   }
-  // Drop what a notification disabled; destroys wait for the end of the frame.
-  std::erase_if(visible_, [](const Renderer* r) { return r->listIndex_ < 0; });
+  for (std::uint32_t i : grid_.seen()) visible_.push_back(renderers_[i]);
 }
 
 void RenderModule::render(Engine&) {

@@ -53,7 +53,13 @@ void RoutineRunner::resume(Record& r) {
   r.running = false;
   current_ = prev;
   currentRunner_ = prevRunner;
-  if (r.root.done()) r.cancelled = true;
+  if (r.root.done()) cancel(r);
+}
+
+void RoutineRunner::cancel(Record& r) noexcept {
+  if (r.cancelled) return;
+  r.cancelled = true;
+  ++cancelled_;
 }
 
 RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine routine) {
@@ -73,6 +79,7 @@ RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine 
   rec->current = rec->root;
   Record& r = *rec;
   records_.push_back(std::move(rec));
+  keys_.push_back({owner, object});
   RoutineId id{r.id};
   resume(r);  // records_ may grow inside; r stays put (owned by pointer)
   if (!currentRunner_) collect();
@@ -81,39 +88,51 @@ RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine 
 
 void RoutineRunner::stop(RoutineId id) {
   for (auto& r : records_)
-    if (r->id == id.value) r->cancelled = true;
+    if (r->id == id.value) cancel(*r);
   if (!current_) collect();
 }
 
+// Every deactivation and destroy asks, and most objects have no routines: scan the dense keys.
 void RoutineRunner::stopOwnedBy(ObjectHandle owner) {
-  for (auto& r : records_)
-    if (r->owner == owner) r->cancelled = true;
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].owner == owner) cancel(*records_[i]);
   if (!current_) collect();
 }
 
 void RoutineRunner::stopOnObject(ObjectHandle object) {
-  for (auto& r : records_)
-    if (r->object == object) r->cancelled = true;
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].object == object) cancel(*records_[i]);
   if (!current_) collect();
 }
 
 void RoutineRunner::stopAll() {
-  for (auto& r : records_) r->cancelled = true;
+  for (auto& r : records_) cancel(*r);
   if (!current_) collect();
 }
 
 void RoutineRunner::collect() {
-  for (std::size_t i = 0; i < records_.size();) {
+  if (cancelled_ == 0) return;
+  // One stable pass: the survivors keep their order (routines resume in start order).
+  std::size_t kept = 0;
+  std::size_t stillCancelled = 0;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
     Record& r = *records_[i];
     if (r.cancelled && !r.running) {
       if (r.root) r.root.destroy();  // destroys awaited child routines with the parent frame
       r.root = {};
       spare_.push_back(std::move(records_[i]));
-      records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
+      continue;
     }
+    if (r.cancelled) ++stillCancelled;
+    if (kept != i) {
+      records_[kept] = std::move(records_[i]);
+      keys_[kept] = keys_[i];
+    }
+    ++kept;
   }
+  records_.resize(kept);
+  keys_.resize(kept);
+  cancelled_ = stillCancelled;
 }
 
 void RoutineRunner::resumeFrame(double scaledNow, double unscaledNow, std::int64_t frame, bool scaledTimeRuns) {

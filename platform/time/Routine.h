@@ -116,9 +116,16 @@ class RoutineRunner {
   };
   void resume(Record& r);
   void finish(std::size_t index);
+  void cancel(Record& r) noexcept;
   void collect();
 
+  struct Key {
+    ObjectHandle owner;
+    ObjectHandle object;
+  };
   std::vector<std::unique_ptr<Record>> records_;
+  std::vector<Key> keys_;  // records_[i]'s owner and object, dense for the stop scans
+  std::size_t cancelled_ = 0;  // records marked cancelled and not yet collected
   std::vector<std::unique_ptr<Record>> spare_;
   std::uint64_t nextId_ = 1;
   std::int64_t frame_ = 0;
