@@ -4,7 +4,8 @@
 // follow camera through the null render back end.
 //
 // Figures: frames per CPU second and allocations per frame in steady state, and the cost per
-// frame of an arena with 10 times the snakes, pellets and area against the default.
+// frame of an arena with 10 times the snakes, pellets and area against the default. Each cost is
+// the best of three identical seeded runs.
 //
 // TWISTREL_ARENA_SCALE=N measures one arena at N times the default and prints its cost.
 // With TWISTREL_SOAK=1 the summary instead runs the soak (scripts/soak): one simulated hour,
@@ -179,7 +180,11 @@ struct Run {
   double allocsPerFrame = 0.0;
 };
 
-Run measure(int scale, int frames) {
+// The same seeded match, run kRepeats times from scratch: each does exactly the same work, so
+// the least disturbed run (the machine's other work only ever adds time) is the cost.
+constexpr int kRepeats = 3;
+
+Run measureOnce(int scale, int frames) {
   ArenaMatch match(scale);
   match.frames(kWarmUpFrames);
   const std::uint64_t allocs = bench::allocCount();
@@ -187,6 +192,16 @@ Run measure(int scale, int frames) {
   match.frames(frames);
   const double t1 = cpuSeconds();
   return {(t1 - t0) / frames, static_cast<double>(bench::allocCount() - allocs) / frames};
+}
+
+Run measure(int scale, int frames) {
+  Run best = measureOnce(scale, frames);
+  for (int i = 1; i < kRepeats; ++i) {
+    const Run r = measureOnce(scale, frames);
+    best.cpuPerFrame = std::min(best.cpuPerFrame, r.cpuPerFrame);
+    best.allocsPerFrame = std::max(best.allocsPerFrame, r.allocsPerFrame);
+  }
+  return best;
 }
 
 // ---- soak ------------------------------------------------------------------------------------

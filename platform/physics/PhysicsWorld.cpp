@@ -201,6 +201,7 @@ void PhysicsWorld::setRadius(VolumeId id, float radius) {
     logError("PHYSICS: setRadius needs a sphere and a radius >= 0");
     return;
   }
+  if (volumes_[slot].radius == radius) return;  // synced volumes mostly keep their size
   volumes_[slot].radius = radius;
   extents_[slot] = {radius, radius, radius};
   resized(slot);
