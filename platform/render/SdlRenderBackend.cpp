@@ -319,6 +319,71 @@ void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) 
   SDL_RenderFillRectF(renderer_, &d);
 }
 
+void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices,
+                                     int count) {
+  if (count <= 0) return;
+  const auto stride = static_cast<int>(sizeof(Vertex2D));
+  const auto* colors = reinterpret_cast<const SDL_Color*>(colorScratch_.data());
+  SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
+                        sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()),
+                        indices, count, indices ? static_cast<int>(sizeof(int)) : 0);
+}
+
+bool SdlRenderBackend::asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six,
+                                  RectQuad& out) {
+  if (six[0] != six[3] || six[2] != six[4]) return false;
+  const auto n = static_cast<int>(vertices.size());
+  for (int k = 0; k < 6; ++k)
+    if (six[k] < 0 || six[k] >= n) return false;
+  const Vertex2D& a = vertices[static_cast<std::size_t>(six[0])];
+  const Vertex2D& b = vertices[static_cast<std::size_t>(six[1])];
+  const Vertex2D& c = vertices[static_cast<std::size_t>(six[2])];
+  const Vertex2D& d = vertices[static_cast<std::size_t>(six[5])];
+  // a and c are opposite corners; b shares x with one of them and y with the other, and the
+  // texture coordinates follow x and y the same way.
+  const bool bSharesX = a.position.x == b.position.x && b.position.y == c.position.y && c.position.x == d.position.x &&
+                        d.position.y == a.position.y && a.uv.x == b.uv.x && b.uv.y == c.uv.y && c.uv.x == d.uv.x &&
+                        d.uv.y == a.uv.y;
+  const bool bSharesY = a.position.y == b.position.y && b.position.x == c.position.x && c.position.y == d.position.y &&
+                        d.position.x == a.position.x && a.uv.y == b.uv.y && b.uv.x == c.uv.x && c.uv.y == d.uv.y &&
+                        d.uv.x == a.uv.x;
+  if (!bSharesX && !bSharesY) return false;
+  const Color col = a.color;
+  const auto same = [&col](const Color& o) { return o.r == col.r && o.g == col.g && o.b == col.b && o.a == col.a; };
+  if (!same(b.color) || !same(c.color) || !same(d.color)) return false;
+  const float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
+  const float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
+  out = RectQuad{x0, y0, x1 - x0, y1 - y0, 0, 0, 0, 0, col};
+  if (!texture) return true;
+  // The smaller texture coordinates must be at the left and top edges: a flipped copy would
+  // take the software renderer's slow path, so those stay triangles.
+  const Vertex2D& left = a.position.x == x0 ? a : c;
+  const Vertex2D& right = a.position.x == x0 ? c : a;
+  const Vertex2D& top = a.position.y == y0 ? a : c;
+  const Vertex2D& bottom = a.position.y == y0 ? c : a;
+  if (left.uv.x > right.uv.x || top.uv.y > bottom.uv.y) return false;
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  out.srcX = static_cast<int>(std::lround(left.uv.x * tw));
+  out.srcY = static_cast<int>(std::lround(top.uv.y * th));
+  out.srcW = static_cast<int>(std::lround(right.uv.x * tw)) - out.srcX;
+  out.srcH = static_cast<int>(std::lround(bottom.uv.y * th)) - out.srcY;
+  return out.srcW > 0 && out.srcH > 0;
+}
+
+void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend) {
+  if (!(q.w > 0.0f) || !(q.h > 0.0f)) return;  // covers nothing
+  const SDL_FRect dst{q.x, q.y, q.w, q.h};
+  if (!texture) {
+    SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    SDL_SetRenderDrawColor(renderer_, q.color.r8(), q.color.g8(), q.color.b8(), q.color.a8());
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  applyState(*static_cast<Upload*>(texture->backendTexture), q.color, blend);
+  const SDL_Rect src{q.srcX, q.srcY, q.srcW, q.srcH};
+  SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+}
+
 void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices,
                                     std::span<const int> indices, BlendMode blend) {
   if (vertices.empty()) return;
@@ -326,20 +391,47 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
   if (texture) {
     sdl = textureFor(*texture);
     if (!sdl) return;
-    applyState(*static_cast<Upload*>(texture->backendTexture), Color::white(), blend);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
   }
+  const auto prepare = [&] {
+    if (texture) {
+      applyState(*static_cast<Upload*>(texture->backendTexture), Color::white(), blend);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    }
+  };
   const std::size_t n = vertices.size();
   if (colorScratch_.size() < n * sizeof(SDL_Color)) colorScratch_.resize(n * sizeof(SDL_Color));
   auto* colors = reinterpret_cast<SDL_Color*>(colorScratch_.data());
   for (std::size_t i = 0; i < n; ++i) colors[i] = toSdlColor(vertices[i].color);
-  const auto stride = static_cast<int>(sizeof(Vertex2D));
-  const int count = static_cast<int>(n);
-  SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
-                        sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, count,
-                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()),
-                        indices.empty() ? 0 : static_cast<int>(sizeof(int)));
+  const auto count = static_cast<int>(indices.size());
+  // The software renderer rasterises triangles one pixel at a time; the rectangles most widgets
+  // are made of go many times faster as copies and fills. Order is kept: runs of other
+  // triangles are drawn before the next rectangle.
+  if (!software_ || count < 6 || count % 3 != 0) {
+    prepare();
+    drawTriangles(sdl, vertices, indices.empty() ? nullptr : indices.data(), indices.empty() ? static_cast<int>(n) : count);
+    return;
+  }
+  int runStart = 0;
+  int i = 0;
+  RectQuad quad;
+  while (i < count) {
+    if (i + 6 <= count && asRectQuad(texture, vertices, indices.data() + i, quad)) {
+      if (i > runStart) {
+        prepare();
+        drawTriangles(sdl, vertices, indices.data() + runStart, i - runStart);
+      }
+      drawRectQuad(texture, sdl, quad, blend);
+      i += 6;
+      runStart = i;
+      continue;
+    }
+    i += 3;
+  }
+  if (runStart < count) {
+    prepare();
+    drawTriangles(sdl, vertices, indices.data() + runStart, count - runStart);
+  }
 }
 
 void SdlRenderBackend::setClip(const RectF* clip) {

@@ -77,6 +77,17 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<Upload*> uploads_;
   std::vector<std::uint8_t> convertScratch_;
   std::vector<std::uint8_t> colorScratch_;
+  // Triangles [first, first + count) of a geometry call, through SDL_RenderGeometryRaw.
+  void drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices, int count);
+  // Two triangles (a b c)(a c d) covering an axis-aligned rectangle of one colour and mapped
+  // without flips: where they go and what they show, for a copy or a fill.
+  struct RectQuad {
+    float x = 0, y = 0, w = 0, h = 0;
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    Color color;
+  };
+  static bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six, RectQuad& out);
+  void drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend);
   std::uint64_t uploadCount_ = 0;
 };
 

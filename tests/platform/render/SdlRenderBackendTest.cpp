@@ -170,6 +170,38 @@ TEST_F(SdlRenderBackendTest, GeometryDrawsColouredAndTexturedTriangles) {
   EXPECT_EQ(pixel(52, 12), (Rgb{0, 200, 255}));
 }
 
+// One call mixing triangles and rectangles (which the software renderer copies rather than
+// rasterises): drawing order, texture mapping and tint must come out as triangles would.
+TEST_F(SdlRenderBackendTest, MixedGeometryKeepsOrderMappingAndTint) {
+  auto tex = Texture::create(2, 1);
+  tex->setPixel(0, 0, Color::rgb8(255, 0, 0));
+  tex->setPixel(1, 0, Color::rgb8(0, 0, 255));
+  const Color w = Color::white();
+  const Color half = Color(0.5f, 0.5f, 0.5f, 1.0f);
+  const Vertex2D v[] = {
+      // 0-2: a blue triangle under the first rectangle's left part
+      {{0, 0}, w, {0.5f, 0}}, {{30, 0}, w, {1, 0}}, {{0, 30}, w, {1, 1}},
+      // 3-6: rectangle x 8..40, y 4..20, the whole texture (red left, blue right)
+      {{8, 20}, w, {0, 1}}, {{8, 4}, w, {0, 0}}, {{40, 4}, w, {1, 0}}, {{40, 20}, w, {1, 1}},
+      // 7-9: a blue triangle over the rectangle's left end, drawn after it
+      {{0, 0}, w, {0.5f, 0}}, {{20, 0}, w, {1, 0}}, {{0, 20}, w, {1, 1}},
+      // 10-13: rectangle x 8..40, y 28..44, the right texel only, half tint
+      {{8, 44}, half, {0.5f, 1}}, {{8, 28}, half, {0.5f, 0}}, {{40, 28}, half, {1, 0}}, {{40, 44}, half, {1, 1}},
+  };
+  const int idx[] = {0, 1, 2, 3, 4, 5, 3, 5, 6, 7, 8, 9, 10, 11, 12, 10, 12, 13};
+  backend->beginFrame(Color::black());
+  backend->drawGeometry(tex.get(), v, idx, BlendMode::None);
+  backend->endFrame();
+  EXPECT_EQ(pixel(2, 20), (Rgb{0, 0, 255}));    // first triangle
+  EXPECT_EQ(pixel(14, 14), (Rgb{255, 0, 0}));   // rectangle's left texel, over the triangle
+  EXPECT_EQ(pixel(30, 12), (Rgb{0, 0, 255}));   // rectangle's right texel
+  EXPECT_EQ(pixel(9, 5), (Rgb{0, 0, 255}));     // the later triangle covers the rectangle's corner
+  const Rgb tinted = pixel(20, 36);
+  EXPECT_EQ(tinted[0], 0);
+  EXPECT_NEAR(tinted[2], 128, 2);
+  EXPECT_EQ(pixel(4, 40), (Rgb{0, 0, 0}));
+}
+
 TEST_F(SdlRenderBackendTest, UploadsGoWithWhicheverSideIsDestroyedFirst) {
   auto t = solid(4, 4, Color::white());
   {
