@@ -234,7 +234,10 @@ void RenderModule::render(Engine&) {
   backend_->beginFrame(main ? main->backgroundColor : Color::hex(0x0B1426));
   // Cameras draw in increasing depth, ties in the order they were enabled.
   drawOrder_.assign(cameras_.begin(), cameras_.end());
-  std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // (Slots are enable order; std::stable_sort would allocate a buffer every frame.)
+  std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Camera* a, const Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->slot_ < b->slot_;
+  });
   for (Camera* c : drawOrder_) drawWorld(*c);
   for (const Overlay& o : overlays_) o.drawer->drawOverlay(*backend_);
   backend_->endFrame();
