@@ -150,7 +150,9 @@ PreferenceStore::Failure PreferenceStore::attach(const std::string& file, std::s
     return damagedCode(rc) ? Failure::Damaged : Failure::Unusable;
   };
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Serialised: flush() may be called from the thread that announces going to the background
+  // (the activity thread on Android) while the main thread uses the store.
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   db_.reset(raw);  // a failed open still returns a handle to close
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_.get(), 100);  // only another instance holds the lock; do not stall start-up

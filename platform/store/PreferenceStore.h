@@ -1,6 +1,7 @@
 #pragma once
 // Typed key–value preferences (int32, float, UTF-8 string) in one SQLite file.
-// Every write is committed when the call returns; main thread only.
+// Every write is committed when the call returns. Main thread only, except flush(), which any
+// thread may call at any time (the connection is serialised).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,7 +40,8 @@ class PreferenceStore {
   bool deleteAll();
 
   // Folds the write-ahead log into the main file and syncs it, so writes also survive power
-  // loss. Call when the app goes to the background; costs a few fsyncs.
+  // loss. Call when the app goes to the background, from whichever thread announces it; costs a
+  // few fsyncs.
   bool flush();
 
   // False for ":memory:" and for the in-memory fallback after a failed open.

@@ -1,6 +1,9 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -522,6 +525,27 @@ TEST_F(PreferenceStoreTest, FlushFoldsTheLogIntoTheMainFile) {
   EXPECT_EQ(copy->getInt("coins", 0), 1500);
   EXPECT_EQ(copy->getString("myName", ""), "You");
   EXPECT_TRUE(PreferenceStore::open(":memory:")->flush());
+  EXPECT_TRUE(loggedErrors().empty());
+}
+
+// Going to the background is announced on another thread (the activity thread on Android),
+// which flushes while the main thread may be writing.
+TEST_F(PreferenceStoreTest, FlushFromAnotherThreadWhileWriting) {
+  auto prefs = PreferenceStore::open(file());
+  std::atomic<int> failedFlushes{0};
+  std::atomic<bool> done{false};
+  std::thread background([&] {
+    while (!done.load()) failedFlushes += prefs->flush() ? 0 : 1;
+  });
+  bool allWritten = true;
+  for (int i = 0; i < 400; ++i) allWritten = prefs->setInt("k" + std::to_string(i), i) && allWritten;
+  done = true;
+  background.join();
+  EXPECT_TRUE(allWritten);
+  EXPECT_EQ(failedFlushes.load(), 0);
+  prefs.reset();
+  auto reopened = PreferenceStore::open(file());
+  for (int i = 0; i < 400; i += 57) EXPECT_EQ(reopened->getInt("k" + std::to_string(i), -1), i);
   EXPECT_TRUE(loggedErrors().empty());
 }
 
