@@ -44,18 +44,8 @@ bool Camera::screenToWorldOnPlane(Vector2 screen, float w, float h, float planeY
 
 bool Camera::seesSphere(Vector3 center, float radius) const {
   const Transform& t = transform();
-  Vector3 v = t.rotation().inverse() * (center - t.position());
-  if (v.z + radius < nearClipPlane || v.z - radius > farClipPlane) return false;
-  float halfV = fieldOfView * kDeg2Rad * 0.5f;
-  float halfH = std::atan(std::tan(halfV) * aspect);
-  // Side planes through the eye; inward normals. Signed distance outside > radius culls.
-  float ch = std::cos(halfH), sh = std::sin(halfH);
-  float cv = std::cos(halfV), sv = std::sin(halfV);
-  if (v.x * ch - v.z * sh > radius) return false;
-  if (-v.x * ch - v.z * sh > radius) return false;
-  if (v.y * cv - v.z * sv > radius) return false;
-  if (-v.y * cv - v.z * sv > radius) return false;
-  return true;
+  return ViewFrustum::of(t.position(), t.rotation(), fieldOfView, aspect, nearClipPlane, farClipPlane, cullingMask, 1)
+      .seesSphere(center, radius);
 }
 
 // ---- Renderer ---------------------------------------------------------------------------

@@ -59,8 +59,6 @@ class VisibilityGrid {
 
   [[nodiscard]] std::size_t size() const noexcept { return hot_.size(); }
   [[nodiscard]] std::uint32_t mask(std::size_t i) const noexcept { return hot_[i].mask; }
-  [[nodiscard]] Vector3 center(std::size_t i) const noexcept { return hot_[i].center; }
-  [[nodiscard]] float radius(std::size_t i) const noexcept { return hot_[i].radius; }
 
   // Appends an entry at index size(); `mask` is what it was last seen by.
   void add(Vector3 center, float radius, std::uint32_t layerBit, std::uint32_t mask);
