@@ -115,7 +115,6 @@ class RoutineRunner {
     bool cancelled = false;
   };
   void resume(Record& r);
-  void finish(std::size_t index);
   void cancel(Record& r) noexcept;
   void collect();
 
