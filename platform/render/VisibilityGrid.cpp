@@ -44,7 +44,10 @@ std::uint32_t VisibilityGrid::bucketFor(Vector3 center, float radius, std::int32
   if (!(radius <= kCellSize) || !(std::fabs(center.x) < kFar) || !(std::fabs(center.y) < kFar) ||
       !(std::fabs(center.z) < kFar))
     return kLargeBucket;
-  band = static_cast<std::int32_t>(std::floor(center.y / kBandHeight));
+  const float b = std::floor(center.y / kBandHeight);
+  // Far above or below the others: tested every pass rather than widening every pass's band walk.
+  if (b < -kMaxBand || b > kMaxBand) return kLargeBucket;
+  band = static_cast<std::int32_t>(b);
   return bucketOf(static_cast<std::int32_t>(std::floor(center.x / kCellSize)), band,
                   static_cast<std::int32_t>(std::floor(center.z / kCellSize)));
 }

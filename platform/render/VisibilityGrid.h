@@ -79,6 +79,7 @@ class VisibilityGrid {
   static constexpr std::uint32_t kBucketBits = 15;
   static constexpr std::uint32_t kLargeBucket = 1u << kBucketBits;
   static constexpr float kMaxSpan = 256.0f;  // cells per axis a reach may cover before it covers all
+  static constexpr float kMaxBand = 64.0f;   // bands kept in cells: |y| up to about 2 000
   // Read by every test: one half cache line.
   struct Hot {
     Vector3 center;

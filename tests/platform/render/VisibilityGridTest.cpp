@@ -34,7 +34,8 @@ TEST(VisibilityGridTest, AgreesWithTestingEveryEntry) {
   const auto range = [&](float lo, float hi) { return lo + (hi - lo) * unit(rng); };
   const auto randomSphere = [&] {
     const float radius = unit(rng) < 0.02f ? range(17.0f, 400.0f) : range(0.0f, 16.0f);
-    return Sphere{{range(-700, 700), range(-150, 40), range(-450, 450)}, radius, 1u << (rng() % 4)};
+    const float y = unit(rng) < 0.01f ? range(-9000, 9000) : range(-150, 40);  // a few far off the bands
+    return Sphere{{range(-700, 700), y, range(-450, 450)}, radius, 1u << (rng() % 4)};
   };
 
   VisibilityGrid grid;
