@@ -36,6 +36,7 @@
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -52,18 +53,6 @@ constexpr std::uint64_t kSeed = 20240613;
 constexpr int kWarmUpFrames = 1800;  // growth settles, hunters and sprinting begin, buffers fill
 constexpr int kMeasuredFrames = 10000;
 constexpr int kScaledMeasuredFrames = 1500;
-
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  FoodManager::resetStatics();
-  PoolingSystem::resetStatics();
-  AudioClipManager::resetStatics();
-  BGSoundManager::resetStatics();
-  CameraManager::resetStatics();
-  platform::Layers::reset();
-}
 
 double cpuSeconds() {
   timespec ts{};
@@ -91,7 +80,7 @@ struct ArenaMatch {
   Snake* player = nullptr;
 
   explicit ArenaMatch(int scale, std::uint64_t seed = kSeed) {
-    resetStatics();
+    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(seed);
     GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Endless);
@@ -127,7 +116,7 @@ struct ArenaMatch {
     engine.endBuild();
   }
   ~ArenaMatch() {
-    resetStatics();
+    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   ArenaMatch(const ArenaMatch&) = delete;

@@ -16,6 +16,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -24,21 +25,13 @@ namespace {
 
 using platform::Vector3;
 
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  platform::Layers::reset();
-}
-
 // A match manager with skins and `count` computer snakes of `points`, grown, moving and turning.
 struct SnakeScene {
   platform::Engine engine;
   std::vector<Snake*> snakes;
 
   SnakeScene(int count, int points, bool withCamera) {
-    resetStatics();
+    resetGameStatics();
     platform::Random::seed(99);
     auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(gm);
@@ -58,7 +51,7 @@ struct SnakeScene {
     for (int f = 0; f < 2000 && !grown(); ++f) engine.runFrames(1);
     engine.runFrames(60);
   }
-  ~SnakeScene() { resetStatics(); }
+  ~SnakeScene() { resetGameStatics(); }
   [[nodiscard]] bool grown() const {
     for (const Snake* s : snakes)
       if (static_cast<int>(s->myPointsPos.size()) < s->snakePartsBasedOnFood) return false;

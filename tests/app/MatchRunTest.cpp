@@ -1,8 +1,6 @@
 // Headless matches of every kind, steered by the autopilot, run by the built executable: each
 // completes and leaves a well-formed report describing a live match.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <string>
+
+#include "app/BinaryRun.h"
 
 namespace fs = std::filesystem;
 
@@ -96,23 +96,9 @@ class FlatJson {
   std::size_t at_ = 0;
 };
 
-class MatchRunTest : public ::testing::TestWithParam<const char*> {
+class MatchRunTest : public ::testing::TestWithParam<const char*>, public BinaryRun {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("twistrel-run-" + std::to_string(getpid()) + "-" + GetParam());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  int run(const std::string& args) {
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd = std::string("'") + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(err);
-    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  MatchRunTest() : BinaryRun(std::string("run-") + GetParam()) {}
 
   static double number(const std::map<std::string, std::string>& r, const std::string& key) {
     auto it = r.find(key);
@@ -120,8 +106,6 @@ class MatchRunTest : public ::testing::TestWithParam<const char*> {
     return it == r.end() ? -1.0 : std::strtod(it->second.c_str(), nullptr);
   }
 
-  fs::path dir;
-  std::string errors;
 };
 
 TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {

@@ -1,7 +1,5 @@
 // Runs the built executable end to end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,32 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/BinaryRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class TwistrelBinaryTest : public ::testing::Test {
+class TwistrelBinaryTest : public ::testing::Test, public BinaryRun {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("twistrel-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Exit code of the binary with `args`; its stderr is kept in `errors`.
-  int run(const std::string& args) {
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd = std::string("'") + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(err);
-    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path dir;
-  std::string errors;
+  TwistrelBinaryTest() : BinaryRun(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 };
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& b, std::size_t at) {

@@ -18,20 +18,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FoodTemplates.h"
+#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-
-inline void resetFoodStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  FoodManager::resetStatics();
-  PoolingSystem::resetStatics();
-  AudioClipManager::resetStatics();
-  platform::Layers::reset();
-}
 
 // The population owns the arena's half-extents.
 inline void setRangeX(Population& population, float rangeX) { population.RangeX = rangeX; }
@@ -48,7 +39,7 @@ struct FoodTestWorld {
   Population* population = nullptr;
 
   explicit FoodTestWorld(bool battle = false) {
-    resetFoodStatics();
+    resetGameStatics();
     platform::Random::seed(11);
     GameManagerWrendle::isBattleMode = battle;
     registerSnakeLayers();
@@ -63,7 +54,7 @@ struct FoodTestWorld {
     population->isStopPopulation = true;  // the extents only: no snakes, no first spawning
     engine.endBuild();
   }
-  ~FoodTestWorld() { resetFoodStatics(); }
+  ~FoodTestWorld() { resetGameStatics(); }
   FoodTestWorld(const FoodTestWorld&) = delete;
   FoodTestWorld& operator=(const FoodTestWorld&) = delete;
 

@@ -23,6 +23,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
@@ -32,16 +33,6 @@ using platform::GameObject;
 using platform::Vector3;
 
 namespace {
-
-void resetArenaStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  FoodManager::resetStatics();
-  PoolingSystem::resetStatics();
-  AudioClipManager::resetStatics();
-  platform::Layers::reset();
-}
 
 // A small arena: few pellets, small pool kinds, no edge dots.
 ArenaSceneSettings lightArena() {
@@ -61,7 +52,7 @@ struct PopulationWorld {
 
   explicit PopulationWorld(const ArenaSceneSettings& settings = lightArena(),
                            GameManagerWrendle::MatchMode mode = GameManagerWrendle::MatchMode::Endless) {
-    resetArenaStatics();
+    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(23);
     GameManagerWrendle::setMatchMode(mode);
@@ -77,7 +68,7 @@ struct PopulationWorld {
     engine.endBuild();
   }
   ~PopulationWorld() {
-    resetArenaStatics();
+    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   PopulationWorld(const PopulationWorld&) = delete;
@@ -380,7 +371,7 @@ const SceneErrorCase kSceneErrors[] = {
 TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeavesNothing) {
   for (const SceneErrorCase& c : kSceneErrors) {
     SCOPED_TRACE(c.what);
-    resetArenaStatics();
+    resetGameStatics();
     platform::Engine engine;
     ArenaSceneSettings s = lightArena();
     c.spoil(s);
@@ -393,7 +384,7 @@ TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeave
     engine.runFrames(2);
     EXPECT_EQ(engine.objectCount(), 0u);
   }
-  resetArenaStatics();
+  resetGameStatics();
 }
 
 TEST(PopulationSceneTest, TheDefaultArenaIsWiderThanDeepWithEdgesJustOutsideThePellets) {

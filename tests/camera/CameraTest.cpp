@@ -14,6 +14,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -26,16 +27,6 @@ using platform::Vector3;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  CameraManager::resetStatics();
-  FollowPlayerCam::resetStatics();
-  platform::Layers::reset();
-}
 
 void expectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, eps);
@@ -55,7 +46,7 @@ struct CameraWorld {
   DirectionArrowController* arrow = nullptr;
 
   explicit CameraWorld(int points = 250, bool moving = false, bool registered = true) {
-    resetStatics();
+    resetGameStatics();
     platform::Random::seed(5);
     engine.beginBuild();
     engine.createObject("Population").addComponent<Population>().isStopPopulation = true;
@@ -78,7 +69,7 @@ struct CameraWorld {
     gm->isStartGamePlay = moving;
     engine.runFrames(1, kFrame);  // first activation: the camera takes its height
   }
-  ~CameraWorld() { resetStatics(); }
+  ~CameraWorld() { resetGameStatics(); }
   CameraWorld(const CameraWorld&) = delete;
   CameraWorld& operator=(const CameraWorld&) = delete;
 

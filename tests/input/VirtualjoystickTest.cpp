@@ -16,6 +16,7 @@
 #include "platform/math/Random.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
+#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -30,25 +31,16 @@ namespace {
 constexpr float kBackground = 1000.0f;  // background side in the tests: u, v steps of 0.001 per unit
 constexpr float kEps = 1e-4f;
 
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  CameraManager::resetStatics();
-  platform::Layers::reset();
-}
-
 // A match screen at 1280 x 720 (one pixel per reference unit): the manager with the player's
 // snake, its direction arrow and the joystick widgets in a chosen layout.
 class JoystickTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetStatics();
+    resetGameStatics();
     platform::Random::seed(3);
     canvas = &uitest::makeCanvas(engine, 1280, 720);
   }
-  void TearDown() override { resetStatics(); }
+  void TearDown() override { resetGameStatics(); }
 
   // Builds the scene for a layout; `beforeStart` runs after building, before the first frame.
   void make(int layout, int sidecount = 0, const std::function<void()>& beforeStart = {}) {

@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 
@@ -29,17 +30,6 @@ using platform::Ref;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  CameraManager::resetStatics();
-  FoodManager::resetStatics();
-  PoolingSystem::resetStatics();
-  platform::Layers::reset();
-}
 
 // A list of `n` distinct names, one per line.
 std::string names(const char* prefix, int n) {
@@ -64,14 +54,14 @@ struct MatchWorld {
   std::vector<Ref<GameObject>> made;  // everything the scene built, active or not
 
   MatchWorld() {
-    resetStatics();
+    resetGameStatics();
     platform::Random::seed(11);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     engine.scenes().add("GameScene", [this](platform::Engine& e) { build(e); });
     engine.scenes().add("Menu", [](platform::Engine& e) { e.createObject("MenuRoot"); });
   }
   ~MatchWorld() {
-    resetStatics();
+    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   MatchWorld(const MatchWorld&) = delete;
@@ -386,7 +376,7 @@ TEST(GameManagerTest, AContinueHoldsContactsUntilTheCountdownEnds) {
 }
 
 TEST(GameManagerTest, IsGameOverNeedsAManagerWithItsPlayerBlasted) {
-  resetStatics();
+  resetGameStatics();
   EXPECT_FALSE(GameManagerWrendle::isGameOver());
   MatchWorld w;
   GameManagerWrendle& gm = w.load();

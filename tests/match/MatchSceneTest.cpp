@@ -34,6 +34,7 @@
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "scenes/GameStatics.h"
 
 using platform::GameObject;
 using platform::Vector2;
@@ -43,29 +44,13 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-void resetStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  CameraManager::resetStatics();
-  FollowPlayerCam::resetStatics();
-  FoodManager::resetStatics();
-  PoolingSystem::resetStatics();
-  AudioClipManager::resetStatics();
-  BGSoundManager::resetStatics();
-  LoopSoundManager::resetStatics();
-  SoundManager::resetStatics();
-  platform::Layers::reset();
-}
-
 // The real game scene on the null back ends, with a store in memory.
 struct GameSceneWorld {
   platform::Engine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
   explicit GameSceneWorld(GameManagerWrendle::MatchMode mode, std::uint64_t seed = 3) {
-    resetStatics();
+    resetGameStatics();
     platform::Random::seed(seed);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
@@ -75,7 +60,7 @@ struct GameSceneWorld {
     engine.scenes().loadImmediate(kGameSceneName);
   }
   ~GameSceneWorld() {
-    resetStatics();
+    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   GameSceneWorld(const GameSceneWorld&) = delete;
@@ -227,7 +212,7 @@ TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
 // A player's snake at the origin heading +z, and one computer snake whose body lies across its
 // path a little ahead and to the right: the autopilot turns left, away from it.
 TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
-  resetStatics();
+  resetGameStatics();
   platform::Engine engine;
   (void)engine.module<platform::InputModule>();
   platform::Random::seed(4);
@@ -258,7 +243,7 @@ TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   engine.runFrames(3, kFrame);
   EXPECT_GT(pilot.heading().x, 0.5f);
   EXPECT_GT(platform::Input::getAxis("Horizontal"), 0.0f);
-  resetStatics();
+  resetGameStatics();
 }
 
 }  // namespace

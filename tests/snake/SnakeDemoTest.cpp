@@ -9,7 +9,7 @@
 using platform::Vector3;
 
 TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
-  resetSnakeStatics();
+  resetGameStatics();
   {
     platform::Engine engine;
     registerSnakeDemoScene(engine);
@@ -42,5 +42,5 @@ TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
       EXPECT_LT(gap.magnitude(), s->pieceDistance + 0.5f) << i;
     }
   }
-  resetSnakeStatics();
+  resetGameStatics();
 }

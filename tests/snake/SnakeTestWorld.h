@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
+#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Piece.h"
@@ -23,15 +24,6 @@
 #include "snake/SnakeHead.h"
 #include "snake/SnakeVisibleCodeMover.h"
 #include "snake/snakeColliderPosSet.h"
-
-inline void resetSnakeStatics() {
-  GameManagerWrendle::resetStatics();
-  Snake::resetStatics();
-  Population::resetStatics();
-  Virtualjoystick::resetStatics();
-  AudioClipManager::resetStatics();
-  platform::Layers::reset();
-}
 
 struct SnakeTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
@@ -42,7 +34,7 @@ struct SnakeTestWorld {
   Population* population = nullptr;
 
   SnakeTestWorld() {
-    resetSnakeStatics();
+    resetGameStatics();
     platform::Random::seed(7);
     registerSnakeLayers();
     platform::GameObject& m = engine.createObject("GameManager");
@@ -51,7 +43,7 @@ struct SnakeTestWorld {
     joystick = &engine.createObject("joystick").addComponent<Virtualjoystick>();
     population = &engine.createObject("population").addComponent<Population>();
   }
-  ~SnakeTestWorld() { resetSnakeStatics(); }
+  ~SnakeTestWorld() { resetGameStatics(); }
   SnakeTestWorld(const SnakeTestWorld&) = delete;
   SnakeTestWorld& operator=(const SnakeTestWorld&) = delete;
 

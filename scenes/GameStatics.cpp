@@ -1,0 +1,35 @@
+#include "scenes/GameStatics.h"
+
+#include "arena/FoodManager.h"
+#include "arena/PoolingSystem.h"
+#include "arena/Population.h"
+#include "camera/CameraManager.h"
+#include "camera/FollowPlayerCam.h"
+#include "input/Virtualjoystick.h"
+#include "match/GameManagerWrendle.h"
+#include "menu/SETTINGUTILS.h"
+#include "menu/StoreManager.h"
+#include "platform/core/Engine.h"
+#include "services/AudioClipManager.h"
+#include "services/BGSoundManager.h"
+#include "services/LoopSoundManager.h"
+#include "services/SoundManager.h"
+#include "snake/Snake.h"
+
+void resetGameStatics() {
+  GameManagerWrendle::resetStatics();
+  Snake::resetStatics();
+  Population::resetStatics();
+  FoodManager::resetStatics();
+  PoolingSystem::resetStatics();
+  Virtualjoystick::resetStatics();
+  CameraManager::resetStatics();
+  FollowPlayerCam::resetStatics();
+  AudioClipManager::resetStatics();
+  BGSoundManager::resetStatics();
+  LoopSoundManager::resetStatics();
+  SoundManager::resetStatics();
+  SETTINGUTILS::resetStatics();
+  StoreManager::resetStatics();
+  platform::Layers::reset();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Runs the built executable in a scratch directory of its own, keeping what it wrote to stderr.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+struct BinaryRun {
+  // A fresh directory under the system's temporary one, named after `tag` and this process.
+  explicit BinaryRun(const std::string& tag)
+      : dir(std::filesystem::temp_directory_path() / ("twistrel-" + std::to_string(getpid()) + "-" + tag)) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~BinaryRun() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  BinaryRun(const BinaryRun&) = delete;
+  BinaryRun& operator=(const BinaryRun&) = delete;
+
+  // Exit code of the binary with `args`; its stderr is kept in `errors`.
+  int run(const std::string& args) {
+    const std::filesystem::path err = dir / "stderr.txt";
+    const std::string cmd = std::string("'") + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::filesystem::path dir;
+  std::string errors;
+};
