@@ -221,6 +221,7 @@ void Engine::endBuild() {
   if (building_ <= 0) return;
   if (--building_ > 0) return;
   // Items queued by awake hooks that instantiate are flushed by their own instantiate.
+  flushingAwakes_ = true;
   std::size_t i = 0;
   while (i < awakeQueue_.size()) {
     ObjectHandle h = awakeQueue_[i++];
@@ -228,13 +229,14 @@ void Engine::endBuild() {
     if (c && !c->destroyed_ && c->owner_->activeInHierarchy()) activateComponent(*c);
   }
   awakeQueue_.clear();
+  flushingAwakes_ = false;
   for (std::size_t k = 0; k < hideQueue_.size(); ++k)
     if (auto* o = static_cast<GameObject*>(ObjectRegistry::resolve(hideQueue_[k]))) o->setActive(false);
   hideQueue_.clear();
 }
 
 void Engine::deactivateAfterBuild(GameObject& object) {
-  if (building_ > 0) {
+  if (building_ > 0 || flushingAwakes_) {
     hideQueue_.push_back(object.handle());
   } else {
     object.setActive(false);

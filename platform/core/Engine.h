@@ -135,6 +135,12 @@ class Engine {
     for (auto& o : objects_)
       if (o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy())) o->getComponents(out);
   }
+  // Every live object, active or not, in creation order; `f` must not create or destroy objects.
+  template <class F>
+  void forEachObject(F&& f) const {
+    for (auto& o : objects_)
+      if (o && !o->destroyPending_) f(*o);
+  }
   [[nodiscard]] std::size_t objectCount() const noexcept;
 
   [[nodiscard]] SceneManager& scenes() noexcept { return scenes_; }
@@ -214,6 +220,7 @@ class Engine {
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> awakeQueue_;
   std::vector<ObjectHandle> hideQueue_;
+  bool flushingAwakes_ = false;
   struct DestroyRequest {
     ObjectHandle handle;
     bool isObject;

@@ -98,8 +98,13 @@ void run(const PageTween& t, GameObject& o) {
   TweenHandle last;
   if (whole) {
     last = configure(vectorTween(o, t.property, to, t.time), t);
-    if (t.from) last.setFrom(t.property == PageProperty::Alpha ? Vector3(t.from->x, t.from->x, t.from->x)
-                                                               : masked(*t.from, base, axes));
+    if (t.from) {
+      if (t.property == PageProperty::Alpha) {
+        last.setFrom(t.from->x);
+      } else {
+        last.setFrom(masked(*t.from, base, axes));
+      }
+    }
   } else {
     for (int i = 0; i < 3; ++i) {
       if ((axes & (1u << i)) == 0) continue;
@@ -177,11 +182,7 @@ void Page::hide() {
   GameObject& root = gameObject();
   closing_ = false;
   ++closeSerial_;
-  if (root.engine().building()) {
-    root.engine().deactivateAfterBuild(root);
-    return;
-  }
-  if (root.activeSelf()) root.setActive(false);
+  if (root.activeSelf()) root.engine().deactivateAfterBuild(root);
 }
 
 void Page::finishClose() {
