@@ -160,10 +160,22 @@ void SceneManager::applyPending() {
   build(i);
 }
 
+int SceneManager::addLoadingListener(std::function<void(const std::string&)> fn) {
+  loadingListeners_.emplace_back(nextListener_, std::move(fn));
+  return nextListener_++;
+}
+
+void SceneManager::removeLoadingListener(int id) {
+  std::erase_if(loadingListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void SceneManager::build(int index) {
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
+  // A copy: a listener may remove itself.
+  const auto listeners = loadingListeners_;
+  for (const auto& l : listeners) l.second(activeName_);
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);

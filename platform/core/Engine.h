@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -68,6 +69,11 @@ class SceneManager {
   [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
   [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
   [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
+  // Called with the new scene's name on every load, after the old scene's objects are gone and
+  // before the new one is built (state kept across loads that names scene objects resets here).
+  // The id removes the listener.
+  int addLoadingListener(std::function<void(const std::string&)> fn);
+  void removeLoadingListener(int id);
 
  private:
   friend class Engine;
@@ -75,6 +81,8 @@ class SceneManager {
   void build(int index);
   Engine& engine_;
   std::vector<SceneDefinition> scenes_;
+  std::vector<std::pair<int, std::function<void(const std::string&)>>> loadingListeners_;
+  int nextListener_ = 1;
   std::string activeName_;
   int activeIndex_ = -1;
   int pending_ = -1;
