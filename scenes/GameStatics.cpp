@@ -11,9 +11,11 @@
 #include "menu/SETTINGUTILS.h"
 #include "menu/StoreManager.h"
 #include "platform/core/Engine.h"
+#include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
+#include "services/OpenAddress.h"
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 
@@ -33,5 +35,7 @@ void resetGameStatics() {
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
   BackButton::resetStatics();
+  AdManager::resetStatics();
+  resetOpenedAddresses();
   platform::Layers::reset();
 }

@@ -60,6 +60,16 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
         }
       }
+    } else if (name == "--ads") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* a : kAdProviders) known = known || *v == a;
+        if (known) {
+          o.ads = *v;
+        } else {
+          r.error = "--ads needs house or none, not '" + std::string(*v) + "'";
+        }
+      }
     } else if (name == "--help" || name == "-h") {
       flag();
       o.help = true;
@@ -120,6 +130,7 @@ const char* commandLineHelp() noexcept {
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"
          "  --realtime         pace headless frames to the wall clock, 60 a second\n"
+         "  --ads house|none   adverts: the game's own house adverts (default), or none ever loads\n"
          "  --help             show this text\n"
          "\n"
          "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n"

@@ -23,7 +23,11 @@ struct AppOptions {
   std::string report;      // JSON summary written at exit; empty: none
   std::string script;      // commands to play the game by; empty: none
   bool realtime = false;   // headless frames paced to the wall clock
+  std::string ads = "house";  // advert provider: one of kAdProviders
 };
+
+// The values --ads accepts: the game's own house adverts, or none that ever load.
+inline constexpr const char* kAdProviders[] = {"house", "none"};
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
