@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/RatePopup.h"
 #include "scenes/SnakeTemplates.h"
 #include "scenes/Widgets.h"
 #include "services/AdManager.h"
@@ -193,7 +194,8 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   ads.Miniad = &mini.gameObject();
 
   GameObject& rate = cover(e, "Ratepopup", t);
-  rate.setActive(false);
+  buildRatePopup(e, rate.transform(), t);
+  e.deactivateAfterBuild(rate);  // hidden once the popup inside it has woken
   ads.Ratepopup = &rate;
   e.endBuild();
   return &ads;

@@ -8,6 +8,9 @@
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
+#include "menu/RateManager.h"
+#include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
 #include "menu/SETTINGUTILS.h"
 #include "menu/StoreManager.h"
 #include "platform/core/Engine.h"
@@ -36,6 +39,9 @@ void resetGameStatics() {
   StoreManager::resetStatics();
   BackButton::resetStatics();
   AdManager::resetStatics();
+  RatePopHandler::resetStatics();
+  RateManager::resetStatics();
+  ShareManager::resetStatics();
   resetOpenedAddresses();
   platform::Layers::reset();
 }

@@ -1,0 +1,5 @@
+#include "menu/RateManager.h"
+
+#include "services/OpenAddress.h"
+
+void RateManager::rateGame() { openAddress(androidAppStoreUrl); }
