@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   bool reportWritten = true;
 
   platform::AppHooks hooks;
+  hooks.installModules = installGameModules;
   hooks.beforeStartScene = [&options](platform::Engine&) {
     // The settings the main menu loads before it starts a match (there is no menu scene yet).
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();

@@ -60,7 +60,7 @@ void Food::moveAndDisappear(platform::Transform& targetTransform) {
   target_ = &targetTransform;
   // The first step runs at once, as a routine runs up to its first wait.
   if (!stepFlight()) return;
-  gameObject().engine().module<FoodFlights>().add(*this);
+  if (FoodFlights* flights = gameObject().engine().requireModule<FoodFlights>("Food::moveAndDisappear")) flights->add(*this);
 }
 
 bool Food::stepFlight() {

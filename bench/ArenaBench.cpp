@@ -36,6 +36,7 @@
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
@@ -73,7 +74,7 @@ std::size_t residentBytes() {
 
 // The endless match at `scale` times the snakes, pellets and area of the default.
 struct ArenaMatch {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   Arena arena;
   GameManagerWrendle* manager = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -27,7 +28,7 @@ using platform::Vector3;
 
 // A match manager with skins and `count` computer snakes of `points`, grown, moving and turning.
 struct SnakeScene {
-  platform::Engine engine;
+  GameEngine engine;
   std::vector<Snake*> snakes;
 
   SnakeScene(int count, int points, bool withCamera) {

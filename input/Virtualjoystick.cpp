@@ -162,7 +162,8 @@ void Virtualjoystick::release() {
 // ---- OnScreenButton ----------------------------------------------------------------------
 
 void OnScreenButton::set(bool held) {
-  gameObject().engine().module<platform::InputModule>().setVirtualButton(buttonName, held);
+  if (auto* input = gameObject().engine().requireModule<platform::InputModule>("OnScreenButton"))
+    input->setVirtualButton(buttonName, held);
 }
 
 void OnScreenButton::onPointerDown(const PointerEvent& e) {

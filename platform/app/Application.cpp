@@ -8,20 +8,19 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/app/EngineModules.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Capture.h"
-#include "platform/render/Png.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
-#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -54,39 +53,6 @@ struct SdlSession {
   }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
-};
-
-// Saves the last frame as a PNG. Registered before the render module, so its end-of-frame step
-// runs after drawing and before the render module presents (and so discards) the frame.
-class FrameCapture final : public EngineModule {
- public:
-  explicit FrameCapture(Engine&) {}
-  void configure(std::string path, int lastFrame) {
-    path_ = std::move(path);
-    lastFrame_ = lastFrame;
-  }
-  void endOfFrame(Engine& engine) override {
-    if (path_.empty() || done_) return;
-    const bool last = engine.quitRequested() || (lastFrame_ >= 0 && Time::frameCount() >= lastFrame_);
-    if (!last) return;
-    done_ = true;
-    auto* render = engine.findModule<RenderModule>();
-    RgbImage image;
-    if (!render || !captureScreen(*render, image)) {
-      logError("app: no frame to capture for %s", path_.c_str());
-      return;
-    }
-    saved_ = savePng(image, path_);
-    if (saved_) logInfo("app: saved the last frame (%dx%d) to %s", image.width, image.height, path_.c_str());
-  }
-  [[nodiscard]] bool wanted() const noexcept { return !path_.empty(); }
-  [[nodiscard]] bool saved() const noexcept { return saved_; }
-
- private:
-  std::string path_;
-  int lastFrame_ = -1;
-  bool done_ = false;
-  bool saved_ = false;
 };
 
 std::string resolveDataDir(const AppOptions& options, const AppIdentity& id) {
@@ -141,6 +107,7 @@ const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
+  const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -165,50 +132,49 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   int exitCode = kExitOk;
   WindowPtr window;
+  // The back end first: the modules are installed with it.
+  std::unique_ptr<RenderBackend> backend;
+  SdlRenderBackend* sdlBackend = nullptr;
+  if (options.headless) {
+    if (!options.screenshot.empty()) {
+      backend = SdlRenderBackend::offscreen(1280, 720);
+      if (!backend) {
+        logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
+        return kExitFailure;
+      }
+    } else {
+      backend = std::make_unique<NullRenderBackend>(1280, 720);
+    }
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
+    if (!window) {
+      logError("app: no window: %s (try --headless)", SDL_GetError());
+      return kExitFailure;
+    }
+    auto windowBackend = SdlRenderBackend::forWindow(window.get(), true);
+    if (!windowBackend) {
+      logError("app: no renderer for the window: %s", SDL_GetError());
+      return kExitFailure;
+    }
+    sdlBackend = windowBackend.get();
+    backend = std::move(windowBackend);
+  }
   {
     Engine engine;
     Time::setTargetFrameRate(60);
-    // Module order is the order of each frame's hooks: events first, capture before presenting.
+    installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.configure(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
-    SdlEventPump* pump = options.headless ? nullptr : &engine.module<SdlEventPump>();
-    (void)engine.module<InputModule>();
-    RenderModule& render = engine.module<RenderModule>();
-    SdlRenderBackend* sdlBackend = nullptr;
-
-    if (options.headless) {
-      if (capture.wanted()) {
-        auto offscreen = SdlRenderBackend::offscreen(1280, 720);
-        if (!offscreen) {
-          logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
-          return kExitFailure;
-        }
-        render.setBackend(std::move(offscreen));
-      } else {
-        render.setBackend(std::make_unique<NullRenderBackend>(1280, 720));
-      }
-    } else {
-      Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
-      if (!window) {
-        logError("app: no window: %s (try --headless)", SDL_GetError());
-        return kExitFailure;
-      }
-      auto backend = SdlRenderBackend::forWindow(window.get(), true);
-      if (!backend) {
-        logError("app: no renderer for the window: %s", SDL_GetError());
-        return kExitFailure;
-      }
-      sdlBackend = backend.get();
-      render.setBackend(std::move(backend));
+    SdlEventPump* pump = engine.findModule<SdlEventPump>();
+    if (pump) {
       pump->setWindow(window.get());
       SDL_Window* w = window.get();
       pump->setFullscreenHook([w] { toggleFullscreen(w); });
       pump->setResizeHook([sdlBackend] { sdlBackend->onResize(); });
       pump->addBeforeBackgroundListener([] { preferences().flush(); });
     }
-    (void)engine.module<UiModule>();
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);

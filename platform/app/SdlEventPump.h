@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 #include "platform/ui/UiModule.h"
 
 namespace platform {
@@ -95,7 +95,7 @@ class SdlEventPump final : public EngineModule {
   std::array<Finger, UiModule::kMaxPointers> fingers_{};  // slot 0 is the mouse
   std::uint32_t pauseReasons_ = 0;
   float savedTimeScale_ = 1.0f;
-  UiEvent<bool> onPause_;
+  Event<bool> onPause_;
   std::mutex backgroundMutex_;
   std::vector<std::function<void()>> beforeBackground_;
   std::vector<SDL_GameController*> pads_;

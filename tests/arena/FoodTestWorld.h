@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FoodTemplates.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -34,7 +35,7 @@ struct FoodTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
   static constexpr float kRangeX = 472.0f;  // about 1.6 times the endless depth
 
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* manager = nullptr;
   Population* population = nullptr;
 

@@ -1,6 +1,7 @@
 // The population: the match's computer snakes in their point ranges, layers, places and names,
 // the battle grid over the waiting time, reuse of killed snakes, and the arena scene's checks.
 #include "arena/Population.h"
+#include "scenes/GameModules.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ ArenaSceneSettings lightArena() {
 
 // The arena scene and a match manager reading its name lists; spawning happens in the first frame.
 struct PopulationWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   Arena arena;
   GameManagerWrendle* manager = nullptr;
@@ -372,7 +373,7 @@ TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeave
   for (const SceneErrorCase& c : kSceneErrors) {
     SCOPED_TRACE(c.what);
     resetGameStatics();
-    platform::Engine engine;
+    GameEngine engine;
     ArenaSceneSettings s = lightArena();
     c.spoil(s);
     std::string error;

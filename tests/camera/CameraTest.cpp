@@ -14,6 +14,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
@@ -38,7 +39,7 @@ void expectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
 // arrow reads, and the camera and the arrow built after the snake as the scene does. Snakes
 // stand still unless `moving`.
 struct CameraWorld {
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* gm = nullptr;
   Snake* player = nullptr;
   Virtualjoystick* joystick = nullptr;

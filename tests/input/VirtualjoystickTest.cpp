@@ -16,6 +16,7 @@
 #include "platform/math/Random.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
@@ -82,7 +83,7 @@ class JoystickTest : public ::testing::Test {
   bool arrowShown() const { return arrow->activeSelf(); }
   Vector3 groupLocal() { return group().transform().localPosition(); }
 
-  platform::Engine engine;
+  GameEngine engine;
   platform::Canvas* canvas = nullptr;
   GameManagerWrendle* gm = nullptr;
   Snake* player = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -45,7 +46,7 @@ std::string names(const char* prefix, int n) {
 // stay out), the widgets the manager hides and shows, the player's snake (inactive) and the
 // manager. The names of the objects are those the checks use.
 struct MatchWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   int onlineNames = 393;
   int offlineNames = 1758;

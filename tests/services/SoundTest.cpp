@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"
+#include "scenes/GameModules.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
@@ -80,7 +81,7 @@ class SoundTest : public ::testing::Test {
   }
   void tick(int frames = 1) { engine.runFrames(frames, kStep); }
 
-  Engine engine;
+  GameEngine engine;
   AudioModule& audio = engine.module<AudioModule>();
 };
 
@@ -231,7 +232,7 @@ TEST(SoundBusyTest, AnEffectSourceIsBusyExactlyWhileARoutineWaitingTheClipsLengt
                         Case{"half speed", 0.3f, 0.5f, 36}, Case{"within one frame", 0.01f, 1.0f, 1},
                         Case{"empty clip", 0.0f, 1.0f, 1}}) {
     resetSoundStatics();
-    Engine e;
+    GameEngine e;
     e.module<AudioModule>();
     SoundManager& effects = e.createObject("SoundManager").addComponent<SoundManager>();
     BusyWatcher& watcher = e.createObject("watcher").addComponent<BusyWatcher>();
@@ -340,26 +341,7 @@ TEST_F(SoundTest, VolumeAndMuteEventsReachEverySourceAndStopWithIt) {
   tick();
   EXPECT_TRUE(SoundManager::MuteEvent.empty());
   EXPECT_TRUE(SoundManager::SetVolumeEvent.empty());
-  SoundManager::MuteEvent.raise(false);  // nobody left to reach
-}
-
-TEST(SoundEventTest, SubscribersMayComeAndGoWhileTheEventIsRaised) {
-  SoundEvent<bool> event;
-  std::vector<std::string> heard;
-  int a = 0, b = 0, c = 0;
-  event.subscribe(&a, [&](bool v) {
-    heard.push_back(v ? "a+" : "a-");
-    event.unsubscribe(&a);  // leaves from inside its own call
-    event.subscribe(&c, [&](bool w) { heard.push_back(w ? "c+" : "c-"); });
-  });
-  event.subscribe(&b, [&](bool v) { heard.push_back(v ? "b+" : "b-"); });
-  event.subscribe(&b, [&](bool v) { heard.push_back(v ? "B+" : "B-"); });  // replaces b's delegate
-  event.raise(true);
-  event.raise(false);
-  EXPECT_EQ(heard, (std::vector<std::string>{"a+", "B+", "B-", "c-"}));
-  event.unsubscribe(&b);
-  event.unsubscribe(&c);
-  EXPECT_TRUE(event.empty());
+  SoundManager::MuteEvent.invoke(false);  // nobody left to reach
 }
 
 TEST_F(SoundTest, EffectSourcesComeFromTheCustomTemplateWhenOneIsSet) {

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -28,7 +29,7 @@
 struct SnakeTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
 
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* manager = nullptr;
   Virtualjoystick* joystick = nullptr;
   Population* population = nullptr;
