@@ -9,10 +9,10 @@
 #include "app/RunReport.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "progress/PrefKeys.h"
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
+#include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "match/NameLabels.h"
 #include "platform/core/Engine.h"
@@ -123,7 +125,7 @@ Label& label(Engine& e, const char* name, Transform& parent, const Place& p, con
   return l;
 }
 
-// A rounded button with a caption; `onClick` runs on the manager named by `gm`.
+// A rounded button with a caption.
 platform::Button& button(Engine& e, const char* name, Transform& parent, const Place& p, Color colour,
                          const char* caption, int captionSize) {
   Image& face = panel(e, name, parent, p, colour, 24);
@@ -438,6 +440,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
   wireManager(gm, hud, arena);
+  connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;
   gm.playerBoosterSound = sound.loopSource;
@@ -455,6 +458,41 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   names.addComponent<NameLabels>();
 
   return &gm;
+}
+
+void connectMatch(GameManagerWrendle& manager, Virtualjoystick* joystick) {
+  const Ref<GameManagerWrendle> gm(&manager);
+  manager.snakeJoined.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeJoined(s);
+  });
+  manager.snakeJoined.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeJoined(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (FoodManager* food = FoodManager::instance.get()) food->dropSnakeBody(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeDied(s);
+  });
+  manager.snakeDied.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeDied(s);
+  });
+  manager.killedByPlayer.addListener([gm](Snake& s) {
+    if (gm) gm->onKilledByPlayer(s);
+  });
+  manager.snakeAte.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeAte(s);
+  });
+  if (joystick)
+    joystick->directionArrowShown.addListener([gm](bool shown) {
+      Snake* player = gm ? gm->MysnakeComponent.get() : nullptr;
+      if (!player) return;
+      if (shown) {
+        player->ShowDirectionArrowObj();
+      } else {
+        player->HideDirectionArrowObj();
+      }
+    });
 }
 
 void registerGameScene(Engine& engine) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "menu/SETTINGUTILS.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/SETTINGUTILS.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
 #include "services/PlaySound.h"

@@ -15,11 +15,13 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "MatchTestParts.h"
 
 using platform::Quaternion;
 using platform::Transform;
@@ -58,6 +60,8 @@ struct CameraWorld {
     player->addPointsOnFoodForPlayer(points);  // before its set-up: the whole amount
     gm = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*gm);
+    giveShippedNames(*gm);
+    connectMatch(*gm, joystick);
     gm->playerSnake = &player->gameObject();
     camera = &buildFollowCamera(engine);
     arrow = &buildDirectionArrow(engine, *player);

@@ -17,10 +17,12 @@
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
+#include "MatchTestParts.h"
 
 using platform::GameObject;
 using platform::RectTransform;
@@ -50,6 +52,7 @@ class JoystickTest : public ::testing::Test {
     engine.createObject("Population").addComponent<Population>().isStopPopulation = true;
     gm = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*gm);
+    giveShippedNames(*gm);
     SnakeTemplateSettings s;
     s.player = true;
     player = &spawnSnake(engine, s);
@@ -59,6 +62,7 @@ class JoystickTest : public ::testing::Test {
                                    {.sidecount = sidecount, .backgroundSize = kBackground});
     gm->BoosterBtn = widgets.BoosterBtn;
     gm->boosterFillBar = widgets.boosterFillBar;
+    connectMatch(*gm, widgets.joystick.get());
     engine.endBuild();
     joy = widgets.joystick.get();
     if (beforeStart) beforeStart();

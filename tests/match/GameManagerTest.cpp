@@ -13,14 +13,15 @@
 #include "camera/CameraManager.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/PrefKeys.h"
 #include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -155,6 +156,7 @@ struct MatchWorld {
     m.EndPathNormal = &make(e, "EndPathNormal");
     m.EndPathBattleMode = &make(e, "EndPathBattleMode");
     m.forPhotonObj = &make(e, "forPhotonObj");
+    connectMatch(m, nullptr);
     gm = &m;
   }
 };
@@ -228,6 +230,8 @@ TEST(GameManagerTest, EachModeSetsUpItsFlagsAndWidgets) {
     EXPECT_TRUE(gm.playerSnake->activeSelf());
     EXPECT_EQ(CameraManager::playerSnake.get(), gm.MysnakeComponent.get());
     EXPECT_EQ(gm.myPlayerRank, 20);
+    EXPECT_EQ(gm.myPlayerName, gm.MysnakeComponent->playerName);
+    EXPECT_EQ(GameManagerWrendle::myPlayerMass, 0);
   }
 }
 

@@ -36,6 +36,7 @@
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector2;
@@ -221,8 +222,12 @@ TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   auto& population = engine.createObject("Population").addComponent<Population>();
   population.RangeX = 400.0f;
   population.isStopPopulation = true;
+  engine.beginBuild();  // the name lists are in before the manager's set-up
   auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
+  giveShippedNames(gm);
+  engine.endBuild();
+  connectMatch(gm, nullptr);
   gm.isStartGamePlay = false;  // everyone holds still
   SnakeTemplateSettings ps;
   ps.player = true;

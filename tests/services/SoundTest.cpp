@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "menu/SETTINGUTILS.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
@@ -13,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"
+#include "progress/SETTINGUTILS.h"
 #include "scenes/GameModules.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"

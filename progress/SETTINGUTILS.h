@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 class SETTINGUTILS {
  public:

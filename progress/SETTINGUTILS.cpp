@@ -1,4 +1,4 @@
-#include "menu/SETTINGUTILS.h"
+#include "progress/SETTINGUTILS.h"
 
 void SETTINGUTILS::GetSaved_MusicStatus() {
   if (PrefKeys::mkey.present()) {
