@@ -34,6 +34,7 @@ void SoundManager::awake() {
   sceneListener_ = engine.scenes().sceneLoaded.addListener([this] { onSceneLoaded(); });
   engine.dontDestroyOnLoad(gameObject());
   InstallSoundSwitches();
+  if (SETTINGUTILS::soundStatusApplied) isMute = !SETTINGUTILS::sound;  // before its sources exist
   if (AudioSources.empty()) {
     AudioSources.reserve(2);
     CreateAudioSource();

@@ -10,6 +10,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"
 #include "progress/SETTINGUTILS.h"
@@ -502,6 +503,29 @@ TEST_F(SoundTest, TheLoopPlayerResumesAPausedClipAndIgnoresAnotherOne) {
   EXPECT_EQ(audio.activeVoiceCount(), 0);
   loop.SetVolume(40.0f);
   EXPECT_FLOAT_EQ(loop.source()->volume(), 0.4f);
+}
+
+TEST_F(SoundTest, SwitchesReadBeforeAnySoundPlayerExistsStillMuteThePlayersMadeLater) {
+  auto previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
+  platform::preferences().setInt("mkey", 0);
+  platform::preferences().setInt("skey", 0);
+  ASSERT_FALSE(SETTINGUTILS::applySoundStatus) << "as at start-up: no player has connected the switches";
+  SETTINGUTILS::GetSaved_MusicStatus();
+  SETTINGUTILS::GetSaved_SoundStatus();
+  ASSERT_EQ(countOf<SoundManager>() + countOf<BGSoundManager>() + countOf<LoopSoundManager>(), 0);
+
+  const SoundPlayers players = addSoundPlayers(engine, SoundScene::Game);
+  EXPECT_TRUE(BGSoundManager::Instance()->IsMute());
+  EXPECT_TRUE(players.loop->IsMute());
+  EXPECT_TRUE(players.loopSource->mute()) << "the booster hum too";
+  EXPECT_TRUE(SoundManager::Instance()->IsMute());
+  for (const auto& source : SoundManager::Instance()->AudioSources) EXPECT_TRUE(source->source()->mute());
+
+  SETTINGUTILS::music = true;  // and the switches still reach them afterwards
+  SETTINGUTILS::saveMusicKey();
+  EXPECT_FALSE(BGSoundManager::Instance()->IsMute());
+  EXPECT_TRUE(players.loop->IsMute());
+  platform::setPreferences(std::move(previous));
 }
 
 // ---- Scene data --------------------------------------------------------------------------
