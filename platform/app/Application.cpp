@@ -11,7 +11,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/app/FrameCapture.h"
+#include "platform/app/EngineModules.h"
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/audio/AudioModule.h"
@@ -19,14 +19,12 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Capture.h"
-#include "platform/render/Png.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
-#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -113,6 +111,7 @@ const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
+  const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
   // A bad script is refused before anything starts.
   std::optional<ScriptPlayer> script;
   if (!options.script.empty()) {
@@ -129,7 +128,6 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       return ScriptPlayer::kBroken;
     }
   }
-
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -154,52 +152,49 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   int exitCode = kExitOk;
   WindowPtr window;
+  // The back end first: the modules are installed with it.
+  std::unique_ptr<RenderBackend> backend;
+  SdlRenderBackend* sdlBackend = nullptr;
+  if (options.headless) {
+    if (!options.screenshot.empty() || (script && script->drawsFrames())) {
+      backend = SdlRenderBackend::offscreen(1280, 720);
+      if (!backend) {
+        logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
+        return kExitFailure;
+      }
+    } else {
+      backend = std::make_unique<NullRenderBackend>(1280, 720);
+    }
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
+    if (!window) {
+      logError("app: no window: %s (try --headless)", SDL_GetError());
+      return kExitFailure;
+    }
+    auto windowBackend = SdlRenderBackend::forWindow(window.get(), true);
+    if (!windowBackend) {
+      logError("app: no renderer for the window: %s", SDL_GetError());
+      return kExitFailure;
+    }
+    sdlBackend = windowBackend.get();
+    backend = std::move(windowBackend);
+  }
   {
     Engine engine;
     Time::setTargetFrameRate(60);
-    // Module order is the order of each frame's hooks: events first, capture before presenting.
+    installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
-    // Headless runs keep the pump without polling: a script feeds it the events a person would make.
-    SdlEventPump* pump = &engine.module<SdlEventPump>();
-    pump->setPolling(!options.headless);
-    (void)engine.module<InputModule>();
-    RenderModule& render = engine.module<RenderModule>();
-    SdlRenderBackend* sdlBackend = nullptr;
-
-    if (options.headless) {
-      if (capture.wantsLast() || (script && script->drawsFrames())) {
-        auto offscreen = SdlRenderBackend::offscreen(1280, 720);
-        if (!offscreen) {
-          logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
-          return kExitFailure;
-        }
-        render.setBackend(std::move(offscreen));
-      } else {
-        render.setBackend(std::make_unique<NullRenderBackend>(1280, 720));
-      }
-    } else {
-      Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
-      if (!window) {
-        logError("app: no window: %s (try --headless)", SDL_GetError());
-        return kExitFailure;
-      }
-      auto backend = SdlRenderBackend::forWindow(window.get(), true);
-      if (!backend) {
-        logError("app: no renderer for the window: %s", SDL_GetError());
-        return kExitFailure;
-      }
-      sdlBackend = backend.get();
-      render.setBackend(std::move(backend));
+    SdlEventPump* pump = engine.findModule<SdlEventPump>();
+    if (pump && !options.headless) {
       pump->setWindow(window.get());
       SDL_Window* w = window.get();
       pump->setFullscreenHook([w] { toggleFullscreen(w); });
       pump->setResizeHook([sdlBackend] { sdlBackend->onResize(); });
       pump->addBeforeBackgroundListener([] { preferences().flush(); });
     }
-    (void)engine.module<UiModule>();
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);
@@ -227,7 +222,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) {
-        pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+        pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
       } else if (options.realtime) {
         pacer.wait(1.0 / 60.0);
       }
