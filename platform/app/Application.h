@@ -16,6 +16,7 @@ struct AppIdentity {
   const char* title = "Twistrel";        // window title
   const char* organisation = "Twistrel";  // SDL_GetPrefPath's org
   const char* application = "twistrel";   // SDL_GetPrefPath's app
+  const char* applicationId = "com.twistrel.game";  // the store package name
 };
 
 // Where the game joins the run; every hook is optional.

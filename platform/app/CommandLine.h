@@ -21,6 +21,11 @@ struct AppOptions {
   std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
   bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
+  // Server addresses and TLS roots; empty: the settings file's value (see platform/net/ServerSettings.h).
+  std::string promoUrl;
+  std::string imageServer;
+  std::string shareServer;
+  std::string caBundle;
 };
 
 // The values --mode accepts.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/net/Url.h"
 
 namespace platform {
 
@@ -147,13 +148,5 @@ class HttpModule final : public EngineModule {
 // The current engine's HTTP module; a request fails at once when the engine has none.
 [[nodiscard]] HttpRequest httpGet(std::string url, const HttpOptions& options = {});
 [[nodiscard]] HttpRequest httpPost(std::string url, const HttpForm& form, const HttpOptions& options = {});
-
-// `ref` read against `base` (RFC 3986): absolute addresses stay as they are, "pics/a.png" and
-// "/a.png" take the base's scheme and host. Empty when either cannot be parsed.
-[[nodiscard]] std::string resolveUrl(std::string_view base, std::string_view ref);
-// Percent-encodes everything but unreserved characters (for query values).
-[[nodiscard]] std::string urlEncode(std::string_view text);
-// True for an absolute http:// or https:// address with a host.
-[[nodiscard]] bool isHttpUrl(std::string_view url) noexcept;
 
 }  // namespace platform
