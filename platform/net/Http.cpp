@@ -112,6 +112,12 @@ HttpRequest& HttpRequest::operator=(HttpRequest&& o) noexcept {
 
 HttpRequest::~HttpRequest() { cancel(); }
 
+HttpRequest HttpRequest::failed(std::string error) {
+  auto t = std::make_unique<HttpTransfer>();
+  t->failNow(HttpOutcome::NetworkError, std::move(error));
+  return HttpRequest(std::move(t));
+}
+
 bool HttpRequest::done() const noexcept { return !transfer_ || transfer_->done; }
 
 const HttpResponse& HttpRequest::response() const noexcept {

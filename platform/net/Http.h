@@ -88,6 +88,10 @@ class HttpRequest {
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
 
+  // A request that has already failed (NetworkError) with `error`, for callers that find a fault
+  // before anything is sent.
+  [[nodiscard]] static HttpRequest failed(std::string error);
+
   // True once the response (or the failure) is in; an empty request is done and Cancelled.
   [[nodiscard]] bool done() const noexcept;
   [[nodiscard]] const HttpResponse& response() const noexcept;
