@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/net/Http.h"
+#include "platform/notify/Notifications.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/render/Capture.h"
 #include "platform/render/Png.h"
@@ -141,7 +142,7 @@ class FramePacer {
 };
 
 // Server addresses (settings file, then the command line), the installation's identifier and
-// whether addresses are really opened (never headless or under CI).
+// whether addresses are really opened (never headless or under CI); due reminders are shown.
 void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
   ServerSettings servers = loadServerSettings(g_dataDir);
   if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
@@ -159,6 +160,7 @@ void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity
   const char* ci = std::getenv("CI");
   const bool underCi = ci && std::string_view(ci) == "true";
   UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
+  (void)notifications().onLaunch();  // reminders that came due while the game was closed
 }
 
 }  // namespace
