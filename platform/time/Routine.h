@@ -165,15 +165,6 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
-// Waits for a flag that something else raises (an HTTP transfer finishing): one pointer read per
-// frame, no allocation. The flag must outlive the wait.
-struct WaitForSignal {
-  const bool* signal;
-  bool await_ready() const noexcept { return *signal; }
-  void await_suspend(std::coroutine_handle<> h) const noexcept { RoutineRunner::suspendOnSignal(h, signal); }
-  void await_resume() const noexcept {}
-};
-
 inline WaitForSeconds wait(float seconds) noexcept { return {seconds}; }
 inline WaitForSecondsRealtime waitRealtime(float seconds) noexcept { return {seconds}; }
 inline WaitNextFrame nextFrame() noexcept { return {}; }
