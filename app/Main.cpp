@@ -67,6 +67,6 @@ int main(int argc, char* argv[]) {
     hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
   }
 
-  const int code = platform::runApplication(options, registerScenes, kStartScene, {}, hooks);
+  const int code = platform::runApplication(options, registerScenes, sceneTable().front().name, {}, hooks);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

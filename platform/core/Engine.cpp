@@ -228,6 +228,17 @@ void Engine::endBuild() {
     if (c && !c->destroyed_ && c->owner_->activeInHierarchy()) activateComponent(*c);
   }
   awakeQueue_.clear();
+  for (std::size_t k = 0; k < hideQueue_.size(); ++k)
+    if (auto* o = static_cast<GameObject*>(ObjectRegistry::resolve(hideQueue_[k]))) o->setActive(false);
+  hideQueue_.clear();
+}
+
+void Engine::deactivateAfterBuild(GameObject& object) {
+  if (building_ > 0) {
+    hideQueue_.push_back(object.handle());
+  } else {
+    object.setActive(false);
+  }
 }
 
 void Engine::registerComponent(Component& c) {

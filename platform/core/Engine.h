@@ -159,6 +159,9 @@ class Engine {
 
   // Building a scene or template: awake and onEnable wait until the outermost build ends.
   void beginBuild() noexcept { ++building_; }
+  // Deactivates the object once the build in progress has run its awakes (at once outside a
+  // build), so a page set up at creation, with its whole subtree awake, still starts hidden.
+  void deactivateAfterBuild(GameObject& object);
   void endBuild();
   [[nodiscard]] bool building() const noexcept { return building_ > 0; }
 
@@ -210,6 +213,7 @@ class Engine {
   HookList update_, lateUpdate_, fixedUpdate_;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> awakeQueue_;
+  std::vector<ObjectHandle> hideQueue_;
   struct DestroyRequest {
     ObjectHandle handle;
     bool isObject;
