@@ -1,8 +1,11 @@
 #include "platform/render/Picture.h"
 
-#include <algorithm>
+#include <SDL.h>
+#include <SDL_image.h>
 
-#include "platform/render/Png.h"
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace platform {
 
@@ -56,6 +59,30 @@ PictureHeader jpegHeader(std::span<const std::uint8_t> b) {
   return h;
 }
 
+// The loader of the format the header named, never SDL_image's guess: its guess also reads
+// formats that match anywhere in the bytes (an "<svg" inside a JPEG), which we do not take in.
+std::shared_ptr<Texture> decodeAs(PictureFormat format, std::span<const std::uint8_t> bytes, std::string name) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!src) return nullptr;
+  SDL_Surface* loaded = format == PictureFormat::Png ? IMG_LoadPNG_RW(src) : IMG_LoadJPG_RW(src);
+  SDL_RWclose(src);
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return nullptr;
+  auto texture = Texture::create(rgba->w, rgba->h, std::move(name));
+  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(texture->data() + static_cast<std::size_t>(y) * row,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  texture->markDirty();
+  return texture;
+}
+
 DecodedPicture fail(PictureFailure f, std::string error) {
   DecodedPicture d;
   d.failure = f;
@@ -85,7 +112,7 @@ DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureL
     return fail(PictureFailure::TooLarge,
                 size(h.width, h.height) + " is over the cap of " + size(limits.maxWidth, limits.maxHeight));
   DecodedPicture d;
-  d.texture = loadTextureFromMemory(bytes, std::move(name));
+  d.texture = decodeAs(h.format, bytes, std::move(name));
   if (!d.texture) return fail(PictureFailure::Undecodable, "the image data does not decode");
   if (d.texture->width() != h.width || d.texture->height() != h.height)
     return fail(PictureFailure::Undecodable, "decoded size differs from the header");

@@ -74,6 +74,11 @@ TEST(PictureTest, CapsAndDamageAreRefusedBeforeOrWhileDecoding) {
   const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
   const std::vector<std::uint8_t> svg(std::begin("<svg xmlns='http://www.w3.org/2000/svg' width='9'/>"),
                                       std::end("<svg xmlns='http://www.w3.org/2000/svg' width='9'/>"));
+  // A JPEG start and frame header (272 x 272, no zero byte) over SVG text of the same size:
+  // SDL_image's own guess reads it as SVG.
+  std::vector<std::uint8_t> jpegThatSaysSvg = {0xFF, 0xD8, 0xFF, 0xC0, 1, 0x11, 8, 1, 0x10, 1, 0x10, 3};
+  const std::string svgText = "<svg xmlns='http://www.w3.org/2000/svg' width='272' height='272'/>";
+  jpegThatSaysSvg.insert(jpegThatSaysSvg.end(), svgText.begin(), svgText.end());
   const struct {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
@@ -89,6 +94,7 @@ TEST(PictureTest, CapsAndDamageAreRefusedBeforeOrWhileDecoding) {
       {"huge jpeg", bigJpeg, {}, PictureFailure::TooLarge},
       {"over the size cap", good, {.maxWidth = 29}, PictureFailure::TooLarge},
       {"damaged data", damaged, {}, PictureFailure::Undecodable},
+      {"jpeg header over svg text", jpegThatSaysSvg, {}, PictureFailure::Undecodable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
