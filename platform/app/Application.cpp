@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,8 +18,13 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/net/Http.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/notify/Notifications.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
@@ -105,6 +111,28 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
+// Server addresses (settings file, then the command line), the installation's identifier and
+// whether addresses are really opened (never headless or under CI); due reminders are shown.
+void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
+  ServerSettings servers = loadServerSettings(g_dataDir);
+  if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
+  if (!options.imageServer.empty()) servers.imageServer = options.imageServer;
+  if (!options.shareServer.empty()) servers.shareServer = options.shareServer;
+  if (!options.caBundle.empty()) servers.caBundle = options.caBundle;
+  if (servers.offline()) {
+    logInfo("net: offline (no server address set)");
+  } else {
+    logInfo("net: promotion '%s', images '%s', shares '%s'", servers.promoUrl.c_str(), servers.imageServer.c_str(),
+            servers.shareServer.c_str());
+  }
+  setServerSettings(std::move(servers));
+  setDeviceInfo({loadOrCreateDeviceId(g_dataDir), identity.applicationId});
+  const char* ci = std::getenv("CI");
+  const bool underCi = ci && std::string_view(ci) == "true";
+  UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
+  (void)notifications().onLaunch();  // reminders that came due while the game was closed
+}
+
 }  // namespace
 
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
@@ -145,6 +173,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   g_dataDir = resolveDataDir(options, identity);
   setPreferences(PreferenceStore::open(g_dataDir.empty() ? std::string(":memory:") : g_dataDir + kPreferencesFile));
+  setUpNetworkServices(options, identity);
 
   std::uint64_t seed = options.seed.value_or(SDL_GetPerformanceCounter());
   Random::seed(seed);
@@ -187,6 +216,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
+    engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();
     if (pump && !options.headless) {
       pump->setWindow(window.get());

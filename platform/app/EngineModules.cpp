@@ -4,6 +4,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
@@ -16,6 +17,7 @@ void installEngineModules(Engine& engine, EngineModuleSettings settings) {
   // Always there: headless runs and tests feed it made-up events (the scripted player does).
   engine.installModule<SdlEventPump>().setPolling(settings.sdlEvents);
   engine.installModule<InputModule>();
+  engine.installModule<HttpModule>();
   engine.installModule<PhysicsModule>();
   engine.installModule<TweenModule>();
   engine.installModule<FrameCapture>();

@@ -5,6 +5,7 @@
 //
 //   SdlEventPump   platform events first (SDL's queue is polled in windowed runs only)
 //   InputModule    virtual buttons and axes from the events
+//   HttpModule     network transfers pumped; finished requests wake their routines this frame
 //   PhysicsModule  the fixed steps' contacts
 //   TweenModule    animation after the frame's routines
 //   FrameCapture   end of frame: the last frame saved before it is presented
