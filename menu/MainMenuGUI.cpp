@@ -2,12 +2,12 @@
 
 #include "menu/RateManager.h"
 #include "menu/ShareManager.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 
 void MainMenuGUI::OnRateButtonClick() {
-  if (RateManager* m = RateManager::instance.get()) openAddress(m->androidAppStoreUrl);
+  if (RateManager* m = RateManager::instance.get()) platform::UrlOpener::open(m->androidAppStoreUrl);
 }
 
 void MainMenuGUI::OnShareButtonClick() {
-  if (ShareManager* m = ShareManager::instance.get()) openAddress(m->shareURL);
+  if (ShareManager* m = ShareManager::instance.get()) platform::UrlOpener::open(m->shareURL);
 }

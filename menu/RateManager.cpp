@@ -1,5 +1,5 @@
 #include "menu/RateManager.h"
 
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 
-void RateManager::rateGame() { openAddress(androidAppStoreUrl); }
+void RateManager::rateGame() { platform::UrlOpener::open(androidAppStoreUrl); }

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "services/AdManager.h"
-#include "services/OpenAddress.h"
+#include "platform/device/Device.h"
+#include "platform/device/UrlOpener.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void RatePopHandler::StarClick(int StarCount) {
 
 void RatePopHandler::RateClick() {
   PrefKeys::IsRated.set(true);
-  const AdManager* ads = AdManager::Instance();
-  openAddress("market://details?id=" + (ads ? ads->PackageName : std::string()));
+  platform::UrlOpener::open("market://details?id=" + platform::deviceInfo().applicationIdentifier);
   RateSuccessCallBack.invoke();
   Close();
 }

@@ -8,7 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -24,7 +24,7 @@ class RatePopHandler : public platform::Component {
   platform::Ref<platform::GameObject> ThankYouBtn;             // closes with thanks
   platform::Ref<platform::Label> Desc;
   // Raised after either answer; nothing in the game subscribes.
-  static inline platform::UiEvent<> RateSuccessCallBack;
+  static inline platform::Event<> RateSuccessCallBack;
 
   static void resetStatics();
 

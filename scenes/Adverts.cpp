@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/Device.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int kAdCanvasOrder = 100;     // over every scene's interface
 constexpr int kHouseAdOrder = 1000;     // over everything, the advert manager's popups included
-constexpr const char* kHouseLink = "https://play.google.com/store/apps/details?id=com.twistrel.game";
 constexpr const char* kTestDevice = "3F2A9C41D8E07B65A1C4F0E92D7B3A58";
 
 // What a house advert promotes: a mode of the game or its skins.
@@ -152,7 +152,7 @@ void miniadButton(Engine& e, Transform& panelRoot, const char* name, const House
   Image& picture = image(e, "Picture", b.transform(), {.size = {232, 118}}, nullptr, palette::white);
   auto& promo = b.gameObject().addComponent<PromoApp>();
   promo._image = &picture;
-  promo.Setup(nullptr, kHouseLink);
+  promo.Setup(nullptr, storeListing());
   field = &b.gameObject();
 }
 
@@ -168,7 +168,7 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   auto& ads = root.addComponent<AdManager>();
   ads._testMode = false;  // the shipped game asks for real adverts
   ads.testDeviceId = kTestDevice;
-  ads.PackageName = kPackageName;
+  ads.PackageName = platform::deviceInfo().applicationIdentifier;
   ads._admobInterststial = "twistrel-interstitial";
   ads._admobRewarded = "twistrel-rewarded";
   ads.Ratelvlnum = kRatePromptMatches;

@@ -25,7 +25,6 @@ class AdManager;
 // Scene values of the advert manager.
 inline constexpr int kRatePromptMatches = 3;
 inline constexpr const char* kRatePromptText = "Enjoying Twistrel? Tell us with a few stars!";
-inline constexpr const char* kPackageName = "com.twistrel.game";
 
 platform::Ref<AdManager> ensureAdManager(platform::Engine& e);
 

@@ -11,20 +11,22 @@
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
 #include "menu/ShareManager.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/StoreManager.h"
 #include "platform/core/Engine.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 
 void resetGameStatics() {
   GameManagerWrendle::resetStatics();
   Snake::resetStatics();
+  SnakeMatch::resetStatics();
   Population::resetStatics();
   FoodManager::resetStatics();
   PoolingSystem::resetStatics();
@@ -42,6 +44,6 @@ void resetGameStatics() {
   RatePopHandler::resetStatics();
   RateManager::resetStatics();
   ShareManager::resetStatics();
-  resetOpenedAddresses();
+  platform::UrlOpener::resetStatics();
   platform::Layers::reset();
 }

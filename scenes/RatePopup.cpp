@@ -7,6 +7,7 @@
 #include "menu/ShareManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -30,6 +31,10 @@ void onClick(platform::Button& b, Ref<RatePopHandler> popup, F f) {
 }
 
 }  // namespace
+
+std::string storeListing() {
+  return "https://play.google.com/store/apps/details?id=" + platform::deviceInfo().applicationIdentifier;
+}
 
 void buildRatePopup(platform::Engine& e, platform::Transform& container, platform::Transform& holders) {
   platform::Page& page = widgets::page(e, "RatePopHandler", container);
@@ -70,7 +75,7 @@ void buildRatePopup(platform::Engine& e, platform::Transform& container, platfor
 
   GameObject& rateHolder = e.createObject("RateManager", &holders);
   auto& store = rateHolder.addComponent<RateManager>();
-  store.androidAppStoreUrl = kStoreListing;
+  store.androidAppStoreUrl = storeListing();
   GameObject& shareHolder = e.createObject("ShareManager", &holders);
-  shareHolder.addComponent<ShareManager>().shareURL = kStoreListing;
+  shareHolder.addComponent<ShareManager>().shareURL = storeListing();
 }

@@ -4,12 +4,12 @@
 #include <mutex>
 #include <utility>
 
-#include "menu/StoreManager.h"
+#include "progress/StoreManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Reachability.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 
 // Rewards reported by the provider, possibly from another thread, waiting for the main thread.
 struct AdManager::Inbox {
@@ -158,7 +158,7 @@ void AdManager::Callnextscene() {
   if (platform::GameObject* cover = Loadingpopup.get()) cover->setActive(false);
 }
 
-void AdManager::RateUS() { openAddress(storeWebHost + "/store/apps/details?id=" + PackageName); }
+void AdManager::RateUS() { platform::UrlOpener::open(storeWebHost + "/store/apps/details?id=" + PackageName); }
 
 void AdManager::showMiniadButton(const platform::Ref<platform::GameObject>& button, int number) {
   if (platform::GameObject* b = button.get()) b->setActive(adnum == number);

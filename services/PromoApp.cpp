@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 
 void PromoApp::Setup(std::shared_ptr<platform::Sprite> sprite, std::string url) {
   _url = std::move(url);
@@ -21,4 +21,4 @@ void PromoApp::Setup(std::shared_ptr<platform::Sprite> sprite, std::string url) 
   }
 }
 
-void PromoApp::OnClick() { openAddress(_url); }
+void PromoApp::OnClick() { platform::UrlOpener::open(_url); }

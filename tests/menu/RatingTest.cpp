@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "menu/MainMenuGUI.h"
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -19,18 +20,16 @@
 #include "scenes/GameStatics.h"
 #include "scenes/RatePopup.h"
 #include "services/AdManager.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 
 namespace {
 
 struct RateWorld {
-  platform::Engine engine;
+  platform::EngineWithModules engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   RateWorld() {
     resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    (void)engine.module<platform::UiModule>();
     engine.scenes().add("A", [](platform::Engine& e) { (void)ensureAdManager(e); });
     engine.scenes().loadImmediate("A");
   }
@@ -102,7 +101,7 @@ TEST(RatingTest, EitherAnswerIsRememberedAndClosesOnlyThePopup) {
     EXPECT_FALSE(w.popup().gameObject().activeInHierarchy());
     EXPECT_TRUE(AdManager::Instance()->Ratepopup->activeSelf()) << "the container stays";
     const std::vector<std::string> toStore{"market://details?id=com.twistrel.game"};
-    EXPECT_EQ(openedAddresses(), std::string(answer) == "RateBtn" ? toStore : std::vector<std::string>{});
+    EXPECT_EQ(platform::UrlOpener::recorded(), std::string(answer) == "RateBtn" ? toStore : std::vector<std::string>{});
   }
 }
 
@@ -118,7 +117,7 @@ TEST(RatingTest, LaterAnswersNothingAndTheLinksOpenFromTheirHolders) {
   auto& gui = w.engine.createObject("MainMenu").addComponent<MainMenuGUI>();
   gui.OnRateButtonClick();
   gui.OnShareButtonClick();
-  EXPECT_EQ(openedAddresses(), std::vector<std::string>(3, kStoreListing));
+  EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>(3, storeListing()));
 }
 
 }  // namespace

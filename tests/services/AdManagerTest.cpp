@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "menu/StoreManager.h"
+#include "progress/StoreManager.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -23,7 +24,7 @@
 #include "scenes/Adverts.h"
 #include "scenes/GameStatics.h"
 #include "services/AdManager.h"
-#include "services/OpenAddress.h"
+#include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
 #include "services/ShowRewardedAdButton.h"
 
@@ -38,7 +39,7 @@ struct Asker : platform::Component {
 };
 
 struct AdWorld {
-  platform::Engine engine;
+  platform::EngineWithModules engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   std::unique_ptr<platform::AdProvider> previousProvider;
   platform::HouseAdProvider* house = nullptr;
@@ -52,8 +53,6 @@ struct AdWorld {
       provider = std::move(h);
     }
     previousProvider = platform::setAdProvider(std::move(provider));
-    engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    (void)engine.module<platform::UiModule>();
     for (const char* name : {"A", "B"})
       engine.scenes().add(name, [name](platform::Engine& e) {
         (void)ensureAdManager(e);
@@ -283,8 +282,8 @@ TEST(AdManagerTest, MiniAdvertsRotateOneTwoThreeOneAndStayHiddenWhenSwitchedOff)
   ads.miniadnum = "1";
   ads.Callminiad();
   ASSERT_TRUE(tapkit::tap(w.engine, "MiniadButton3"));
-  ASSERT_EQ(openedAddresses().size(), 1u);
-  EXPECT_EQ(openedAddresses().back().rfind("https://", 0), 0u);
+  ASSERT_EQ(platform::UrlOpener::recorded().size(), 1u);
+  EXPECT_EQ(platform::UrlOpener::recorded().back().rfind("https://", 0), 0u);
 }
 
 TEST(AdManagerTest, OneManagerServesTheRunAndASecondCopyGoes) {
@@ -320,8 +319,8 @@ TEST(AdManagerTest, TheStoreListingAndTheNextSceneAreReachedByName) {
   AdWorld w;
   AdManager& ads = w.ads();
   ads.RateUS();
-  ASSERT_EQ(openedAddresses().size(), 1u);
-  EXPECT_EQ(openedAddresses()[0], "https://play.google.com/store/apps/details?id=com.twistrel.game");
+  ASSERT_EQ(platform::UrlOpener::recorded().size(), 1u);
+  EXPECT_EQ(platform::UrlOpener::recorded()[0], "https://play.google.com/store/apps/details?id=com.twistrel.game");
 
   ads.Loadingpopup->setActive(true);
   ads.Callnextscene();
