@@ -20,6 +20,8 @@
 #include "progress/PrefKeys.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
+#include "services/ScreenshotServer.h"
+#include "services/captureShare.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -567,9 +569,26 @@ void GameManagerWrendle::hideCaptureBtn() {
   if (captureBtnShownCount <= 2) invoke("showCaptureBtn", 20.0f, [this] { showCaptureBtn(); });
 }
 
-// No screenshot server is set up: the upload and the delete request only wait out the frame.
-platform::Routine GameManagerWrendle::UploadPNG() { co_await platform::endOfFrame(); }
-platform::Routine GameManagerWrendle::deletePic() { co_await platform::endOfFrame(); }
+// The share popup owns the upload address and the uploaded flag; without the popup or a
+// capture there is nothing to send.
+platform::Routine GameManagerWrendle::UploadPNG() {
+  co_await platform::endOfFrame();
+  const platform::Ref<captureShare> popup = captureShare::instance;
+  if (!popup || !capturedTexture) co_return;
+  platform::HttpResponse r = co_await ScreenshotServer::upload(popup->screenShotURL, platform::Time::frameCount(), *capturedTexture);
+  if (!popup) co_return;
+  if (r.ok()) {
+    popup->isUploaded = true;
+  } else {
+    popup->screenShotURL.clear();
+  }
+}
+
+platform::Routine GameManagerWrendle::deletePic() {
+  platform::HttpResponse r = co_await ScreenshotServer::remove();
+  if (!r.ok()) co_return;
+  if (captureShare* popup = captureShare::instance.get()) popup->isUploaded = false;
+}
 
 // ---- continue countdown -------------------------------------------------------------------
 

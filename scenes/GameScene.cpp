@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/CaptureSharePopup.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "scenes/SoundBank.h"
@@ -378,6 +379,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   gm.myPlayerSpawnPoses = spawns;
   gm.playerBoosterSound = sound.loopSource;
   bindButtons(hud, &gm);
+  (void)buildCaptureSharePopup(e, &gm);
 
   // After the player's snake: the late steps then read the head's new position.
   buildFollowCamera(e, kSpawnPoints[0]);
