@@ -2,10 +2,8 @@
 // image server on 127.0.0.1: what the server receives, and what the player sees when it fails.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "match/GameManagerWrendle.h"
@@ -70,15 +68,11 @@ class CaptureSharePopupTest : public ::testing::Test {
     capture->fill(platform::Color::hex(0x336699));
     gm().capturedTexture = std::move(capture);
   }
+  // 60 fps frames, a millisecond apart, until `done` or `wallSeconds` have passed.
   template <class F>
   bool until(F&& done, double wallSeconds = 5.0) {
-    const auto begin = std::chrono::steady_clock::now();
-    while (!done()) {
-      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > wallSeconds) return false;
-      engine.tick(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    nettest::pumpUntil(engine, done, wallSeconds);
+    return done();
   }
   // Opens the popup and waits for its share button to finish growing in.
   void open() {

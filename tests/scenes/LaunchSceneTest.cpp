@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/analytics/Analytics.h"
@@ -100,16 +99,11 @@ class LaunchSceneTest : public ::testing::Test {
     launch(server.url("/Apps.xml"));
   }
 
-  // 60 fps frames with a millisecond between them, until `done` or `wallSeconds` have passed.
+  // 60 fps frames, a millisecond apart, until `done` or `wallSeconds` have passed.
   template <class F>
   bool until(F&& done, double wallSeconds = 5.0) {
-    const auto begin = std::chrono::steady_clock::now();
-    while (!done()) {
-      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > wallSeconds) return false;
-      engine.tick(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    nettest::pumpUntil(engine, done, wallSeconds);
+    return done();
   }
   bool left() { return engine.scenes().activeSceneName() == kNext; }
   bool shown(const char* name) const { return tapkit::shown(engine, name) != nullptr; }
