@@ -80,7 +80,7 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
       std::shared_ptr<platform::Sprite> sprite = makeSprite(r, promoPicture);
       if (!sprite) invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
       startCoroutine(CallClosebutton());
-      showLoading(false);
+      hideLoading();
       if (GameObject* panel = _menuadd.get()) showPanel(*panel, true);
       if (_promoButton) {
         GameObject& button = gameObject().engine().instantiate(_promoButton, _parent.get());
@@ -102,7 +102,7 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
       setUpPromo(ads->MiniadButton3, std::move(minis[2]), entry.miniLink(2));
     }
   }
-  showLoading(false);
+  hideLoading();
 }
 
 platform::Routine XMLMenu::CallClosebutton() {
@@ -138,7 +138,7 @@ std::shared_ptr<platform::Sprite> XMLMenu::makeSprite(const HttpResponse& r, std
 }
 
 void XMLMenu::leave() {
-  showLoading(false);
+  hideLoading();
   if (AdManager* ads = AdManager::Instance()) {
     ads->Callnextscene();
     return;
@@ -147,6 +147,6 @@ void XMLMenu::leave() {
   gameObject().engine().scenes().load(1);
 }
 
-void XMLMenu::showLoading(bool on) {
-  if (GameObject* indicator = loadingIndicator.get()) indicator->setActive(on);
+void XMLMenu::hideLoading() {
+  if (GameObject* indicator = loadingIndicator.get()) indicator->setActive(false);
 }

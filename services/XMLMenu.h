@@ -63,7 +63,7 @@ class XMLMenu : public platform::Component {
   [[nodiscard]] std::shared_ptr<platform::Sprite> makeSprite(const platform::HttpResponse& r, std::string_view address) const;
   // The scene after the launch screen, through the advert manager.
   void leave();
-  void showLoading(bool on);
+  void hideLoading();
 
   bool finished_ = false;
 };
