@@ -23,6 +23,28 @@ void show(const platform::Ref<platform::GameObject>& o, bool on) {
   if (platform::GameObject* g = o.get()) g->setActive(on);
 }
 
+void openPage(platform::Component& c) {
+  if (auto* page = c.gameObject().getComponent<platform::Page>()) {
+    page->open();
+  } else {
+    c.gameObject().setActive(true);
+  }
+}
+
+void hidePage(platform::Component& c) {
+  if (auto* page = c.gameObject().getComponent<platform::Page>()) {
+    page->hide();
+  } else {
+    c.gameObject().setActive(false);
+  }
+}
+
+void askForVideo(bool& flag) {
+  playButtonSound();
+  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
+  flag = true;
+}
+
 void playButtonSound() {
   if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(MenuSounds::Button);
 }

@@ -8,6 +8,7 @@
 #include "services/AudioClipManager.h"
 
 namespace platform {
+class Component;
 class Engine;
 class GameObject;
 }  // namespace platform
@@ -21,6 +22,13 @@ namespace closing {
 [[nodiscard]] platform::PageTween growIn(const platform::Ref<platform::GameObject>& button, float time, float delay);
 
 void show(const platform::Ref<platform::GameObject>& o, bool on);
+// Opens the page on `c`'s object (its entrance runs), or shows the object when it has no Page.
+void openPage(platform::Component& c);
+// Hides the page on `c`'s object at once.
+void hidePage(platform::Component& c);
+// A watch-video button: the Button sound, a rewarded video asked for, the popup's flag set (it
+// stays set when no video is ready).
+void askForVideo(bool& flag);
 void playButtonSound();  // the Button slot
 void playInGameSound(InGameSounds slot);
 

@@ -24,11 +24,7 @@ void LevelUpPop::awake() {
 
 void LevelUpPop::Open() {
   closing::playInGameSound(InGameSounds::ChallengeComplete);
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-  }
+  closing::openPage(*this);
   if (platform::Label* reward = RewardValueTxt.get()) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", kLevelUpCoins);
@@ -50,7 +46,5 @@ void LevelUpPop::homeBtnClick() {
 }
 
 void LevelUpPop::watchVideoBtnClick() {
-  closing::playButtonSound();
-  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
-  lvluppage = true;
+  closing::askForVideo(lvluppage);
 }

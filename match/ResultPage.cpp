@@ -50,11 +50,7 @@ void ResultPage::Open() {
   // One end per match: its coins are credited once, whichever way the page was reached.
   if (opened_) return;
   opened_ = true;
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-  }
+  closing::openPage(*this);
   GameManagerWrendle* gm = GameManagerWrendle::instance.get();
   const std::int32_t kills = gm ? gm->enemiesKilledCount : 0;
   const std::int32_t size = GameManagerWrendle::myPlayerMass;
@@ -96,7 +92,5 @@ void ResultPage::homeBtnClick() {
 }
 
 void ResultPage::watchVideoBtnClick() {
-  closing::playButtonSound();
-  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
-  repage = true;
+  closing::askForVideo(repage);
 }

@@ -51,11 +51,7 @@ void ResumePage::awake() {
 
 void ResumePage::Open() {
   if (BGSoundManager* music = BGSoundManager::Instance()) music->PauseSound();
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-  }
+  closing::openPage(*this);
   offering_ = true;
   shownCount_ = 5;
   if (platform::Label* count = timeCount.get()) count->setText("5");
@@ -97,11 +93,7 @@ void ResumePage::OpenGameOverPage() {
 }
 
 void ResumePage::Close() {
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->hide();
-  } else {
-    gameObject().setActive(false);
-  }
+  closing::hidePage(*this);
 }
 
 void ResumePage::ContinueClick() {

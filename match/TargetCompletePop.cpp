@@ -27,11 +27,7 @@ void TargetCompletePop::awake() {
 
 void TargetCompletePop::Open() {
   closing::playInGameSound(InGameSounds::ChallengeComplete);
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-  }
+  closing::openPage(*this);
   if (platform::Label* text = challengeResultTxt.get()) {
     char line[48];
     int n = 0;
@@ -70,7 +66,5 @@ void TargetCompletePop::homeBtnClick() {
 }
 
 void TargetCompletePop::watchVideoBtnClick() {
-  closing::playButtonSound();
-  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
-  TCpage = true;
+  closing::askForVideo(TCpage);
 }
