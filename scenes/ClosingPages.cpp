@@ -99,7 +99,7 @@ void buildResumePage(Engine& e, Transform& canvas) {
   count.outline = true;
 
   platform::Button& go = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 96}, .size = {380, 76}}, "Watch to continue");
-  go.gameObject().setName("ContinueClick");
+  go.gameObject().setName("Continue");
   platform::Button& no = button(e, "NoThanksClick", t, {.anchor = {0.5f, 0}, .position = {0, 26}, .size = {220, 54}},
                                 {.face = kQuietFace, .caption = "No thanks", .captionSize = type::label});
 

@@ -176,7 +176,7 @@ TEST(ClosingPagesTest, WatchingTheVideoOnTheOfferRevivesThePlayerWhileTheGameWai
   GameManagerWrendle& gm = w.thirdMatch();
   w.player().DeathRoutine();
   w.seconds(2.5);
-  ASSERT_TRUE(tapkit::tap(w.engine, "ContinueClick"));
+  ASSERT_TRUE(tapkit::tap(w.engine, "Continue"));
   ASSERT_TRUE(w.shown("HouseAd"));
   const float fill = ResumePage::instance->timerRing->fillAmount();
   w.seconds(4.0);
@@ -196,7 +196,7 @@ TEST(ClosingPagesTest, WithoutAdvertsTheContinueButtonDoesNothingAndTheTimerDeci
   w.thirdMatch();
   w.player().DeathRoutine();
   w.seconds(2.0);
-  ASSERT_TRUE(tapkit::tap(w.engine, "ContinueClick"));
+  ASSERT_TRUE(tapkit::tap(w.engine, "Continue"));
   EXPECT_TRUE(ResumePage::instance->respage);
   w.seconds(5.1);
   EXPECT_TRUE(w.resultShown());
