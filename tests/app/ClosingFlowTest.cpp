@@ -1,6 +1,7 @@
-// Matches played to their end through the built executable, from a fresh data directory: the
-// result page's coins reach the store, the continue offer comes in the third match, the flows
-// go on without adverts, and what the end of a match stores survives the process being killed.
+// Matches played to their end through the built executable, started in the match scene with a
+// fresh data directory: the result page's coins reach the store, the continue offer comes in the
+// third match, the flows go on without adverts, and what the end of a match stores survives the
+// process being killed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -43,7 +44,7 @@ class ClosingFlowTest : public ::testing::Test, public BinaryRun {
   }
   fs::path data() const { return dir / "data"; }
   std::string args(const std::string& fixture, const std::string& extra = "") {
-    return "--headless --seed 11 --data-dir '" + data().string() + "' --script '" + script(fixture).string() + "' " + extra;
+    return "--headless --seed 11 --scene GameScene --data-dir '" + data().string() + "' --script '" + script(fixture).string() + "' " + extra;
   }
   // The store the game left behind.
   std::unique_ptr<platform::PreferenceStore> store() const {
@@ -75,7 +76,7 @@ TEST_F(ClosingFlowTest, CoinsAndTheMatchCountSurviveAKillRightAfterTheResultPage
   const fs::path marker = dir / "credited.png";
   const std::string scriptPath = script("closing-killed.txt").string();
   const std::string dataDir = data().string();
-  std::vector<std::string> argv{TWISTREL_BINARY, "--headless", "--seed", "11", "--realtime", "--data-dir", dataDir, "--script", scriptPath};
+  std::vector<std::string> argv{TWISTREL_BINARY, "--headless", "--seed", "11", "--realtime", "--scene", "GameScene", "--data-dir", dataDir, "--script", scriptPath};
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
