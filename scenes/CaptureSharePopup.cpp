@@ -3,16 +3,15 @@
 #include <memory>
 
 #include "match/GameManagerWrendle.h"
+#include "match/ResultPage.h"
 #include "menu/BackButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
-#include "scenes/Scenes.h"
 #include "scenes/Widgets.h"
 #include "services/ScreenshotServer.h"
 #include "services/captureShare.h"
@@ -81,15 +80,13 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
         if (self) self->close();
       });
   });
-  c.closed.addListener([backKey, gm] {
+  c.closed.addListener([backKey] {
     BackButton::popPopup(*backKey);
-    if (GameManagerWrendle* m = gm.get()) afterCaptureShare(*m);
+    afterCaptureShare();
   });
   return self;
 }
 
-void afterCaptureShare(GameManagerWrendle& gm) {
-  platform::logInfo("match: the result page is not built yet; the match leaves by itself");
-  platform::SceneManager& scenes = gm.gameObject().engine().scenes();
-  scenes.load(scenes.indexOf(kMenuSceneName) >= 0 ? kMenuSceneName : scenes.activeSceneName());
+void afterCaptureShare() {
+  if (ResultPage* page = ResultPage::mee.get()) page->Open();
 }

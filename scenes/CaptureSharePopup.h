@@ -6,8 +6,8 @@
 //       Backdrop, Panel
 //         Title, Frame/capturedImg, statusTxt, loadingImg (busy dots), shareBtn, close
 // The picture is the match manager's capturedTexture; the upload address is the image server's
-// upload script. When the popup has closed the match goes on to its result page
-// (afterCaptureShare).
+// upload script. When the popup has closed the match goes on to its result page, which credits
+// the match's coins (afterCaptureShare).
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -19,6 +19,5 @@ class captureShare;
 
 platform::Ref<captureShare> buildCaptureSharePopup(platform::Engine& e, const platform::Ref<GameManagerWrendle>& gm);
 
-// What follows the share popup. The result page is not in the game yet: until it is, the match
-// leaves at once for "Menu" when the game has it, else for a new match of the same kind.
-void afterCaptureShare(GameManagerWrendle& gm);
+// What follows the share popup: the result page of the loaded match.
+void afterCaptureShare();

@@ -26,6 +26,7 @@
 #include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
 #include "scenes/CaptureSharePopup.h"
+#include "scenes/ClosingPages.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "scenes/SoundBank.h"
@@ -296,6 +297,7 @@ Hud buildInterface(Engine& e) {
   buildBattleOverlay(e, root, hud);
   buildResumeCountDown(e, root, hud);
   buildNoNet(e, root, hud);
+  buildClosingPages(e, root);
   buildLoading(e, root, hud);
   return hud;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/GameManagerWrendle.h"
+#include "match/ResultPage.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/net/LoopbackServer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "progress/StoreManager.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
@@ -58,10 +60,10 @@ class CaptureSharePopupTest : public ::testing::Test {
     platform::setPreferences(std::move(previousStore));
   }
 
-  // An online match with a 320 x 180 capture, its image server set (or not).
-  void load(bool imageServer = true) {
+  // A match (online unless told) with a 320 x 180 capture, its image server set (or not).
+  void load(bool imageServer = true, GameManagerWrendle::MatchMode mode = GameManagerWrendle::MatchMode::Online) {
     platform::setServerSettings({.imageServer = imageServer ? server.url("") : "", .shareServer = "https://share.example"});
-    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Online);
+    GameManagerWrendle::setMatchMode(mode);
     ASSERT_TRUE(engine.scenes().loadImmediate(kGameSceneName));
     engine.runFrames(2);
     auto capture = platform::Texture::create(320, 180, "screenshot");
@@ -166,11 +168,40 @@ TEST_F(CaptureSharePopupTest, AFailedUploadSaysSoEmptiesTheAddressAndTheCloseBut
   until([] { return false; }, 0.2);
   EXPECT_EQ(uploads.size(), 1u);
 
-  const int loads = engine.scenes().loadCount();
   ASSERT_TRUE(tapkit::tap(engine, "close"));
   EXPECT_FALSE(shown("captureShare"));
-  engine.tick(1.0 / 60.0);
-  EXPECT_EQ(engine.scenes().loadCount(), loads + 1) << "the match goes on after the popup";
+  EXPECT_TRUE(shown("ResultPage")) << "the match goes on to its result page";
+}
+
+TEST_F(CaptureSharePopupTest, AnOnlineMatchWithAScreenshotEndsOnTheSharePopupThenTheResultPage) {
+  struct Case {
+    const char* what;
+    GameManagerWrendle::MatchMode mode;
+    bool capture;
+    bool sharePopup;
+  };
+  const Case cases[] = {
+      {"online with a screenshot", GameManagerWrendle::MatchMode::Online, true, true},
+      {"online without one", GameManagerWrendle::MatchMode::Online, false, false},
+      {"endless with a screenshot", GameManagerWrendle::MatchMode::Endless, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(true, c.mode);
+    if (!c.capture) gm().capturedTexture.reset();
+    const std::int32_t coins = StoreManager::GetCoins();
+    GameManagerWrendle::myPlayerMass = 300;
+    gm().pauseYesClick();  // leaves the match through its end step
+    EXPECT_EQ(shown("captureShare"), c.sharePopup);
+    EXPECT_EQ(shown("ResultPage"), !c.sharePopup);
+    if (!c.sharePopup) continue;
+    EXPECT_EQ(StoreManager::GetCoins(), coins) << "credited only when the result page opens";
+    ASSERT_TRUE(until([&] { return !platform::Tween::isTweening(*popup().shareBtn); }));
+    ASSERT_TRUE(tapkit::tap(engine, "close"));
+    EXPECT_TRUE(shown("ResultPage"));
+    EXPECT_EQ(ResultPage::mee->coinsCollected, 600);
+    EXPECT_EQ(StoreManager::GetCoins(), coins + 600);
+  }
 }
 
 TEST_F(CaptureSharePopupTest, WithNoImageServerSharingIsNotSetUp) {
