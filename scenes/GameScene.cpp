@@ -417,7 +417,10 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMatchQualityLevel);
   std::string problem;
   const Arena arena = buildArena(e, {}, &problem);
-  if (!arena) return {};
+  if (!arena) {
+    e.scenes().refuse(problem);
+    return {};
+  }
 
   Hud hud = buildInterface(e);
   const SoundPlayers sound = addSoundPlayers(e, SoundScene::Game);

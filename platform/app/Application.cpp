@@ -2,14 +2,20 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "platform/app/EngineModules.h"
+#include "platform/app/ErrorScreen.h"
 #include "platform/app/SdlEventPump.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/SdlHandles.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,11 +40,6 @@ void sdlLogSink(LogLevel level, const char* message) {
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", message);
   }
 }
-
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const noexcept { SDL_DestroyWindow(w); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 // SDL from init to quit, with the log routed to it meanwhile.
 struct SdlSession {
@@ -101,6 +102,45 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
+// The registered scene names, comma-separated, when `scene` is not one of them; empty otherwise.
+std::string sceneNamesIfMissing(const std::function<void(Engine&)>& registerScenes, const std::string& scene) {
+  Engine probe;  // holds the scene table only
+  registerScenes(probe);
+  SceneManager& scenes = probe.scenes();
+  if (scenes.indexOf(scene) >= 0) return {};
+  std::string names;
+  for (int i = 0; i < scenes.sceneCount(); ++i) names += (i ? ", " : "") + scenes.nameOf(i);
+  return names.empty() ? std::string("(none)") : names;
+}
+
+// SIGINT and SIGTERM raise a flag the main loop reads after each frame, while installed.
+class StopOnSignals {
+ public:
+  explicit StopOnSignals(bool install) : installed_(install) {
+    if (!installed_) return;
+    g_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int sig) { g_signal = sig; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopOnSignals() {
+    if (!installed_) return;
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+  [[nodiscard]] static int received() noexcept { return g_signal; }
+
+ private:
+  static inline volatile std::sig_atomic_t g_signal = 0;
+  bool installed_;
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
 }  // namespace
 
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
@@ -108,6 +148,13 @@ const std::string& appDataDirectory() noexcept { return g_dataDir; }
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
   const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
+  const std::string scene = options.scene.empty() ? startScene : options.scene;
+  // A scene that does not exist is refused before anything is made (the data directory, the store).
+  if (const std::string names = sceneNamesIfMissing(registerScenes, scene); !names.empty()) {
+    std::fprintf(stderr, "twistrel: --scene: no scene named '%s'; the scenes are: %s\n", scene.c_str(), names.c_str());
+    return options.scene.empty() ? kExitFailure : kExitUsage;
+  }
+  if (!options.assets.empty()) setAssetBase(options.assets);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -178,19 +225,30 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);
-    const std::string scene = options.scene.empty() ? startScene : options.scene;
-    if (engine.scenes().indexOf(scene) < 0) {
-      std::fprintf(stderr, "twistrel: --scene: no scene named '%s'\n", scene.c_str());
-      return options.scene.empty() ? kExitFailure : kExitUsage;
-    }
+    // A scene that cannot be built ends a headless run with its reason; a window shows it.
+    std::string failure;
+    bool failureShown = false;
+    engine.scenes().buildFailed.addListener([&failure](const std::string& why) { failure = why; });
+    auto failed = [&]() {
+      if (failure.empty() || failureShown) return !failure.empty();
+      failureShown = true;
+      std::fprintf(stderr, "twistrel: %s\n", failure.c_str());
+      if (!options.headless) showErrorScreen(engine, failure);
+      return true;
+    };
     if (hooks.beforeStartScene) hooks.beforeStartScene(engine);
-    engine.scenes().loadImmediate(scene);
-    if (hooks.afterStartScene) hooks.afterStartScene(engine);
+    const bool started = engine.scenes().loadImmediate(scene);
+    failed();
+    if (started && hooks.afterStartScene) hooks.afterStartScene(engine);
 
+    // Ctrl-C or a termination request ends a headless run at the end of a frame, as closing the
+    // window ends a windowed one (SDL turns the signals into a quit event there).
+    const StopOnSignals signals(options.headless);
+    if (options.headless && started) logInfo("app: running headless; SIGINT or SIGTERM stops it at the end of a frame");
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !(options.headless && failed())) {
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
@@ -198,12 +256,18 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         engine.tick(begin - last);
         last = begin;
       }
-      if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      if (started && hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      if (failed() && options.headless) break;
+      if (StopOnSignals::received() != 0) {
+        logInfo("app: stopping on signal %d", StopOnSignals::received());
+        break;
+      }
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
     }
-    if (hooks.beforeShutdown) hooks.beforeShutdown(engine);
+    if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
     if (capture.wanted() && !capture.saved()) exitCode = kExitFailure;
+    if (!failure.empty()) exitCode = kExitFailure;
     preferences().flush();
   }
   (void)setPreferences(nullptr);

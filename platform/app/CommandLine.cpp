@@ -72,7 +72,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" ||
+               name == "--assets") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -82,6 +83,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.dataDir = *v;
         } else if (name == "--report") {
           o.report = *v;
+        } else if (name == "--assets") {
+          o.assets = *v;
         } else {
           o.screenshot = *v;
         }
@@ -113,9 +116,11 @@ const char* commandLineHelp() noexcept {
          "  --mode KIND        match kind: endless, online, challenge or battle\n"
          "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
          "  --report FILE      write a JSON summary of the run at exit\n"
+         "  --assets DIR       read the game's data files from DIR (default: assets/ beside the program)\n"
          "  --help             show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";
+         "Exit codes: 0 done (also when stopped by Ctrl-C or a termination signal), 1 the run failed\n"
+         "(no display, no font, a data file missing or unusable), 2 bad command line.\n";
 }
 
 }  // namespace platform

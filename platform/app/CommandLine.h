@@ -21,6 +21,7 @@ struct AppOptions {
   std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
   bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
+  std::string assets;      // folder of the game's data files; empty: assets/ beside the executable
 };
 
 // The values --mode accepts.
@@ -40,7 +41,7 @@ struct CommandLineResult {
 
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // start-up failed (no font, no display)
+inline constexpr int kExitFailure = 1;   // the run failed (no font, no display, a data file missing)
 inline constexpr int kExitUsage = 2;     // bad command line
 
 }  // namespace platform

@@ -149,7 +149,7 @@ bool SceneManager::loadImmediate(const std::string& name) {
   }
   engine_.unloadSceneObjects();
   build(i);
-  return true;
+  return failure_.empty();
 }
 
 void SceneManager::applyPending() {
@@ -160,14 +160,25 @@ void SceneManager::applyPending() {
   build(i);
 }
 
+void SceneManager::refuse(std::string reason) {
+  if (failure_.empty()) failure_ = reason.empty() ? std::string("the scene could not be built") : std::move(reason);
+}
+
 void SceneManager::build(int index) {
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
+  failure_.clear();
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
   engine_.endBuild();
+  if (!failure_.empty()) {
+    logError("scene: '%s' was not built: %s", activeName_.c_str(), failure_.c_str());
+    engine_.unloadSceneObjects();
+    buildFailed.invoke(failure_);
+    return;
+  }
   for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
   sceneLoaded.invoke();
 }

@@ -61,7 +61,7 @@ class SceneManager {
   void load(const std::string& name);
   void load(int buildIndex);
   void reload();
-  // Builds the scene now (start-up and tests).
+  // Builds the scene now (start-up and tests); false for an unknown name or a refused build.
   bool loadImmediate(const std::string& name);
   [[nodiscard]] const std::string& activeSceneName() const noexcept { return activeName_; }
   [[nodiscard]] int activeSceneIndex() const noexcept { return activeIndex_; }
@@ -76,6 +76,14 @@ class SceneManager {
   // outlive scenes (kept objects) remove themselves when destroyed.
   Event<> sceneLoaded;
 
+  // For a scene builder that cannot build its scene (a data file missing or refused): the load
+  // fails with `reason`. What the builder made is removed once it returns, and buildFailed is
+  // raised instead of sceneLoaded.
+  void refuse(std::string reason);
+  // Why the last load failed; empty when it succeeded.
+  [[nodiscard]] const std::string& failure() const noexcept { return failure_; }
+  Event<const std::string&> buildFailed;
+
  private:
   friend class Engine;
   void applyPending();
@@ -86,6 +94,7 @@ class SceneManager {
   int activeIndex_ = -1;
   int pending_ = -1;
   int loadCount_ = 0;
+  std::string failure_;
 };
 
 // Layer names 0..31, shared by the process.
