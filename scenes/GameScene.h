@@ -23,8 +23,6 @@ inline constexpr int kPlayerStartingPoints = 200;
 // Builds the match into the scene being loaded; returns its manager. A refused arena (a name list
 // missing or too short) refuses the scene load with the reason, which names the file.
 platform::Ref<GameManagerWrendle> buildGameScene(platform::Engine& engine);
-void registerGameScene(platform::Engine& engine);
-
 // Connects the news of the match's lower layers to their listeners above, each event's listeners
 // in the order their effects happen:
 //   snakeJoined     the match manager (lists the snake; the player's big start), the population

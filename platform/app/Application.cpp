@@ -1,26 +1,35 @@
 #include "platform/app/Application.h"
 
 #include <SDL2/SDL.h>
-
 #include <signal.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <system_error>
 
 #include "platform/app/EngineModules.h"
 #include "platform/app/ErrorScreen.h"
+#include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/SdlHandles.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/net/Http.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/notify/Notifications.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
@@ -102,6 +111,28 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
+// Server addresses (settings file, then the command line), the installation's identifier and
+// whether addresses are really opened (never headless or under CI); due reminders are shown.
+void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
+  ServerSettings servers = loadServerSettings(g_dataDir);
+  if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
+  if (!options.imageServer.empty()) servers.imageServer = options.imageServer;
+  if (!options.shareServer.empty()) servers.shareServer = options.shareServer;
+  if (!options.caBundle.empty()) servers.caBundle = options.caBundle;
+  if (servers.offline()) {
+    logInfo("net: offline (no server address set)");
+  } else {
+    logInfo("net: promotion '%s', images '%s', shares '%s'", servers.promoUrl.c_str(), servers.imageServer.c_str(),
+            servers.shareServer.c_str());
+  }
+  setServerSettings(std::move(servers));
+  setDeviceInfo({loadOrCreateDeviceId(g_dataDir), identity.applicationId});
+  const char* ci = std::getenv("CI");
+  const bool underCi = ci && std::string_view(ci) == "true";
+  UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
+  (void)notifications().onLaunch();  // reminders that came due while the game was closed
+}
+
 // The registered scene names, comma-separated, when `scene` is not one of them; empty otherwise.
 std::string sceneNamesIfMissing(const std::function<void(Engine&)>& registerScenes, const std::string& scene) {
   Engine probe;  // holds the scene table only
@@ -155,6 +186,22 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     return options.scene.empty() ? kExitFailure : kExitUsage;
   }
   if (!options.assets.empty()) setAssetBase(options.assets);
+  // A bad script is refused before anything starts.
+  std::optional<ScriptPlayer> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "twistrel: --script: cannot read '%s'\n", options.script.c_str());
+      return kExitUsage;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    script.emplace();
+    if (!script->parse(text, hooks.script, error)) {
+      std::fprintf(stderr, "twistrel: %s\n", error.c_str());
+      return ScriptPlayer::kBroken;
+    }
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -172,6 +219,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   g_dataDir = resolveDataDir(options, identity);
   setPreferences(PreferenceStore::open(g_dataDir.empty() ? std::string(":memory:") : g_dataDir + kPreferencesFile));
+  setUpNetworkServices(options, identity);
 
   std::uint64_t seed = options.seed.value_or(SDL_GetPerformanceCounter());
   Random::seed(seed);
@@ -183,7 +231,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   std::unique_ptr<RenderBackend> backend;
   SdlRenderBackend* sdlBackend = nullptr;
   if (options.headless) {
-    if (!options.screenshot.empty()) {
+    if (!options.screenshot.empty() || (script && script->drawsFrames())) {
       backend = SdlRenderBackend::offscreen(1280, 720);
       if (!backend) {
         logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
@@ -213,9 +261,10 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     Time::setTargetFrameRate(60);
     installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
-    capture.configure(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
+    capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
+    engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();
-    if (pump) {
+    if (pump && !options.headless) {
       pump->setWindow(window.get());
       SDL_Window* w = window.get();
       pump->setFullscreenHook([w] { toggleFullscreen(w); });
@@ -249,6 +298,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     int frames = 0;
     double last = pacer.seconds();
     while (!engine.quitRequested() && !(options.headless && failed())) {
+      if (started && script && !script->beforeFrame(engine)) break;
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
@@ -263,11 +313,24 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         break;
       }
       if (options.frames > 0 && ++frames >= options.frames) break;
-      if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      if (!options.headless) {
+        pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      } else if (options.realtime) {
+        pacer.wait(1.0 / 60.0);
+      }
     }
     if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
-    if (capture.wanted() && !capture.saved()) exitCode = kExitFailure;
+    if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
     if (!failure.empty()) exitCode = kExitFailure;
+    if (script && started && exitCode == kExitOk) {
+      if (!script->finished()) {
+        std::fprintf(stderr, "twistrel: the run ended before the script did\n");
+        exitCode = ScriptPlayer::kFailed;
+      } else {
+        if (!script->message().empty()) std::fprintf(stderr, "twistrel: %s\n", script->message().c_str());
+        exitCode = script->exitCode();
+      }
+    }
     preferences().flush();
   }
   (void)setPreferences(nullptr);

@@ -8,6 +8,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineModules.h"
+#include "platform/app/ScriptPlayer.h"
 
 namespace platform {
 
@@ -17,6 +18,7 @@ struct AppIdentity {
   const char* title = "Twistrel";        // window title
   const char* organisation = "Twistrel";  // SDL_GetPrefPath's org
   const char* application = "twistrel";   // SDL_GetPrefPath's app
+  const char* applicationId = "com.twistrel.game";  // the store package name
 };
 
 using ModuleInstaller = std::function<void(Engine&, EngineModuleSettings)>;
@@ -34,6 +36,8 @@ struct AppHooks {
   std::function<void(Engine&, double)> afterFrame;
   // Once, after the last frame, while the engine and its scene still exist.
   std::function<void(Engine&)> beforeShutdown;
+  // What the game adds to a --script run (steering, the autopilot, its own conditions).
+  ScriptHooks script;
 };
 
 // Runs until the engine quits or the frame count is reached; returns the exit code (kExitOk,

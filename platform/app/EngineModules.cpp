@@ -4,6 +4,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
@@ -13,8 +14,10 @@
 namespace platform {
 
 void installEngineModules(Engine& engine, EngineModuleSettings settings) {
-  if (settings.sdlEvents) engine.installModule<SdlEventPump>();
+  // Always there: headless runs and tests feed it made-up events (the scripted player does).
+  engine.installModule<SdlEventPump>().setPolling(settings.sdlEvents);
   engine.installModule<InputModule>();
+  engine.installModule<HttpModule>();
   engine.installModule<PhysicsModule>();
   engine.installModule<TweenModule>();
   engine.installModule<FrameCapture>();

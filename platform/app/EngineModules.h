@@ -3,8 +3,9 @@
 // frame's hook order (see Engine.h), so it is fixed here for the executable, the tests and the
 // benchmarks alike; nothing makes a module on demand.
 //
-//   SdlEventPump   (windowed runs only) platform events first
+//   SdlEventPump   platform events first (SDL's queue is polled in windowed runs only)
 //   InputModule    virtual buttons and axes from the events
+//   HttpModule     network transfers pumped; finished requests wake their routines this frame
 //   PhysicsModule  the fixed steps' contacts
 //   TweenModule    animation after the frame's routines
 //   FrameCapture   end of frame: the last frame saved before it is presented
@@ -20,7 +21,7 @@
 namespace platform {
 
 struct EngineModuleSettings {
-  bool sdlEvents = false;  // a window's events (needs SDL's video and events)
+  bool sdlEvents = false;  // poll SDL's queue for a window's events (needs SDL's video and events)
   std::unique_ptr<RenderBackend> renderBackend;  // null: the null back end at 1280x720
 };
 

@@ -169,6 +169,7 @@ void SceneManager::build(int index) {
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
   failure_.clear();
+  sceneLoading.invoke(activeName_);
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
@@ -233,6 +234,7 @@ void Engine::endBuild() {
   if (building_ <= 0) return;
   if (--building_ > 0) return;
   // Items queued by awake hooks that instantiate are flushed by their own instantiate.
+  flushingAwakes_ = true;
   std::size_t i = 0;
   while (i < awakeQueue_.size()) {
     ObjectHandle h = awakeQueue_[i++];
@@ -240,6 +242,18 @@ void Engine::endBuild() {
     if (c && !c->destroyed_ && c->owner_->activeInHierarchy()) activateComponent(*c);
   }
   awakeQueue_.clear();
+  flushingAwakes_ = false;
+  for (std::size_t k = 0; k < hideQueue_.size(); ++k)
+    if (auto* o = static_cast<GameObject*>(ObjectRegistry::resolve(hideQueue_[k]))) o->setActive(false);
+  hideQueue_.clear();
+}
+
+void Engine::deactivateAfterBuild(GameObject& object) {
+  if (building_ > 0 || flushingAwakes_) {
+    hideQueue_.push_back(object.handle());
+  } else {
+    object.setActive(false);
+  }
 }
 
 void Engine::registerComponent(Component& c) {

@@ -8,24 +8,35 @@
 
 namespace platform {
 
-void FrameCapture::configure(std::string path, int lastFrame) {
-  path_ = std::move(path);
+void FrameCapture::captureLast(std::string path, int lastFrame) {
+  lastPath_ = std::move(path);
   lastFrame_ = lastFrame;
 }
 
-void FrameCapture::endOfFrame(Engine& engine) {
-  if (path_.empty() || done_) return;
-  const bool last = engine.quitRequested() || (lastFrame_ >= 0 && Time::frameCount() >= lastFrame_);
-  if (!last) return;
-  done_ = true;
+void FrameCapture::captureNext(std::string path) { nextPath_ = std::move(path); }
+
+bool FrameCapture::save(Engine& engine, const std::string& path) {
   auto* render = engine.findModule<RenderModule>();
   RgbImage image;
   if (!render || !captureScreen(*render, image)) {
-    logError("app: no frame to capture for %s", path_.c_str());
-    return;
+    logError("app: no frame to capture for %s", path.c_str());
+    return false;
   }
-  saved_ = savePng(image, path_);
-  if (saved_) logInfo("app: saved the last frame (%dx%d) to %s", image.width, image.height, path_.c_str());
+  const bool saved = savePng(image, path);
+  if (saved) logInfo("app: saved a frame (%dx%d) to %s", image.width, image.height, path.c_str());
+  return saved;
+}
+
+void FrameCapture::endOfFrame(Engine& engine) {
+  if (!nextPath_.empty()) {
+    nextSaved_ = save(engine, nextPath_);
+    nextPath_.clear();
+  }
+  if (lastPath_.empty() || doneLast_) return;
+  const bool last = engine.quitRequested() || (lastFrame_ >= 0 && Time::frameCount() >= lastFrame_);
+  if (!last) return;
+  doneLast_ = true;
+  savedLast_ = save(engine, lastPath_);
 }
 
 }  // namespace platform

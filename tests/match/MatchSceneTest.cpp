@@ -29,6 +29,7 @@
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
+#include "scenes/Scenes.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
@@ -57,7 +58,7 @@ struct GameSceneWorld {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    registerGameScene(engine);
+    registerScenes(engine);
     GameManagerWrendle::setMatchMode(mode);
     engine.scenes().loadImmediate(kGameSceneName);
   }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/GameModules.h"
-#include "scenes/SnakeDemoScene.h"
+#include "scenes/Scenes.h"
 #include "snake/SnakeTestWorld.h"
 
 using platform::Vector3;
@@ -13,7 +13,7 @@ TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
   resetGameStatics();
   {
     GameEngine engine;
-    registerSnakeDemoScene(engine);
+    registerScenes(engine);
     ASSERT_TRUE(engine.scenes().loadImmediate("SnakeDemo"));
     engine.runFrames(60);
     Snake* s = Snake::player.get();
