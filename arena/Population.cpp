@@ -214,11 +214,11 @@ platform::Routine Population::SpawnSnakeBattleMode() {
   for (std::int32_t i = 0; i < small / 2; ++i) SpawnSnake(kBattlePoints);
   const std::int32_t waitTime = platform::Random::range(15, 30);
   const std::int32_t remaining = small / 2 + 1;
-  // The battle overlay (BattleModeUI, with the match flow's pages) takes waitTime as its
-  // waitingTimeValue and starts WaitTimeCounter(0) here; at the end it cuts the value to 5.
+  battleWaitingStarted.invoke(waitTime);
   const float longestWait = static_cast<float>(waitTime / remaining);
   for (std::int32_t i = 0; i < remaining; ++i) {
     SpawnSnake(kBattlePoints);
     co_await platform::wait(platform::Random::range(kBattleMinWait, longestWait));
   }
+  battleFieldComplete.invoke(kBattleWaitAfterField);
 }

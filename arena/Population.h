@@ -16,6 +16,7 @@
 #include "platform/core/Template.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Routine.h"
+#include "platform/ui/UiEvent.h"
 
 namespace platform {
 class Collider;
@@ -57,6 +58,12 @@ class Population : public platform::Component {
   float GapZ = 150.0f;
   platform::Vector3 randomSpawnCircle{};  // the place chosen for the snake being spawned
   std::int32_t snakeIndex = 1;            // battle spawn counter
+
+  // ---- the battle's news, for its waiting counter (connected by the scene builder) ----
+  platform::UiEvent<std::int32_t> battleWaitingStarted;  // seconds to wait (15..29); the counter starts now
+  platform::UiEvent<std::int32_t> battleFieldComplete;   // every battle snake is in: wait at most this long
+
+  static constexpr std::int32_t kBattleWaitAfterField = 5;  // seconds
 
   // The population of the loaded game scene, set at its creation; outlives the scene as empty.
   static inline platform::Ref<Population> instance;

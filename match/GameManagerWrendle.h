@@ -5,7 +5,9 @@
 // the time challenge's clock, brings the player back after a continue and leads out of the match.
 //
 // Frame phases: set-up at creation (awake, after the population's), first activation (start),
-// the clock in update; everything else runs from scheduled calls, routines and other components.
+// the time challenge's clock and the screenshot button's first showing in update; everything
+// else runs from scheduled calls, routines and other components. The pages that close a match
+// are reached through match/ClosingPages.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
+#include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
@@ -173,4 +176,7 @@ class GameManagerWrendle : public platform::Component {
 
  private:
   void setUpNameLists();
+  void showCapturedScreenshot();
+  platform::RgbImage captureBuffer_;  // reused by every capture
+  bool captureCycleStarted_ = false;  // the screenshot button's cycle runs once per match
 };

@@ -7,6 +7,7 @@
 #include "arena/AI.h"
 #include "arena/FoodManager.h"
 #include "arena/Population.h"
+#include "match/ClosingPages.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/PrefKeys.h"
 #include "platform/core/Engine.h"
@@ -531,9 +532,10 @@ void Snake::playerDeath(GameManagerWrendle& gm) {
     gameObject().setActive(false);
     return;
   }
-  // The continue offer, once per match. The continue page (ResumePage::Open, with the match
-  // flow's pages) opens here; the snake stays active and dying until it revives it or gives up.
+  // The continue offer, once per match: the snake stays active and dying until the continue page
+  // revives it or gives up.
   gm.isPlayerBlasted = true;
+  closingPages::openResumePage(gm);
   gm.IsEnableWatchVideoToResume = false;
 }
 

@@ -247,13 +247,15 @@ TEST_P(SnakeDeathPlayerTest, ThePlayerGoesToTheResultPageOrTheContinueOffer) {
   EXPECT_TRUE(me.dieing);
   EXPECT_FALSE(booster.isPlaying());
   EXPECT_FALSE(w.manager->isBattleModeWin);
-  EXPECT_EQ(w.manager->isInvoking("openResultPage"), c.resultPage);
+  // The continue page is not in the game yet: its hand-off counts the offer as declined and ends
+  // the match a second later too (match/ClosingPages).
+  EXPECT_TRUE(w.manager->isInvoking("openResultPage"));
   EXPECT_EQ(me.gameObject().activeSelf(), !c.resultPage);
   EXPECT_EQ(w.manager->isPlayerBlasted, !c.resultPage);
   // Withdrawn once offered; a match ended from the pause popup leaves it as it was.
   EXPECT_EQ(w.manager->IsEnableWatchVideoToResume, c.offer && c.pauseYes);
   w.frames(65);
-  EXPECT_EQ(w.manager->IsOpenResultPageCalled, c.resultPage);
+  EXPECT_TRUE(w.manager->IsOpenResultPageCalled);
   EXPECT_TRUE(me.dieing);
   EXPECT_EQ(w.population->freeSnakesToSpawn.size(), 0u);
 
