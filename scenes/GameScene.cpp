@@ -124,10 +124,11 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   const Arena arena = buildArena(e, arenaSettings, &problem);
   if (!arena) return {};
 
-  // The popup stack and the back key; one survives from scene to scene.
-  e.createObject("BackButton").addComponent<BackButton>();
 
   Hud hud = buildInterface(e);
+  // The popup stack and the back key (after the interface, whose canvas brings the key); one
+  // survives from scene to scene.
+  e.createObject("BackButton").addComponent<BackButton>();
   const SoundPlayers sound = addSoundPlayers(e, SoundScene::Game);
 
   GameObject& spawnRoot = e.createObject("PlayerSpawnPoints");
