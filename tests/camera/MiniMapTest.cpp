@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameStatics.h"
 
 using platform::GameObject;
@@ -25,7 +26,7 @@ namespace {
 // 100 units up with a 90-degree field of view and the map's aspect: it sees x in [-200, 200] and
 // z in [-100, 100] of the floor.
 struct MapWorld {
-  platform::Engine engine;
+  GameEngine engine;
   MiniMapController* map = nullptr;
   GameObject* player = nullptr;
 
@@ -155,7 +156,7 @@ TEST(MiniMapTest, AnObjectRegisteredTwiceHasTwoIconsAndLosesBoth) {
 }
 
 TEST(MiniMapTest, TheMapFollowerSitsAboveThePlayerTurnedWithItsHeading) {
-  platform::Engine engine;
+  GameEngine engine;
   GameObject& player = engine.createObject("Player");
   player.transform().setPositionAndRotation({30, 2, -40}, platform::Quaternion::euler(0, 135, 0));
   GameObject& eye = engine.createObject("MapCamera");

@@ -21,9 +21,9 @@
 #include "match/NameLabels.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/math/Random.h"
 #include "platform/render/Capture.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
@@ -32,7 +32,9 @@
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -41,7 +43,7 @@
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "scenes/GameStatics.h"
+#include "MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector2;
@@ -53,7 +55,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The real game scene on the null back ends, with a store in memory.
 struct GameSceneWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
   // `drawn`: a software renderer draws every frame (640 x 360), as for a screenshot.
@@ -426,15 +428,19 @@ TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
 // path a little ahead and to the right: the autopilot turns left, away from it.
 TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   resetGameStatics();
-  platform::Engine engine;
+  GameEngine engine;
   (void)engine.module<platform::InputModule>();
   platform::Random::seed(4);
   registerSnakeLayers();
   auto& population = engine.createObject("Population").addComponent<Population>();
   population.RangeX = 400.0f;
   population.isStopPopulation = true;
+  engine.beginBuild();  // the name lists are in before the manager's set-up
   auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
+  giveShippedNames(gm);
+  engine.endBuild();
+  connectMatch(gm, nullptr);
   gm.isStartGamePlay = false;  // everyone holds still
   SnakeTemplateSettings ps;
   ps.player = true;
