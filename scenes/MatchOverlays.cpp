@@ -47,9 +47,12 @@ constexpr float kPointsWidth = 70.0f;
 constexpr float kMargin = 24.0f;        // from the canvas's edges, clear of system bars
 constexpr float kMapWidth = 188.0f;     // the battle arena's map, under the pause button
 constexpr float kMapCameraHeight = 1000.0f;
-constexpr float kBattleNumberSize = 64;  // drawn at up to three times this
-constexpr float kResumeNumberSize = 84;  // drawn at up to twice this
-constexpr float kNumberOutline = 3.0f;
+constexpr float kCaptureY = 0.0f;  // right edge, between the leaderboard and the booster
+// The countdown numbers start at a scale of 3 (battle) or 2 (continue) and shrink away: they sit
+// in holders scaled down by as much, so the text is drawn at its full size when it starts, crisp.
+constexpr int kBattleNumberSize = 190;
+constexpr int kResumeNumberSize = 200;
+constexpr float kNumberOutline = 6.0f;
 
 // Buttons grow from nothing with a spring, as every page's buttons do.
 void growIn(Page& page, GameObject& o, float time, float delay) {
@@ -213,7 +216,7 @@ void buildChallengeWidgets(Engine& e, Transform& root, MatchOverlays& out) {
 }
 
 void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
-  platform::Button& shot = button(e, "captureBtn", root, {.anchor = {1, 0.5f}, .position = {-kMargin, 60}, .size = {76, 76}},
+  platform::Button& shot = button(e, "captureBtn", root, {.anchor = {1, 0.5f}, .position = {-kMargin, kCaptureY}, .size = {76, 76}},
                                   {.face = palette::panel, .radius = 38});
   panel(e, "Body", shot.transform(), {.size = {44, 30}}, palette::text, 6);
   image(e, "Lens", shot.transform(), {.size = {20, 20}}, SpriteFactory::circle(32), palette::cover);
@@ -221,7 +224,7 @@ void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
 
   // The picture just taken, beside the button: the first image under the page shows it.
   Page& preview = page(e, "capturedScreenshot", root);
-  Image& picture = image(e, "Shot", preview.transform(), {.anchor = {1, 0.5f}, .position = {-116, 60}, .size = {192, 108}},
+  Image& picture = image(e, "Shot", preview.transform(), {.anchor = {1, 0.5f}, .position = {-116, kCaptureY}, .size = {192, 108}},
                          nullptr, palette::white);
   image(e, "Border", picture.transform(), {.size = {200, 116}}, SpriteFactory::roundedRectOutline(64, 64, 10, 4), palette::white);
   preview.addEntrance({.target = &picture.gameObject(), .property = PageProperty::Scale, .from = Vector3(0, 0, 1),
@@ -257,8 +260,9 @@ void buildBattleOverlay(Engine& e, Transform& root, MatchOverlays& out) {
                    .ease = platform::Ease::EaseInBack});
 
   // Large and centred, a little above the player's snake.
-  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 60}, .size = {240, 100}}, "3",
-                        static_cast<int>(kBattleNumberSize), palette::gold);
+  GameObject& holder = widget(e, "BattleNumber", overlay.transform(), {.position = {0, 60}, .size = {720, 300}});
+  holder.transform().setLocalScale({1.0f / BattleModeUI::kNumberScale, 1.0f / BattleModeUI::kNumberScale, 1.0f});
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 300}}, "3", kBattleNumberSize, palette::gold);
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   number.transform().setLocalScale({BattleModeUI::kNumberScale, BattleModeUI::kNumberScale, 1.0f});
@@ -276,8 +280,9 @@ void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 170}, .size = {700, 60}}, "Get ready to play",
                          type::heading, palette::text);
   heading.outline = true;
-  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 30}, .size = {240, 120}}, "3",
-                        static_cast<int>(kResumeNumberSize), palette::gold);
+  GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, 30}, .size = {480, 260}});
+  holder.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // the number starts at a scale of 2
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {480, 260}}, "3", kResumeNumberSize, palette::gold);
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   overlay.addEntrance({.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});

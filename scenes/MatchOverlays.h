@@ -10,8 +10,8 @@
 //   "captureBtn"            screenshot button, right; "capturedScreenshot" page: the picture taken
 //   "battleModeUI"          page with BattleModeUI: "BattleCounters" (totalSnakesTxt,
 //                           totalSnakeKillsTxt), the waiting page "BattleWaitingObj" and the
-//                           countdown number "countDownTxt"
-//   "ResumeCountDownUI"     page: the continue countdown ("waitingTime", "countDownTxt")
+//                           countdown number "BattleNumber/countDownTxt"
+//   "ResumeCountDownUI"     page: the continue countdown ("waitingTime", "ResumeNumber/countDownTxt")
 // Nothing covers the joystick's or the booster's area in the lower corners; the countdown
 // numbers are large and centred.
 #include <vector>
