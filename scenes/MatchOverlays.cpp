@@ -312,11 +312,12 @@ void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
   Page* page = pop ? pop->getComponent<Page>() : nullptr;
   if (!page) return;
   auto subscription = std::make_shared<platform::ListenerId>(platform::ListenerId::None);
-  page->onOpened.addListener([gm, pop, subscription] {
+  page->onOpened.addListener([pop, subscription] {
+    // One capture: the handler fits in its std::function, so opening the popup allocates nothing.
     if (GameObject* p = pop.get())
-      BackButton::pushPopup(*p, *subscription, [gm, pop] {
+      BackButton::pushPopup(*p, *subscription, [pop] {
         GameObject* shown = pop.get();
-        GameManagerWrendle* m = gm.get();
+        GameManagerWrendle* m = GameManagerWrendle::instance.get();
         if (shown && m && BackButton::mayClose(*shown) && shown->activeSelf()) m->pauseNoClick();
       });
   });
