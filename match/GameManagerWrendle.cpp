@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "arena/Population.h"
-#include "match/ClosingPages.h"
 #include "camera/CameraManager.h"
+#include "match/ClosingPages.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

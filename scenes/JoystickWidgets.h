@@ -62,9 +62,11 @@ struct FollowCameraSettings {
   // Straight down from 80 units with a 50-degree field of view: the 250-point snake (which puts
   // the camera 1.25 lower) sees about 74 x 131 units at 16:9, about 9.7 pixels a unit on a
   // 720-pixel screen: its head (3.5 units) reads at about 34 pixels and the arena passes under it
-  // at about 48 pixels a second (twice that sprinting), with a snake's length or two of warning
-  // on every side. Growing raises the camera by 50 units per unit of referenceScale, so a full-
-  // sized snake sees about twice as far.
+  // at about 48 pixels a second (twice that sprinting), with a young snake's length (30 units)
+  // or more of warning on every side. Growing raises the camera by 50 units per unit of
+  // referenceScale, so a full-sized snake sees about twice as far. The direction arrow (50 units
+  // ahead at full push) stays in view sideways; pushed straight up or down it settles just past
+  // the edge until the snake has grown a little.
   float height = 80.0f;
   float tilt = 90.0f;  // degrees below the horizon; 90 looks straight down
   float fieldOfView = 50.0f;
