@@ -66,7 +66,7 @@ struct FollowCameraSettings {
   // or more of warning on every side. Growing raises the camera by 50 units per unit of
   // referenceScale, so a full-sized snake sees about twice as far. The direction arrow (50 units
   // ahead at full push) stays in view sideways; pushed straight up or down it settles just past
-  // the edge until the snake has grown a little.
+  // the edge until the snake has about 1000 points.
   float height = 80.0f;
   float tilt = 90.0f;  // degrees below the horizon; 90 looks straight down
   float fieldOfView = 50.0f;
