@@ -269,6 +269,8 @@ void GameManagerWrendle::onSnakeDied(Snake& snake) {
 void GameManagerWrendle::onKilledByPlayer(Snake&) {
   ++enemiesKilledCount;
   if (challengeModeType == 3) checkTargetKills();
+  // The victim's death refreshed the battle counters before its kill was counted.
+  if (isBattleMode) SetSnakesListBattleMode();
 }
 
 void GameManagerWrendle::onSnakeAte(Snake& snake) {

@@ -312,8 +312,13 @@ TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
     snakes[static_cast<std::size_t>(i)]->DeathRoutine();
     EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 1 - i));
   }
+  // A kill by the player shows at once, though the death itself is told first.
+  snakes[3]->DeathRoutine();
+  gm.killedByPlayer.invoke(*snakes[3]);
+  EXPECT_EQ(gm.totalSnakeKillsTxt->text(), "Kills : 1");
+  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4));
   Snake::player->DeathRoutine();
-  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 3)) << "the player's death leaves it";
+  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4)) << "the player's death leaves it";
   // The end step counts again: the late arrivals of the field, and the player still among them.
   w.seconds(1.2);
   EXPECT_TRUE(gm.IsOpenResultPageCalled);
