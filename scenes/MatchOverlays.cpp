@@ -1,5 +1,6 @@
 #include "scenes/MatchOverlays.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
