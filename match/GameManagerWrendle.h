@@ -8,8 +8,7 @@
 //
 // Frame phases: set-up at creation (awake, after the population's), first activation (start),
 // the time challenge's clock and the screenshot button's first showing in update; everything
-// else runs from scheduled calls, routines and the snakes' news. The pages that close a match
-// are reached through match/ClosingPages.
+// else runs from scheduled calls, routines and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/ClosingPages.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/MatchOverlays.h"
 #include "scenes/SnakeTemplates.h"
@@ -96,6 +97,7 @@ Hud buildInterface(Engine& e) {
   hud.controls = buildJoystickWidgets(e, root);
   hud.overlays = buildMatchOverlays(e, root);
   buildNoNet(e, root, hud);
+  buildClosingPages(e, root);
   buildLoading(e, root, hud);
   return hud;
 }

@@ -305,7 +305,7 @@ void onClick(GameObject* o, Ref<GameManagerWrendle> gm, F f) {
 }
 
 // The back key: "Play on" while the pause popup is the open popup, the pause popup while no popup
-// is open and the match can still be left.
+// is open and the match is in play.
 void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
   const Ref<GameManagerWrendle> gm(&manager);
   const Ref<GameObject> pop = o.pausePop;
@@ -328,7 +328,8 @@ void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
   BackButton::NothingToCloseEvent.addListener([gm, pauseBtn] {
     GameManagerWrendle* m = gm.get();
     const GameObject* button = pauseBtn.get();
-    if (m && button && button->activeInHierarchy() && !m->IsOpenResultPageCalled) m->pauseClick();
+    // Not over the continue offer or the revival either: the question is for a match in play.
+    if (m && button && button->activeInHierarchy() && !m->IsOpenResultPageCalled && !m->isPlayerBlasted) m->pauseClick();
   });
 }
 

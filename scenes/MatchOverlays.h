@@ -57,5 +57,6 @@ MatchOverlays buildMatchOverlays(platform::Engine& engine, platform::Transform& 
 
 // Hands the overlays to the match manager, binds the buttons, lets the population start and cut
 // the battle's waiting counter, and answers the device back key: it opens the pause popup while
-// no popup is open and closes it again (as "Play on") when it is the open one.
+// no popup is open and the match is in play, and closes it again (as "Play on") when it is the
+// open one.
 void connectMatchOverlays(GameManagerWrendle& manager, const MatchOverlays& overlays, Population* population);

@@ -13,7 +13,6 @@
 #include "camera/CameraManager.h"
 #include "input/Virtualjoystick.h"
 #include "match/BattleModeUI.h"
-#include "match/ClosingPages.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
@@ -514,7 +513,7 @@ TEST(GameManagerTest, TheBattleCountdownLetsContactsKillAndShowsTheMap08SecondsA
 
 // ---- challenge targets ----------------------------------------------------------------------
 
-TEST(GameManagerTest, AReachedTargetStoresTheNextChallengeAndLeavesTheMatch) {
+TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
   struct Case {
     const char* what;
     int kind, level, videoBefore, bestBefore;
@@ -562,13 +561,6 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallengeAndLeavesTheMatch) {
     EXPECT_FALSE(w.shown("pausePop"));
     EXPECT_FALSE(w.shown("pauseBtn"));
     EXPECT_FALSE(gm.isInvoking("setPlayersLB"));
-
-    // The popups that follow a target are not built yet: the match leaves a few seconds later.
-    const double reached = platform::Time::timeAsDouble();
-    w.until(reached + closingPages::kLeaveAfter - 0.1);
-    EXPECT_EQ(w.engine.scenes().activeSceneName(), "GameScene");
-    w.until(reached + closingPages::kLeaveAfter + 0.1);
-    EXPECT_EQ(w.engine.scenes().activeSceneName(), "Menu");
   }
 }
 

@@ -19,6 +19,8 @@
 #include "match/GameManagerWrendle.h"
 #include "match/BattleModeUI.h"
 #include "match/NameLabels.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
@@ -358,6 +360,12 @@ TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
   EXPECT_FALSE(gm.pausePop->activeSelf());
   EXPECT_FALSE(gm.IsOpenResultPageCalled);
 
+  // Not while the player is blasted (the continue offer or the revival after it).
+  gm.isPlayerBlasted = true;
+  ui.back();
+  EXPECT_FALSE(gm.pausePop->activeSelf());
+  gm.isPlayerBlasted = false;
+
   // Yes: the match ends at once, without the continue offer this match has.
   gm.pauseClick();
   w.seconds(0.6);
@@ -371,10 +379,10 @@ TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
   ui.back();
   w.seconds(0.5);
   EXPECT_FALSE(gm.pausePop->activeSelf()) << "the back key no longer pauses an ended match";
-  // Until the result page exists, the match leaves by itself: a new one here (no menu scene yet).
-  const int loads = w.engine.scenes().loadCount();
-  w.seconds(3.0);
-  EXPECT_EQ(w.engine.scenes().loadCount(), loads + 1);
+  ASSERT_TRUE(ResultPage::mee);
+  EXPECT_TRUE(ResultPage::mee->gameObject().activeSelf()) << "the result page, at once";
+  ASSERT_TRUE(ResumePage::instance);
+  EXPECT_FALSE(ResumePage::instance->gameObject().activeSelf()) << "and no continue offer";
 }
 
 TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {

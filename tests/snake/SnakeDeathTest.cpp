@@ -10,6 +10,7 @@
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
+#include "match/ResumePage.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/store/PreferenceStore.h"
@@ -242,20 +243,22 @@ TEST_P(SnakeDeathPlayerTest, ThePlayerGoesToTheResultPageOrTheContinueOffer) {
   w.manager->IsEnableWatchVideoToResume = c.offer;
   w.manager->IsPauseYesClicked = c.pauseYes;
   w.manager->isBattleModeWin = true;
+  GameObject& offerPage = w.engine.createObject("ResumePage");
+  offerPage.addComponent<ResumePage>();
+  offerPage.setActive(false);
 
   me.DeathRoutine();
   EXPECT_TRUE(me.dieing);
+  EXPECT_EQ(offerPage.activeSelf(), !c.resultPage) << "the continue page opens with the offer";
   EXPECT_FALSE(booster.isPlaying());
   EXPECT_FALSE(w.manager->isBattleModeWin);
-  // The continue page is not in the game yet: its hand-off counts the offer as declined and ends
-  // the match a second later too (match/ClosingPages).
-  EXPECT_TRUE(w.manager->isInvoking("openResultPage"));
+  EXPECT_EQ(w.manager->isInvoking("openResultPage"), c.resultPage);
   EXPECT_EQ(me.gameObject().activeSelf(), !c.resultPage);
   EXPECT_EQ(w.manager->isPlayerBlasted, !c.resultPage);
   // Withdrawn once offered; a match ended from the pause popup leaves it as it was.
   EXPECT_EQ(w.manager->IsEnableWatchVideoToResume, c.offer && c.pauseYes);
   w.frames(65);
-  EXPECT_TRUE(w.manager->IsOpenResultPageCalled);
+  EXPECT_EQ(w.manager->IsOpenResultPageCalled, c.resultPage);
   EXPECT_TRUE(me.dieing);
   EXPECT_EQ(w.population->freeSnakesToSpawn.size(), 0u);
 
