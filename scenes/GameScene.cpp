@@ -127,7 +127,10 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   if (battle) arenaSettings.computerSnake.mapIcon = mapIconTemplate(false);
   std::string problem;
   const Arena arena = buildArena(e, arenaSettings, &problem);
-  if (!arena) return {};
+  if (!arena) {
+    e.scenes().refuse(problem);
+    return {};
+  }
 
   (void)ensureAdManager(e);  // a match started directly, without the launch screen
   Hud hud = buildInterface(e);
