@@ -20,18 +20,6 @@ namespace {
 constexpr float kPixelsPerUnit = 100.0f;
 constexpr float kButtonGrowTime = 0.35f;
 
-// A panel built as a page opens with its entrance; anything else is simply shown.
-void showPanel(GameObject& o, bool on) {
-  auto* page = o.getComponent<platform::Page>();
-  if (!page) {
-    o.setActive(on);
-  } else if (on) {
-    page->open();
-  } else {
-    page->hide();
-  }
-}
-
 void setUpPromo(const platform::Ref<GameObject>& button, std::shared_ptr<platform::Sprite> sprite, std::string_view link) {
   GameObject* b = button.get();
   if (PromoApp* promo = b ? b->getComponent<PromoApp>() : nullptr) promo->Setup(std::move(sprite), std::string(link));
@@ -81,7 +69,7 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
       if (!sprite) invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
       startCoroutine(CallClosebutton());
       hideLoading();
-      if (GameObject* panel = _menuadd.get()) showPanel(*panel, true);
+      platform::Page::openObject(_menuadd.get());
       if (_promoButton) {
         GameObject& button = gameObject().engine().instantiate(_promoButton, _parent.get());
         if (auto* promo = button.getComponentInChildren<PromoApp>(true)) promo->Setup(std::move(sprite), std::string(entry.promoLink()));
@@ -116,7 +104,7 @@ platform::Routine XMLMenu::CallClosebutton() {
 }
 
 void XMLMenu::closemenuad() {
-  if (GameObject* panel = _menuadd.get()) showPanel(*panel, false);
+  platform::Page::closeObject(_menuadd.get(), false);
   leave();
 }
 

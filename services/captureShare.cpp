@@ -37,12 +37,7 @@ void captureShare::awake() {
 void captureShare::Open() {
   show(loadingImg, false);
   if (platform::Label* status = statusTxt.get()) status->gameObject().setActive(false);
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-    gameObject().transform().setLocalPosition({0.0f, 0.0f, 0.0f});
-  }
+  platform::Page::openObject(&gameObject());
   // The whole screen as it was captured, from its lower-left corner.
   std::shared_ptr<platform::Texture> texture = capturedTexture ? capturedTexture() : nullptr;
   if (platform::Image* img = capturedImg.get()) {
@@ -54,11 +49,7 @@ void captureShare::Open() {
 
 void captureShare::close() {
   playButtonSound();
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->hide();
-  } else {
-    gameObject().setActive(false);
-  }
+  platform::Page::closeObject(&gameObject(), false);
   closed.invoke();
 }
 

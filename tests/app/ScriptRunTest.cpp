@@ -19,9 +19,9 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
  protected:
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-  // Runs a fixture script in `scene` with `extra` arguments. In the script @OUT@ stands for the
+  // Runs a fixture script in `scene` with further `options`. In the script @OUT@ stands for the
   // scratch directory and @NEXT@ for the scene after the launch screen (build index 1).
-  int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& extra = "") {
+  int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& options = "") {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
@@ -29,8 +29,8 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
     substitute(text, "@NEXT@", sceneTable()[1].name);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
-    return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
-               script.string() + "' " + extra);
+    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
+               script.string() + "'");
   }
   static void substitute(std::string& text, const std::string& key, const std::string& value) {
     for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
@@ -56,6 +56,14 @@ TEST_F(ScriptRunTest, TheLaunchScreenShowsThePromotionAndItsCloseButtonLeadsOn) 
 
 TEST_F(ScriptRunTest, WithNoPromotionAddressTheLaunchScreenLeadsOnAtOnce) {
   EXPECT_EQ(play("launch-offline.txt", "Launch", "--realtime"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
+  EXPECT_EQ(play("battle.txt", "GameScene", "--mode battle"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ALevelOneTimeChallengeIsIntroducedAndReachesItsTarget) {
+  EXPECT_EQ(play("challenge.txt", "GameScene", "--mode challenge"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {

@@ -8,6 +8,7 @@
 
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
+#include "menu/BackButton.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/net/LoopbackServer.h"
@@ -197,7 +198,9 @@ TEST_F(CaptureSharePopupTest, AnOnlineMatchWithAScreenshotEndsOnTheSharePopupThe
     if (!c.sharePopup) continue;
     EXPECT_EQ(StoreManager::GetCoins(), coins) << "credited only when the result page opens";
     ASSERT_TRUE(until([&] { return !platform::Tween::isTweening(*popup().shareBtn); }));
-    ASSERT_TRUE(tapkit::tap(engine, "close"));
+    engine.runFrames(static_cast<int>(BackButton::kBackDelay * 60.0f) + 1);
+    BackButton::Instance()->onBackKey();  // the back key closes it as its close button does
+    EXPECT_FALSE(shown("captureShare"));
     EXPECT_TRUE(shown("ResultPage"));
     EXPECT_EQ(ResultPage::mee->coinsCollected, 600);
     EXPECT_EQ(StoreManager::GetCoins(), coins + 600);
