@@ -5,8 +5,6 @@
 //   launch_document_ready_ms   wall time from the start until the document and its five pictures are in
 //   launch_next_scene_ms       wall time from closing the screen to the next scene's first frame
 //   launch_offline_next_scene_ms  the same from a start with no promotion address
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,11 +29,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRuns = 3;
 
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return 1e3 * static_cast<double>(ts.tv_sec) + 1e-6 * static_cast<double>(ts.tv_nsec);
-}
+double threadCpuMs() { return 1e3 * bench::threadCpuSeconds(); }
 
 double wallMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
