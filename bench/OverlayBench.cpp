@@ -5,8 +5,6 @@
 //
 // Figures: the worst frame's CPU time over all of them (the bar is 4 ms) and the allocations
 // made after each overlay's first opening (the bar is none).
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,12 +30,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRepeats = 3;
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
 
 struct Match {
   GameEngine engine;
@@ -77,11 +69,11 @@ void measure(Match& m, const char* name, double seconds, const std::function<voi
   const int frames = static_cast<int>(seconds / kFrame + 0.5);
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     const std::uint64_t before = bench::allocCount();
-    double t0 = threadCpuSeconds();
+    double t0 = bench::threadCpuSeconds();
     step(m.gm());
     for (int i = 0; i < frames; ++i) {
       m.engine.runFrames(1, kFrame);
-      const double t1 = threadCpuSeconds();
+      const double t1 = bench::threadCpuSeconds();
       r.worstMs = std::max(r.worstMs, (t1 - t0) * 1e3);  // the first frame carries the step itself
       t0 = t1;
     }

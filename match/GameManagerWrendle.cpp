@@ -24,6 +24,8 @@
 #include "progress/PrefKeys.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
+#include "services/ScreenshotServer.h"
+#include "services/captureShare.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -549,8 +551,14 @@ void GameManagerWrendle::openResultPage() {
   cameFromPlayArea = true;
   closePage(pausePop, false);
   IsOpenResultPageCalled = true;
-  // The online match with a captured screenshot ends here as well: there is no share popup yet
-  // to offer the picture, and the result page is where its coins are credited.
+  // A match presented as online with a screenshot offers it for sharing first; the scene leads
+  // from the share popup to the result page, where the coins are credited.
+  if (isOfflineMode && isForceOfflineMode && capturedTexture) {
+    if (captureShare* share = captureShare::instance.get()) {
+      share->Open();
+      return;
+    }
+  }
   if (ResultPage* page = ResultPage::mee.get()) page->Open();
 }
 
@@ -599,9 +607,26 @@ void GameManagerWrendle::hideCaptureBtn() {
   if (captureBtnShownCount <= 2) invoke("showCaptureBtn", 20.0f, [this] { showCaptureBtn(); });
 }
 
-// No screenshot server is set up: the upload and the delete request only wait out the frame.
-platform::Routine GameManagerWrendle::UploadPNG() { co_await platform::endOfFrame(); }
-platform::Routine GameManagerWrendle::deletePic() { co_await platform::endOfFrame(); }
+// The share popup owns the upload address and the uploaded flag; without the popup or a
+// capture there is nothing to send.
+platform::Routine GameManagerWrendle::UploadPNG() {
+  co_await platform::endOfFrame();
+  const platform::Ref<captureShare> popup = captureShare::instance;
+  if (!popup || !capturedTexture) co_return;
+  platform::HttpResponse r = co_await ScreenshotServer::upload(popup->screenShotURL, platform::Time::frameCount(), *capturedTexture);
+  if (!popup) co_return;
+  if (r.ok()) {
+    popup->isUploaded = true;
+  } else {
+    popup->screenShotURL.clear();
+  }
+}
+
+platform::Routine GameManagerWrendle::deletePic() {
+  platform::HttpResponse r = co_await ScreenshotServer::remove();
+  if (!r.ok()) co_return;
+  if (captureShare* popup = captureShare::instance.get()) popup->isUploaded = false;
+}
 
 // ---- continue countdown -------------------------------------------------------------------
 

@@ -173,7 +173,11 @@ class GameManagerWrendle : public SnakeMatch {
   platform::Routine takeScreenshot();
   void showCaptureBtn();
   void hideCaptureBtn();
+  // Uploads capturedTexture to the share popup's address: success marks it uploaded, a failure
+  // empties the address. Nothing without the popup or a capture.
   platform::Routine UploadPNG();
+  // Asks the image server to delete the picture: success clears the popup's uploaded flag, a
+  // failure changes nothing.
   platform::Routine deletePic();
 
   // ---- continue countdown ----

@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/CaptureSharePopup.h"
 #include "scenes/ClosingPages.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/MatchOverlays.h"
@@ -162,6 +163,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;
   gm.playerBoosterSound = sound.loopSource;
+  (void)buildCaptureSharePopup(e, &gm);
 
   // After the player's snake: the late steps then read the head's new position.
   buildFollowCamera(e, kSpawnPoints[0]);

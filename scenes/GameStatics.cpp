@@ -26,6 +26,7 @@
 #include "services/LoopSoundManager.h"
 #include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
+#include "services/captureShare.h"
 #include "snake/Snake.h"
 #include "snake/SnakeMatch.h"
 
@@ -56,6 +57,7 @@ void resetGameStatics() {
   RatePopHandler::resetStatics();
   RateManager::resetStatics();
   ShareManager::resetStatics();
+  captureShare::resetStatics();
   platform::UrlOpener::resetStatics();
   platform::Layers::reset();
 }

@@ -74,6 +74,8 @@ struct Place {
 platform::Canvas& canvas(platform::Engine& e, const char* name, int sortingOrder = 0);
 // A bare widget (RectTransform only).
 platform::GameObject& widget(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p = {});
+// A widget with no parent yet: the root of a template, which instantiate puts under its parent.
+platform::GameObject& templateRoot(platform::Engine& e, const char* name, const Place& p = {});
 // A bare widget covering its parent.
 platform::GameObject& cover(platform::Engine& e, const char* name, platform::Transform& parent);
 // A rounded card; pointers pass through it.
@@ -117,6 +119,11 @@ platform::Image& fillBar(platform::Engine& e, const char* name, platform::Transf
 platform::Image& ring(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                       float thickness, platform::Color fill = palette::gold,
                       platform::Color track = palette::white.withAlpha(0.16f));
+
+// Three dots pulsing in turn: work in progress. They pulse while shown (on real time, so also
+// under a paused game) and stop when hidden; the returned object shows and hides them.
+platform::GameObject& busyIndicator(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
+                                    platform::Color colour = palette::accent);
 
 // A page root named `name` covering the canvas, with its Page; it starts hidden.
 platform::Page& page(platform::Engine& e, const char* name, platform::Transform& canvas);

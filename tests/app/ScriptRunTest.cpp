@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/BinaryRun.h"
+#include "platform/net/LoopbackServer.h"
+#include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +19,21 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
  protected:
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-  // Runs a fixture script (with @OUT@ standing for the scratch directory) in `scene`.
+  // Runs a fixture script in `scene` with further `options`. In the script @OUT@ stands for the
+  // scratch directory and @NEXT@ for the scene after the launch screen (build index 1).
   int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& options = "") {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
-    for (std::size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir.string());
+    substitute(text, "@OUT@", dir.string());
+    substitute(text, "@NEXT@", sceneTable()[1].name);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
     return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
                script.string() + "'");
+  }
+  static void substitute(std::string& text, const std::string& key, const std::string& value) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
   }
 };
 
@@ -37,6 +44,18 @@ TEST_F(ScriptRunTest, WidgetsAreTappedTypedIntoAndKeyedAsByAPerson) {
 
 TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
   EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
+}
+
+// Network timeouts run on the wall clock, so these flows pace their frames to it (--realtime).
+TEST_F(ScriptRunTest, TheLaunchScreenShowsThePromotionAndItsCloseButtonLeadsOn) {
+  nettest::LoopbackServer promo;
+  promo.routes().set_mount_point("/", std::string(TWISTREL_SOURCE_DIR) + "/assets/promo");
+  promo.start();
+  EXPECT_EQ(play("launch-promo.txt", "Launch", "--realtime --promo-url " + promo.url("/Apps.xml")), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, WithNoPromotionAddressTheLaunchScreenLeadsOnAtOnce) {
+  EXPECT_EQ(play("launch-offline.txt", "Launch", "--realtime"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
