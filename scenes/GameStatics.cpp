@@ -6,15 +6,23 @@
 #include "camera/CameraManager.h"
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
+#include "input/virtualjoystick2.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
 #include "menu/SETTINGUTILS.h"
 #include "menu/StoreManager.h"
+#include "menu/menuPageHandler.h"
+#include "menu/settingsPage.h"
+#include "menu/spinnerUnlockCheck.h"
+#include "menu/startPage.h"
+#include "menu/upgradePage.h"
+#include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
 #include "services/SoundManager.h"
+#include "showcase/snakeDummy.h"
 #include "snake/Snake.h"
 
 void resetGameStatics() {
@@ -33,5 +41,13 @@ void resetGameStatics() {
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
   BackButton::resetStatics();
+  menuPageHandler::resetStatics();
+  startPage::resetStatics();
+  settingsPage::resetStatics();
+  watchVideoPop2::resetStatics();
+  upgradePage::resetStatics();
+  spinnerUnlockCheck::resetStatics();
+  virtualjoystick2::resetStatics();
+  snakeDummy::resetStatics();
   platform::Layers::reset();
 }

@@ -11,13 +11,17 @@
 //                        [3] "aiSense" (AI, sphere sense volume with body)
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
+#include <memory>
+#include <vector>
+
 #include "platform/core/Template.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
 class Engine;
-}
+struct Material;
+}  // namespace platform
 
 class GameManagerWrendle;
 class Snake;
@@ -42,6 +46,14 @@ inline constexpr int kSnakeSkinCount = 15;
 
 // Names the player's snake layer "snake1" (idempotent).
 void registerSnakeLayers();
+
+// The 15 skins as glossy banded pairs, indexed by skin: `band` paints a match snake's even
+// segments, `head` its odd segments and head. Fresh materials on every call.
+struct SnakeSkinMaterials {
+  std::vector<std::shared_ptr<platform::Material>> band;
+  std::vector<std::shared_ptr<platform::Material>> head;
+};
+[[nodiscard]] SnakeSkinMaterials snakeSkinMaterials();
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) and colorTemplates of the manager, all indexed by skin.
 void installSnakeSkins(GameManagerWrendle& manager);
