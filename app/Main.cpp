@@ -9,10 +9,14 @@
 #include "app/GameScript.h"
 #include "app/RunReport.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
+#include "platform/ads/AdProvider.h"
+#include "platform/ads/HouseAdProvider.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "progress/PrefKeys.h"
+#include "scenes/Adverts.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
@@ -39,6 +43,13 @@ int main(int argc, char* argv[]) {
     return platform::kExitOk;
   }
 
+  // The advert provider before any scene: the advert manager asks it for adverts at creation.
+  if (options.ads == "none") {
+    (void)platform::setAdProvider(platform::makeNoAdProvider());
+  } else {
+    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
+  }
+
   std::optional<RunReport> report;
   if (!options.report.empty()) {
     // Ten seconds of warm-up: every snake spawned, pools and caches grown; a fifth of a short run.
@@ -48,6 +59,7 @@ int main(int argc, char* argv[]) {
   bool reportWritten = true;
 
   platform::AppHooks hooks;
+  hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
     // The settings the main menu loads before it starts a match, for runs that skip the menu.
@@ -69,5 +81,6 @@ int main(int argc, char* argv[]) {
   // launch screen.
   const char* start = options.mode.empty() ? sceneTable().front().name : kGameSceneName;
   const int code = platform::runApplication(options, registerScenes, start, {}, hooks);
+  (void)platform::setAdProvider(nullptr);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

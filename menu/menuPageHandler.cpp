@@ -1,10 +1,10 @@
 #include "menu/menuPageHandler.h"
 
 #include "menu/PageSteps.h"
-#include "menu/PrefKeys.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/ServiceSeams.h"
-#include "menu/StoreManager.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
+#include "menu/RatePopHandler.h"
+#include "progress/StoreManager.h"
 #include "menu/settingsPage.h"
 #include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Utf8.h"
 #include "services/AudioClipManager.h"
+#include "services/AdManager.h"
 #include "services/BGSoundManager.h"
 #include "showcase/snakeDummy.h"
 #include "showcase/snakeHeadDummy.h"
@@ -205,9 +206,13 @@ void menuPageHandler::settingsClick() {
   close();
 }
 
+// The rate button also opens the star rating popup, which lives in the advert manager's objects.
 void menuPageHandler::rateClick() {
   pagesteps::playButtonSound();
-  ServiceSeams::RateUs();
+  RatePopHandler* rating = RatePopHandler::instance.get();
+  if (!rating) return;
+  if (const AdManager* ads = AdManager::Instance()) show(ads->Ratepopup, true);
+  rating->Open();
 }
 
 void menuPageHandler::shareClick() { pagesteps::playButtonSound(); }

@@ -2,8 +2,8 @@
 
 #include "match/GameManagerWrendle.h"
 #include "menu/PageSteps.h"
-#include "menu/PrefKeys.h"
-#include "menu/StoreManager.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "menu/upgradePage.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 
 #include "match/GameManagerWrendle.h"
 #include "menu/PageSteps.h"
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

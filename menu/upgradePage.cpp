@@ -3,9 +3,8 @@
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
 #include "menu/PageSteps.h"
-#include "menu/PrefKeys.h"
-#include "menu/ServiceSeams.h"
-#include "menu/StoreManager.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "services/AdManager.h"
 #include "showcase/SnakeAnimation.h"
 
 using platform::GameObject;
@@ -56,7 +56,7 @@ void upgradePage::start() {
 }
 
 void upgradePage::open() {
-  if (ServiceSeams::Adsinpagesnum() == "1") ServiceSeams::ShowInterstitial("upgradePage");
+  if (AdManager* ads = AdManager::Instance(); ads && ads->Adsinpagesnum == "1") ads->ShowInterstitial();
   gameObject().setActive(true);
   show(snakeObj, true);
   displayCoins();
@@ -143,7 +143,7 @@ void upgradePage::prevClick() {
 }
 
 void upgradePage::watchVideoBtnClick() {
-  ServiceSeams::ShowRewarded("upgradePage");
+  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
   pagesteps::playButtonSound();
   // Paid on the press, whether or not a video played.
   StoreManager::payVideoCoins();

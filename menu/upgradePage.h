@@ -14,7 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Page.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;

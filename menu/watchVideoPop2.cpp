@@ -3,11 +3,11 @@
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
 #include "menu/PageSteps.h"
-#include "menu/ServiceSeams.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
+#include "services/AdManager.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -25,6 +25,7 @@ void watchVideoPop2::resetStatics() {
 void watchVideoPop2::awake() {
   forbigsnake = false;
   mee = this;
+  AdManager::routeRewardTo(AdManager::RewardRoute::BigSnakeOffer, *this, forbigsnake, [this] { bigsnake(); });
   pagesteps::hideAtCreation(gameObject());
 }
 
@@ -50,7 +51,7 @@ void watchVideoPop2::animateYesBtn() {
 
 void watchVideoPop2::yesClick() {
   pagesteps::playButtonSound();
-  ServiceSeams::ShowRewarded("watchVideoPop2");
+  if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
   forbigsnake = true;
 }
 

@@ -9,8 +9,9 @@
 #include "input/virtualjoystick2.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/StoreManager.h"
+#include "menu/RateManager.h"
+#include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
 #include "menu/menuPageHandler.h"
 #include "menu/settingsPage.h"
 #include "menu/spinnerUnlockCheck.h"
@@ -18,16 +19,22 @@
 #include "menu/upgradePage.h"
 #include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
+#include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
+#include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
 #include "showcase/snakeDummy.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 
 void resetGameStatics() {
   GameManagerWrendle::resetStatics();
   Snake::resetStatics();
+  SnakeMatch::resetStatics();
   Population::resetStatics();
   FoodManager::resetStatics();
   PoolingSystem::resetStatics();
@@ -41,6 +48,11 @@ void resetGameStatics() {
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
   BackButton::resetStatics();
+  AdManager::resetStatics();
+  RatePopHandler::resetStatics();
+  RateManager::resetStatics();
+  ShareManager::resetStatics();
+  platform::UrlOpener::resetStatics();
   menuPageHandler::resetStatics();
   startPage::resetStatics();
   settingsPage::resetStatics();

@@ -24,6 +24,7 @@
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/JoystickWidgets.h"
+#include "scenes/Adverts.h"
 #include "scenes/MenuArt.h"
 #include "scenes/ShowcaseWorld.h"
 #include "scenes/SnakeTemplates.h"
@@ -528,6 +529,7 @@ GameObject& buildLoading(Engine& e, Transform& canvasRoot) {
 }  // namespace
 
 void buildMenuScene(Engine& e) {
+  (void)ensureAdManager(e);  // a scene started directly, without the launch screen
   e.createObject("BackButton").addComponent<BackButton>();
   (void)addSoundPlayers(e, SoundScene::Menu);
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMenuQualityLevel);

@@ -12,9 +12,11 @@
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Template.h"
+#include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -57,6 +59,8 @@ struct SnakeSkinMaterials {
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) and colorTemplates of the manager, all indexed by skin.
 void installSnakeSkins(GameManagerWrendle& manager);
+// A skin's two colours (band, head); skins outside 0..14 wrap.
+[[nodiscard]] std::pair<platform::Color, platform::Color> snakeSkinColours(int skin);
 
 platform::Template snakeFirstSegmentTemplate(const SnakeTemplateSettings& settings = {});
 platform::Template snakeSegmentTemplate(const SnakeTemplateSettings& settings = {});

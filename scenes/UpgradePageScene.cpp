@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "scenes/Adverts.h"
 #include "scenes/MenuArt.h"
 #include "scenes/ShowcaseWorld.h"
 #include "scenes/SnakeTemplates.h"
@@ -121,6 +122,7 @@ Button& browseButton(Engine& e, const char* name, Transform& parent, const Place
 }  // namespace
 
 void buildUpgradePageScene(Engine& e) {
+  (void)ensureAdManager(e);  // a scene started directly, without the launch screen
   e.createObject("BackButton").addComponent<BackButton>();
   (void)addSoundPlayers(e, SoundScene::Menu);
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kPageQualityLevel);

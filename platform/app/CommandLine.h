@@ -23,7 +23,16 @@ struct AppOptions {
   std::string report;      // JSON summary written at exit; empty: none
   std::string script;      // commands to play the game by; empty: none
   bool realtime = false;   // headless frames paced to the wall clock
+  // Server addresses and TLS roots; empty: the settings file's value (see platform/net/ServerSettings.h).
+  std::string promoUrl;
+  std::string imageServer;
+  std::string shareServer;
+  std::string caBundle;
+  std::string ads = "house";  // advert provider: one of kAdProviders
 };
+
+// The values --ads accepts: the game's own house adverts, or none that ever load.
+inline constexpr const char* kAdProviders[] = {"house", "none"};
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
