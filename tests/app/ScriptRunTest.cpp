@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/BinaryRun.h"
 
@@ -17,12 +19,18 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
  protected:
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-  // Runs a fixture script (with @OUT@ standing for the scratch directory) in `scene`.
-  int play(const std::string& fixture, const std::string& scene = "WidgetDemo") {
+  // Runs a fixture script (with @OUT@ standing for the scratch directory, and each of `words` for
+  // its replacement) in `scene`.
+  int play(const std::string& fixture, const std::string& scene = "WidgetDemo",
+           const std::vector<std::pair<std::string, std::string>>& words = {}) {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
-    for (std::size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir.string());
+    auto replace = [&text](const std::string& word, const std::string& with) {
+      for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), with);
+    };
+    replace("@OUT@", dir.string());
+    for (const auto& [word, with] : words) replace(word, with);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
     return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
@@ -37,6 +45,22 @@ TEST_F(ScriptRunTest, WidgetsAreTappedTypedIntoAndKeyedAsByAPerson) {
 
 TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
   EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, AFreshInstallGoesThroughTheHelpPageToEachKindOfMatch) {
+  struct Case {
+    const char* button;
+    const char* kind;
+  };
+  for (const Case& c : {Case{"playAIBtn", "endless"}, Case{"playOnlineBtn", "online"}, Case{"playChallengeBtn", "challenge"},
+                        Case{"playBattleBtn", "battle"}}) {
+    std::filesystem::remove_all(dir / "data");
+    EXPECT_EQ(play("menu_match.txt", "Launch", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0) << c.kind << ": " << errors;
+  }
+}
+
+TEST_F(ScriptRunTest, ASkinBoughtAndSelectedOnTheSkinPageDressesTheNextMatch) {
+  EXPECT_EQ(play("menu_skins.txt", "Launch"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {
