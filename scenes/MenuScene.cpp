@@ -141,7 +141,7 @@ std::vector<Ref<GameObject>> buildWorld(Engine& e, const SnakeSkinMaterials& ski
     const auto k = static_cast<std::size_t>(i);
     snakeDummy& snake = buildShowcaseSnake(e, ("showcaseSnake" + std::to_string(i)).c_str(),
                                            {.head = kStarts[k], .heading = kHeadings[k], .segments = kLengths[k], .spacing = 1.0f,
-                                            .rootScale = 1.5f, .speed = 5.0f, .head1 = skins.head[k], .body2 = skins.band[k]});
+                                            .rootScale = 2.5f, .speed = 5.0f, .head1 = skins.head[k], .body2 = skins.band[k]});
     snakes.emplace_back(&snake.gameObject());
   }
   buildShowcaseFood(e, kShowcaseFood, area.minX + 10.0f, area.maxX - 10.0f, area.minZ + 10.0f, area.maxZ - 10.0f);
@@ -152,7 +152,7 @@ std::vector<Ref<GameObject>> buildWorld(Engine& e, const SnakeSkinMaterials& ski
   const float midZ = (area.maxZ + area.minZ) * 0.5f;
   buildMirrorWall(e, {area.minX + 4.0f, 0.0f, midZ}, {4.0f, 20.0f, depth});
   buildMirrorWall(e, {area.maxX - 4.0f, 0.0f, midZ}, {4.0f, 20.0f, depth});
-  if (auto* first = snakes.front()->getComponent<snakeDummy>()) buildShowcaseCamera(e, *first, {.height = 95.0f});
+  buildShowcaseCamera(e, snakes.front()->getComponent<snakeDummy>(), {.height = 120.0f});
   return snakes;
 }
 
@@ -324,8 +324,6 @@ void bindMenu(const MenuWidgets& w, Ref<menuPageHandler> menu) {
 
 menuPageHandler& buildMenu(Engine& e, Transform& canvasRoot, const SnakeSkinMaterials& skins) {
   GameObject& root = cover(e, "menuPageHandler", canvasRoot);
-  // A light shade over the world keeps the text readable while the snakes show through.
-  dimmer(e, "Shade", root.transform(), palette::dim.withAlpha(0.15f), false);
   auto& menu = root.addComponent<menuPageHandler>();
   MenuWidgets w;
   buildTitle(e, root.transform(), menu);
@@ -534,7 +532,7 @@ void buildMenuScene(Engine& e) {
   (void)addSoundPlayers(e, SoundScene::Menu);
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMenuQualityLevel);
 
-  const SnakeSkinMaterials skins = snakeSkinMaterials();
+  const SnakeSkinMaterials skins = snakeSkinMaterials(platform::MaterialPattern::Solid);
   std::vector<Ref<GameObject>> snakes = buildWorld(e, skins);
 
   Transform& root = canvas(e, "Canvas").transform();

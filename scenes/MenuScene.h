@@ -10,7 +10,6 @@
 //
 // Tree of the menu (canvas reference units, 1280 x 720):
 //   menuPageHandler
-//     Shade                       (a light dim over the world, takes no presses)
 //     CoinGroup/coinsTxt, LevelGroup/PlayerLevelTxt     top left
 //     titleParticleEffect (TitleSparkles), title         top centre
 //     rate, settings                                     top right

@@ -1,6 +1,6 @@
 #include "scenes/ShowcaseWorld.h"
 
-#include <cmath>
+#include <array>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -27,9 +27,10 @@ using platform::Vector3;
 namespace {
 
 constexpr int kTaper = 6;                 // tail pieces that narrow
-constexpr float kTailWidth = 0.45f;       // the last piece's width
+constexpr float kTailWidth = 0.6f;        // the last piece's width
 constexpr float kGlowAlpha = 0.0f;        // fades in with the sprint
 const Color kGlow = Color::hex(0x9FF3FF);
+constexpr std::array<float, 3> kFoodSizes{0.9f, 1.2f, 1.5f};
 
 platform::MeshRenderer& ballModel(Engine& e, const char* name, GameObject& parent, float radius, int order,
                                   const std::shared_ptr<platform::Material>& material) {
@@ -110,9 +111,11 @@ void buildShowcaseFood(Engine& e, int count, float minX, float maxX, float minZ,
     GameObject& pellet = e.createObject("Food", &group.transform());
     pellet.setTag("Food");
     pellet.transform().setPosition({platform::Random::range(minX, maxX), 0.0f, platform::Random::range(minZ, maxZ)});
-    const float size = platform::Random::range(0.8f, 1.6f);
+    // One size per colour: each look is painted once, and the field is warm within seconds.
+    const auto k = static_cast<std::size_t>(platform::Random::range(0, static_cast<int>(palette.size())));
+    const float size = kFoodSizes[k % kFoodSizes.size()];
     pellet.transform().setLocalScale({size, size, size});
-    const Color c = palette[static_cast<std::size_t>(platform::Random::range(0, static_cast<int>(palette.size())))];
+    const Color c = palette[k];
     auto& body = pellet.addComponent<platform::SpriteRenderer>();
     body.sprite = dot;
     body.tint = c;
@@ -153,19 +156,16 @@ GameObject& buildMirrorWall(Engine& e, Vector3 at, Vector3 size) {
   return o;
 }
 
-CameraManagerDummy& buildShowcaseCamera(Engine& e, snakeDummy& follow, const ShowcaseCameraSettings& s) {
-  const snakeHeadDummy* head = follow.SnakeHead.get();
-  const Vector3 h = head ? head->transform().position() : Vector3::zero();
+CameraManagerDummy& buildShowcaseCamera(Engine& e, snakeDummy* follow, const ShowcaseCameraSettings& s) {
+  const snakeHeadDummy* head = follow ? follow->SnakeHead.get() : nullptr;
+  const Vector3 at = head ? head->transform().position() - Vector3(0.0f, 0.0f, CameraManagerDummy::kBehind) : Vector3::zero();
   GameObject& o = e.createObject("Main Camera");
   o.setTag("MainCamera");
-  // The camera rises with the snake's scale; tilted to look at the head from that height.
-  const float lifted = s.height + (follow.referenceScale - 1.0f) * CameraManagerDummy::kHeightPerScale;
-  const float tilt = std::atan2(lifted, CameraManagerDummy::kBehind) * platform::kRad2Deg;
-  o.transform().setPositionAndRotation({h.x, s.height, h.z - CameraManagerDummy::kBehind}, Quaternion::euler(tilt, 0.0f, 0.0f));
+  o.transform().setPositionAndRotation({at.x, s.height, at.z}, Quaternion::euler(90.0f, 0.0f, 0.0f));
   auto& camera = o.addComponent<platform::Camera>();
   camera.isMain = true;
   camera.fieldOfView = s.fieldOfView;
   auto& follower = o.addComponent<CameraManagerDummy>();
-  follower.playerSnake = &follow;
+  follower.playerSnake = follow;
   return follower;
 }

@@ -52,6 +52,8 @@ struct ShowcaseCameraSettings {
   float height = 60.0f;       // above the floor at creation
   float fieldOfView = 60.0f;  // vertical, degrees
 };
-// "Main Camera" (Camera, CameraManagerDummy) behind `follow`'s head, tilted to look at it from the
-// height it settles at.
-CameraManagerDummy& buildShowcaseCamera(platform::Engine& engine, snakeDummy& follow, const ShowcaseCameraSettings& settings = {});
+// "Main Camera" (Camera, CameraManagerDummy) looking straight down, as the match's camera does:
+// every ball and pellet keeps one size on screen, so the renderer paints each look once. With a
+// snake to follow it keeps 50 units toward -z of its head (the head shows above the middle of
+// the screen); without one it holds still over the origin.
+CameraManagerDummy& buildShowcaseCamera(platform::Engine& engine, snakeDummy* follow, const ShowcaseCameraSettings& settings = {});

@@ -49,8 +49,8 @@ constexpr std::array<SkinPair, kSnakeSkinCount> kSkins{{
 }};
 
 // Glossy: the pattern colour is a highlight of the main colour; a faint rim glow.
-std::shared_ptr<platform::Material> glossy(const std::string& name, Color c) {
-  auto m = platform::Material::make(name, c, Color::lerp(c, Color::white(), 0.55f), platform::MaterialPattern::Gradient);
+std::shared_ptr<platform::Material> glossy(const std::string& name, Color c, platform::MaterialPattern pattern) {
+  auto m = platform::Material::make(name, c, Color::lerp(c, Color::white(), 0.55f), pattern);
   m->glow = 0.15f;
   return m;
 }
@@ -80,11 +80,11 @@ GameObject& buildSegment(Engine& e, const SnakeTemplateSettings& s, float volume
 
 void registerSnakeLayers() { platform::Layers::setName(kPlayerSnakeLayer, "snake1"); }
 
-SnakeSkinMaterials snakeSkinMaterials() {
+SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern) {
   SnakeSkinMaterials skins;
   for (std::size_t k = 0; k < kSkins.size(); ++k) {
-    skins.band.push_back(glossy("skin" + std::to_string(k) + "a", Color::hex(kSkins[k].band)));
-    skins.head.push_back(glossy("skin" + std::to_string(k) + "b", Color::hex(kSkins[k].head)));
+    skins.band.push_back(glossy("skin" + std::to_string(k) + "a", Color::hex(kSkins[k].band), pattern));
+    skins.head.push_back(glossy("skin" + std::to_string(k) + "b", Color::hex(kSkins[k].head), pattern));
   }
   return skins;
 }

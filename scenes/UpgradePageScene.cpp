@@ -79,7 +79,7 @@ Stage buildStage(Engine& e, const SnakeSkinMaterials& skins) {
   }
 
   snakeDummy& snake = buildShowcaseSnake(e, "snakeObj", {.head = {0.0f, 0.0f, 10.0f}, .heading = 30.0f, .segments = kPreviewSegments,
-                                                         .spacing = 1.6f, .rootScale = 2.0f, .speed = 3.0f, .head1 = skins.head[0],
+                                                         .spacing = 1.6f, .rootScale = 3.0f, .speed = 3.0f, .head1 = skins.head[0],
                                                          .body2 = skins.band[0]});
   // The change animation: a hop toward the camera and a bouncing drop back onto the stage.
   auto& clip = snake.gameObject().addComponent<SnakeAnimation>();
@@ -98,7 +98,8 @@ Stage buildStage(Engine& e, const SnakeSkinMaterials& skins) {
     effect.addComponent<BurstOnEnable>().count = 48;
     stage.effect = &effect;
   }
-  buildShowcaseCamera(e, snake, {.height = 40.0f});
+  // Over the middle of the stage, which the preview wanders: it stays in view.
+  buildShowcaseCamera(e, nullptr, {.height = 104.0f});
   return stage;
 }
 
@@ -127,7 +128,7 @@ void buildUpgradePageScene(Engine& e) {
   (void)addSoundPlayers(e, SoundScene::Menu);
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kPageQualityLevel);
 
-  const SnakeSkinMaterials skins = snakeSkinMaterials();
+  const SnakeSkinMaterials skins = snakeSkinMaterials(platform::MaterialPattern::Solid);
   const Stage stage = buildStage(e, skins);
 
   Transform& canvasRoot = canvas(e, "Canvas").transform();

@@ -187,7 +187,7 @@ TEST(ShowcaseTest, MenuSegmentsCloseUpWhileThePreviewKeepsItsGaps) {
 
 TEST(ShowcaseTest, TheCameraSettlesBehindTheHeadItFollows) {
   ShowcaseWorld w;
-  w.extra = [&w](platform::Engine& e) { buildShowcaseCamera(e, *w.snake, {.height = 60.0f}); };
+  w.extra = [&w](platform::Engine& e) { buildShowcaseCamera(e, w.snake, {.height = 60.0f}); };
   w.build(kMenuLike, {.head = {200.0f, 0.0f, -40.0f}, .heading = 0.0f, .segments = 4, .referenceScale = 1.2f});
   w.frames(120);
   auto* camera = platform::Engine::current().findObjectOfType<CameraManagerDummy>();
