@@ -8,10 +8,14 @@
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
+#include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Label.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 #include "snake/SnakeMatch.h"
@@ -75,6 +79,24 @@ int playerSkin() {
   return -1;
 }
 
+// The menu is up and its coins, best size and level are the saved ones.
+bool menuShowsSaved(std::string* seen) {
+  const menuPageHandler* menu = menuPageHandler::mee.get();
+  if (!menu || !menu->gameObject().activeInHierarchy()) {
+    if (seen) *seen = "no menu shown";
+    return false;
+  }
+  const std::string coins = std::to_string(StoreManager::GetCoins());
+  const std::string best = std::to_string(PrefKeys::BestScore.get());
+  const std::string level = "Level " + std::to_string(PrefKeys::PlayerLevel.get());
+  auto text = [](const platform::Ref<platform::Label>& l) { return l ? l->text() : std::string("(none)"); };
+  const bool holds = text(menu->coinsTxt) == coins && text(menu->bestScore) == best && text(menu->PlayerLevelTxt) == level;
+  if (!holds && seen)
+    *seen = "coins " + text(menu->coinsTxt) + " of " + coins + ", best " + text(menu->bestScore) + " of " + best + ", " +
+            text(menu->PlayerLevelTxt) + " of " + level;
+  return holds;
+}
+
 }  // namespace
 
 void setAutopilot(Engine& engine, bool on) {
@@ -111,9 +133,15 @@ platform::ScriptHooks gameScriptHooks() {
       reason = "match takes endless, online, challenge or battle";
       return false;
     }
+    if (word == "menu") {
+      if (args == "shows saved") return true;
+      reason = "menu takes shows saved";
+      return false;
+    }
     return false;
   };
   hooks.condition = [](Engine&, std::string_view word, std::string_view args, std::string* seen) {
+    if (word == "menu") return menuShowsSaved(seen);
     const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
     if (word == "match") {
       const char* kind = matchKind();

@@ -8,6 +8,10 @@
 #include "input/Virtualjoystick.h"
 #include "input/virtualjoystick2.h"
 #include "match/GameManagerWrendle.h"
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
 #include "menu/BackButton.h"
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
@@ -49,6 +53,10 @@ void resetGameStatics() {
   StoreManager::resetStatics();
   BackButton::resetStatics();
   AdManager::resetStatics();
+  ResumePage::resetStatics();
+  ResultPage::resetStatics();
+  TargetCompletePop::resetStatics();
+  LevelUpPop::resetStatics();
   RatePopHandler::resetStatics();
   RateManager::resetStatics();
   ShareManager::resetStatics();

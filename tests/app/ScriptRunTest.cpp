@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/BinaryRun.h"
+#include "platform/app/Application.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 
@@ -20,9 +22,9 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // Runs a fixture script (with @OUT@ standing for the scratch directory, and each of `words` for
-  // its replacement) in `scene`.
+  // its replacement) in `scene`, with `extra` arguments.
   int play(const std::string& fixture, const std::string& scene = "WidgetDemo",
-           const std::vector<std::pair<std::string, std::string>>& words = {}) {
+           const std::vector<std::pair<std::string, std::string>>& words = {}, const std::string& extra = "") {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
@@ -34,7 +36,7 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
     return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
-               script.string() + "'");
+               script.string() + "' " + extra);
   }
 };
 
@@ -47,15 +49,22 @@ TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
   EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
 }
 
-TEST_F(ScriptRunTest, AFreshInstallGoesThroughTheHelpPageToEachKindOfMatch) {
+TEST_F(ScriptRunTest, AFreshInstallPlaysEachKindOfMatchAndComesBackToAMenuShowingTheResults) {
   struct Case {
     const char* button;
     const char* kind;
   };
   for (const Case& c : {Case{"playAIBtn", "endless"}, Case{"playOnlineBtn", "online"}, Case{"playChallengeBtn", "challenge"},
                         Case{"playBattleBtn", "battle"}}) {
-    std::filesystem::remove_all(dir / "data");
-    EXPECT_EQ(play("menu_match.txt", "Launch", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0) << c.kind << ": " << errors;
+    fs::remove_all(dir / "data");
+    // Without adverts: leaving the match for the menu shows no interstitial first.
+    ASSERT_EQ(play("menu_match.txt", "Launch", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}, "--ads none"), 0) << c.kind << ": " << errors;
+    auto prefs = platform::PreferenceStore::open((dir / "data" / platform::kPreferencesFile).string());
+    ASSERT_TRUE(prefs);
+    // The autopilot grew the snake, which an unfinished match pays for (a lost battle pays for
+    // kills only).
+    EXPECT_GT(prefs->getInt("BestScore"), 0) << c.kind;
+    if (std::string(c.kind) != "battle") EXPECT_GT(prefs->getInt("STORECOINS"), 100) << c.kind;
   }
 }
 

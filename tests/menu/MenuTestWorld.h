@@ -36,7 +36,7 @@ struct MenuWorld {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousProvider = platform::setAdProvider(adverts ? std::make_unique<platform::HouseAdProvider>(houseAdCards()) : nullptr);
     registerScenes(engine);
-    engine.scenes().addLoadingListener([this](const std::string& scene) {
+    (void)engine.scenes().sceneLoading.addListener([this](const std::string& scene) {
       loads.push_back({scene, GameManagerWrendle::startWithBigSize});
     });
   }
