@@ -429,7 +429,7 @@ settingsPage& buildSettings(Engine& e, Transform& canvasRoot) {
   platform::Page& page = widgets::page(e, "settingsPage", canvasRoot);
   modalBackdrop(e, page);
   auto& settings = page.gameObject().addComponent<settingsPage>();
-  Image& pop = panel(e, "popUp", page.transform(), {.position = {0, -15}, .size = {600, 470}}, palette::panelSolid, 32);
+  Image& pop = panel(e, "popUp", page.transform(), {.position = {0, -15}, .size = {600, 400}}, palette::panelSolid, 32);
   Transform& p = pop.transform();
   Label& title = label(e, "title", p, {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {400, 56}}, "Settings", type::title - 6,
                        palette::gold);
