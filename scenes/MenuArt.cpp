@@ -17,14 +17,6 @@ using platform::Texture;
 namespace menuart {
 namespace {
 
-void put(Texture& t, int x, int y, Color c) {
-  std::uint8_t* p = t.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4;
-  p[0] = c.r8();
-  p[1] = c.g8();
-  p[2] = c.b8();
-  p[3] = c.a8();
-}
-
 const Color kGold = Color::hex(0xFFC845);
 const Color kGoldDark = Color::hex(0xB9791A);
 const Color kGoldLight = Color::hex(0xFFF1B0);
@@ -51,7 +43,7 @@ std::shared_ptr<Sprite> coin(int px) {
       col = Color::lerp(col, kGoldDark, ring * 0.55f);
       const float gx = (fx + r * 0.3f) / (r * 0.35f), gy = (fy + r * 0.35f) / (r * 0.22f);
       col = Color::lerp(col, kGoldLight, platform::clamp01(1.0f - (gx * gx + gy * gy)) * 0.8f);
-      put(*t, x, y, col.withAlpha(a));
+      t->setPixel(x, y, col.withAlpha(a));
     }
   t->markDirty();
   slot = Sprite::fromTexture(std::move(t), "coin");
@@ -95,7 +87,7 @@ std::shared_ptr<Sprite> chevron(int px) {
       const float core = platform::clamp01(0.5f - d);
       const float shade = platform::clamp01(1.0f - d / edge) * 0.45f;
       const float a = std::max(core, shade);
-      put(*t, x, y, Color::lerp(Color::hex(0x0B1426), Color::white(), a > 0.0f ? core / a : 0.0f).withAlpha(a));
+      t->setPixel(x, y, Color::lerp(Color::hex(0x0B1426), Color::white(), a > 0.0f ? core / a : 0.0f).withAlpha(a));
     }
   t->markDirty();
   slot = Sprite::fromTexture(std::move(t), "chevron");

@@ -19,6 +19,8 @@
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
+#include "services/BGSoundManager.h"
+#include "services/SoundManager.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -307,6 +309,9 @@ TEST(MenuSceneTest, TheSoundSwitchFlipsEachOfTwoDisagreeingSwitches) {
   PrefKeys::skey.set(true);
   w.openMenu();
   EXPECT_FALSE(SETTINGUTILS::music) << "a saved off holds from the menu's start-up";
+  ASSERT_NE(BGSoundManager::Instance(), nullptr);
+  EXPECT_TRUE(BGSoundManager::Instance()->IsMute());
+  EXPECT_FALSE(SoundManager::Instance()->IsMute());
   ASSERT_TRUE(w.tap("settings"));
   w.seconds(1.0);
   EXPECT_EQ(w.scaleX("soundOn"), 1.0f) << "the sound switch decides the face";
