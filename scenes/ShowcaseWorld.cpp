@@ -111,8 +111,9 @@ void buildShowcaseFood(Engine& e, int count, float minX, float maxX, float minZ,
     GameObject& pellet = e.createObject("Food", &group.transform());
     pellet.setTag("Food");
     pellet.transform().setPosition({platform::Random::range(minX, maxX), 0.0f, platform::Random::range(minZ, maxZ)});
-    // One size per colour: each look is painted once, and the field is warm within seconds.
-    const auto k = static_cast<std::size_t>(platform::Random::range(0, static_cast<int>(palette.size())));
+    // Every colour as often as the next, one size per colour, spread over the field: each look
+    // is painted once and soon seen, so the field is warm within a minute.
+    const std::size_t k = static_cast<std::size_t>(i) % palette.size();
     const float size = kFoodSizes[k % kFoodSizes.size()];
     pellet.transform().setLocalScale({size, size, size});
     const Color c = palette[k];
