@@ -22,9 +22,9 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // Runs a fixture script (with @OUT@ standing for the scratch directory, and each of `words` for
-  // its replacement) in `scene`, with `extra` arguments.
-  int play(const std::string& fixture, const std::string& scene = "WidgetDemo",
-           const std::vector<std::pair<std::string, std::string>>& words = {}, const std::string& extra = "") {
+  // its replacement) in `scene`, with more command-line `options`.
+  int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& options = "",
+           const std::vector<std::pair<std::string, std::string>>& words = {}) {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
@@ -35,8 +35,8 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
     for (const auto& [word, with] : words) replace(word, with);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
-    return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
-               script.string() + "' " + extra);
+    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
+               script.string() + "'");
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(ScriptRunTest, AFreshInstallPlaysEachKindOfMatchAndComesBackToAMenuShowin
                         Case{"playBattleBtn", "battle"}}) {
     fs::remove_all(dir / "data");
     // Without adverts: leaving the match for the menu shows no interstitial first.
-    ASSERT_EQ(play("menu_match.txt", "Launch", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}, "--ads none"), 0) << c.kind << ": " << errors;
+    ASSERT_EQ(play("menu_match.txt", "Launch", "--ads none", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0) << c.kind << ": " << errors;
     auto prefs = platform::PreferenceStore::open((dir / "data" / platform::kPreferencesFile).string());
     ASSERT_TRUE(prefs);
     // The autopilot grew the snake, which an unfinished match pays for (a lost battle pays for
@@ -70,6 +70,14 @@ TEST_F(ScriptRunTest, AFreshInstallPlaysEachKindOfMatchAndComesBackToAMenuShowin
 
 TEST_F(ScriptRunTest, ASkinBoughtAndSelectedOnTheSkinPageDressesTheNextMatch) {
   EXPECT_EQ(play("menu_skins.txt", "Launch"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
+  EXPECT_EQ(play("battle.txt", "GameScene", "--mode battle"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ALevelOneTimeChallengeIsIntroducedAndReachesItsTarget) {
+  EXPECT_EQ(play("challenge.txt", "GameScene", "--mode challenge"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {
