@@ -7,6 +7,7 @@
 #include "camera/FollowPlayerCam.h"
 #include "camera/MiniMapController.h"
 #include "input/Virtualjoystick.h"
+#include "input/virtualjoystick2.h"
 #include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
 #include "match/LevelUpPop.h"
@@ -17,6 +18,12 @@
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
 #include "menu/ShareManager.h"
+#include "menu/menuPageHandler.h"
+#include "menu/settingsPage.h"
+#include "menu/spinnerUnlockCheck.h"
+#include "menu/startPage.h"
+#include "menu/upgradePage.h"
+#include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
@@ -27,6 +34,7 @@
 #include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
 #include "services/captureShare.h"
+#include "showcase/snakeDummy.h"
 #include "snake/Snake.h"
 #include "snake/SnakeMatch.h"
 
@@ -59,5 +67,13 @@ void resetGameStatics() {
   ShareManager::resetStatics();
   captureShare::resetStatics();
   platform::UrlOpener::resetStatics();
+  menuPageHandler::resetStatics();
+  startPage::resetStatics();
+  settingsPage::resetStatics();
+  watchVideoPop2::resetStatics();
+  upgradePage::resetStatics();
+  spinnerUnlockCheck::resetStatics();
+  virtualjoystick2::resetStatics();
+  snakeDummy::resetStatics();
   platform::Layers::reset();
 }

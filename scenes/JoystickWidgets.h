@@ -19,7 +19,10 @@
 #include "platform/math/Vector3.h"
 #include "platform/ui/Image.h"
 
+#include <memory>
+
 namespace platform {
+struct Sprite;
 class Camera;
 class Engine;
 class GameObject;
@@ -52,6 +55,11 @@ struct JoystickWidgets {
   platform::Ref<platform::GameObject> BoosterBtn;  // for the match manager
   platform::Ref<platform::Image> boosterFillBar;   // for the match manager
 };
+
+// The joystick's painted base (translucent disc, rim, notches) and glossy knob for a widget of
+// `diameter` reference units; painted once per size.
+std::shared_ptr<platform::Sprite> joystickBaseSprite(float diameter);
+std::shared_ptr<platform::Sprite> joystickKnobSprite(float diameter);
 
 // Builds the joystick and the booster button under `canvas` (a root canvas or a widget
 // covering it).

@@ -12,16 +12,19 @@
 //                        [3] "aiSense" (AI, sphere sense volume with body)
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Template.h"
+#include "platform/render/Material.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
 class Engine;
-}
+}  // namespace platform
 
 class GameManagerWrendle;
 class Snake;
@@ -47,6 +50,17 @@ inline constexpr int kSnakeSkinCount = 15;
 
 // Names the player's snake layer "snake1" (idempotent).
 void registerSnakeLayers();
+
+// The 15 skins as glossy banded pairs, indexed by skin: `band` paints a match snake's even
+// segments, `head` its odd segments and head. Fresh materials on every call. The match's balls
+// carry a gradient that turns with their heading; a scene seen through a tilted camera (balls of
+// every size) takes the solid look, which needs one painted frame per size instead of one per
+// size and heading.
+struct SnakeSkinMaterials {
+  std::vector<std::shared_ptr<platform::Material>> band;
+  std::vector<std::shared_ptr<platform::Material>> head;
+};
+[[nodiscard]] SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern = platform::MaterialPattern::Gradient);
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) and colorTemplates of the manager, all indexed by skin.
 void installSnakeSkins(GameManagerWrendle& manager);

@@ -101,7 +101,9 @@ GameObject& cover(Engine& e, const char* name, Transform& parent) {
 }
 
 Image& panel(Engine& e, const char* name, Transform& parent, const Place& p, Color colour, int radius) {
-  return image(e, name, parent, p, SpriteFactory::roundedRect(64, 64, radius), colour, false);
+  // Room for both corners and a middle: a 9-slice whose borders meet stretches a seam of texels.
+  const int side = std::max(64, 2 * std::max(radius, 0) + 4);
+  return image(e, name, parent, p, SpriteFactory::roundedRect(side, side, radius), colour, false);
 }
 
 Image& image(Engine& e, const char* name, Transform& parent, const Place& p, std::shared_ptr<platform::Sprite> sprite,

@@ -17,12 +17,13 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
-class Button;
 class Canvas;
 class Engine;
 class GameObject;
@@ -105,6 +106,15 @@ struct ButtonLook {
 // A rounded button: darker while pressed, greyed and see-through while not interactable.
 platform::Button& button(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          const ButtonLook& look = {});
+// Binds a click to a handler of `target`, called while the target lives: onClick(btn, Ref(page),
+// [](Page& p) { p.close(); }).
+template <class T, class F>
+void onClick(platform::Button& button, platform::Ref<T> target, F handler) {
+  button.onClick.addListener([target, handler] {
+    if (T* t = target.get()) handler(*t);
+  });
+}
+
 // A switch with a box, a check mark and a caption; the whole row takes presses.
 platform::Toggle& toggle(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          std::string_view text, bool on);
