@@ -637,6 +637,12 @@ bool ScriptPlayer::step(Engine& engine, Command& c) {
 }
 
 bool ScriptPlayer::beforeFrame(Engine& engine) {
+  // A scene that has just been built gets its first frame (its pages' start steps) before
+  // anything else happens, as a person only sees a screen once it is drawn.
+  if (const int loads = engine.scenes().loadCount(); loads != seenLoads_) {
+    seenLoads_ = loads;
+    return !finished_;
+  }
   while (!finished_) {
     if (pc_ >= commands_.size()) {
       finish(kPassed, {});

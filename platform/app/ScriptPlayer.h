@@ -30,6 +30,7 @@
 // object that does not exist. Malformed lines are found before the first frame.
 //
 // Time is the engine's unscaled time: fixed 1/60 s steps headless, the wall clock in a window.
+// After every scene load one frame runs before the next command, so pages have started.
 // Between commands the player allocates nothing; `type` and `screenshot` may.
 #include <cstdint>
 #include <functional>
@@ -127,6 +128,7 @@ class ScriptPlayer {
   int stepIndex_ = 0;
   double until_ = 0.0;
   Vector2 at_{};
+  int seenLoads_ = 0;  // scene loads seen: a new scene gets a frame before the next command
   bool drawsFrames_ = false;
   bool finished_ = false;
   int exitCode_ = kPassed;
