@@ -9,6 +9,9 @@
 #include <iterator>
 #include <string>
 
+// The shell words that start the built executable: through the emulator when cross-compiled.
+inline std::string binaryCommand() { return std::string(TWISTREL_EMULATOR) + "'" + TWISTREL_BINARY + "'"; }
+
 struct BinaryRun {
   // A fresh directory under the system's temporary one, named after `tag` and this process.
   explicit BinaryRun(const std::string& tag)
@@ -26,7 +29,7 @@ struct BinaryRun {
   // Exit code of the binary with `args`; its stderr is kept in `errors`.
   int run(const std::string& args) {
     const std::filesystem::path err = dir / "stderr.txt";
-    const std::string cmd = std::string("'") + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const std::string cmd = binaryCommand() + " " + args + " >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     std::ifstream in(err);
     errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
