@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/GameScript.h"
 #include "app/RunReport.h"
-#include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/PrefKeys.h"
 #include "platform/app/Application.h"
@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
   bool reportWritten = true;
 
   platform::AppHooks hooks;
+  hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
     // The settings the main menu loads before it starts a match (there is no menu scene yet).
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
@@ -55,11 +56,7 @@ int main(int argc, char* argv[]) {
     if (!options.mode.empty()) GameManagerWrendle::setMatchMode(matchMode(options.mode));
   };
   hooks.afterStartScene = [&options, &report](platform::Engine& engine) {
-    if (options.autopilot) {
-      platform::GameObject& pilot = engine.createObject("Autopilot");
-      engine.dontDestroyOnLoad(pilot);  // steers again after a reload of the match
-      pilot.addComponent<Autopilot>();
-    }
+    if (options.autopilot) setAutopilot(engine, true);
     if (report) report->begin();
   };
   if (report) {
@@ -67,6 +64,6 @@ int main(int argc, char* argv[]) {
     hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
   }
 
-  const int code = platform::runApplication(options, registerScenes, kStartScene, {}, hooks);
+  const int code = platform::runApplication(options, registerScenes, sceneTable().front().name, {}, hooks);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

@@ -18,6 +18,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/Page.h"
 #include "services/BGSoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -36,6 +37,30 @@ void show(GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
 void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
+
+// Popups and panels built as pages open and close with their animations; anything else is
+// simply shown or hidden.
+void openPage(const platform::Ref<GameObject>& o) {
+  GameObject* g = o.get();
+  if (!g) return;
+  if (auto* page = g->getComponent<platform::Page>()) {
+    page->open();
+  } else {
+    g->setActive(true);
+  }
+}
+void closePage(const platform::Ref<GameObject>& o, bool animated) {
+  GameObject* g = o.get();
+  if (!g) return;
+  auto* page = g->getComponent<platform::Page>();
+  if (!page) {
+    g->setActive(false);
+  } else if (animated) {
+    page->close();
+  } else {
+    page->hide();
+  }
+}
 
 // The parent of a widget's object: the match shows and hides some widgets as a whole.
 GameObject* parentOf(const platform::Component* c) {
@@ -167,7 +192,7 @@ void GameManagerWrendle::awake() {
 
   enemiesKilledCount = 0;
   show(noNetPopObj, false);
-  show(LBList, false);
+  closePage(LBList, false);
   show(capturedScreenshot, false);
   capturedTexture.reset();
 
@@ -357,12 +382,12 @@ void GameManagerWrendle::showTargetReached() {
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
   cameFromPlayArea = true;
-  show(pausePop, false);
+  closePage(pausePop, false);
 }
 
 // ---- leaderboard and battle counters ------------------------------------------------------
 
-void GameManagerWrendle::EnalbeLBList() { show(LBList, true); }
+void GameManagerWrendle::EnalbeLBList() { openPage(LBList); }
 
 void GameManagerWrendle::setPlayersLB() {
   const std::size_t n = playersListLB.size();
@@ -427,7 +452,7 @@ void GameManagerWrendle::setPlayersLB() {
 void GameManagerWrendle::hideLB() {
   cancelInvoke("EnalbeLBList");
   cancelInvoke("setPlayersLB");
-  show(LBList, false);
+  closePage(LBList, true);
   show(pauseBtn, false);
 }
 
@@ -438,16 +463,16 @@ void GameManagerWrendle::SetSnakesListBattleMode() {
 
 // ---- pause, closing page, screenshot ------------------------------------------------------
 
-void GameManagerWrendle::pauseClick() { show(pausePop, true); }
+void GameManagerWrendle::pauseClick() { openPage(pausePop); }
 
 void GameManagerWrendle::pauseNoClick() {
-  show(pausePop, false);
+  closePage(pausePop, false);
   platform::Time::setTimeScale(1.0f);
 }
 
 void GameManagerWrendle::pauseYesClick() {
   platform::Time::setTimeScale(1.0f);
-  show(pausePop, false);
+  closePage(pausePop, false);
   show(playerSnake, false);
   IsPauseYesClicked = true;
   openResultPage();
@@ -471,7 +496,7 @@ void GameManagerWrendle::openResultPage() {
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
   isPlayerBlasted = true;
   cameFromPlayArea = true;
-  show(pausePop, false);
+  closePage(pausePop, false);
   IsOpenResultPageCalled = true;
 }
 

@@ -22,4 +22,3 @@ inline constexpr int kPlayerStartingPoints = 200;
 // Builds the match into the scene being loaded; returns its manager (empty when the arena's
 // configuration was refused, which is logged).
 platform::Ref<GameManagerWrendle> buildGameScene(platform::Engine& engine);
-void registerGameScene(platform::Engine& engine);

@@ -7,6 +7,7 @@
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
+#include "menu/BackButton.h"
 #include "menu/SETTINGUTILS.h"
 #include "menu/StoreManager.h"
 #include "platform/core/Engine.h"
@@ -31,5 +32,6 @@ void resetGameStatics() {
   SoundManager::resetStatics();
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
+  BackButton::resetStatics();
   platform::Layers::reset();
 }

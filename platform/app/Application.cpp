@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <system_error>
 
+#include "platform/app/FrameCapture.h"
+#include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
@@ -54,39 +59,6 @@ struct SdlSession {
   }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
-};
-
-// Saves the last frame as a PNG. Registered before the render module, so its end-of-frame step
-// runs after drawing and before the render module presents (and so discards) the frame.
-class FrameCapture final : public EngineModule {
- public:
-  explicit FrameCapture(Engine&) {}
-  void configure(std::string path, int lastFrame) {
-    path_ = std::move(path);
-    lastFrame_ = lastFrame;
-  }
-  void endOfFrame(Engine& engine) override {
-    if (path_.empty() || done_) return;
-    const bool last = engine.quitRequested() || (lastFrame_ >= 0 && Time::frameCount() >= lastFrame_);
-    if (!last) return;
-    done_ = true;
-    auto* render = engine.findModule<RenderModule>();
-    RgbImage image;
-    if (!render || !captureScreen(*render, image)) {
-      logError("app: no frame to capture for %s", path_.c_str());
-      return;
-    }
-    saved_ = savePng(image, path_);
-    if (saved_) logInfo("app: saved the last frame (%dx%d) to %s", image.width, image.height, path_.c_str());
-  }
-  [[nodiscard]] bool wanted() const noexcept { return !path_.empty(); }
-  [[nodiscard]] bool saved() const noexcept { return saved_; }
-
- private:
-  std::string path_;
-  int lastFrame_ = -1;
-  bool done_ = false;
-  bool saved_ = false;
 };
 
 std::string resolveDataDir(const AppOptions& options, const AppIdentity& id) {
@@ -141,6 +113,23 @@ const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
+  // A bad script is refused before anything starts.
+  std::optional<ScriptPlayer> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "twistrel: --script: cannot read '%s'\n", options.script.c_str());
+      return kExitUsage;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    script.emplace();
+    if (!script->parse(text, hooks.script, error)) {
+      std::fprintf(stderr, "twistrel: %s\n", error.c_str());
+      return ScriptPlayer::kBroken;
+    }
+  }
+
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -170,14 +159,16 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     Time::setTargetFrameRate(60);
     // Module order is the order of each frame's hooks: events first, capture before presenting.
     FrameCapture& capture = engine.module<FrameCapture>();
-    capture.configure(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
-    SdlEventPump* pump = options.headless ? nullptr : &engine.module<SdlEventPump>();
+    capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
+    // Headless runs keep the pump without polling: a script feeds it the events a person would make.
+    SdlEventPump* pump = &engine.module<SdlEventPump>();
+    pump->setPolling(!options.headless);
     (void)engine.module<InputModule>();
     RenderModule& render = engine.module<RenderModule>();
     SdlRenderBackend* sdlBackend = nullptr;
 
     if (options.headless) {
-      if (capture.wanted()) {
+      if (capture.wantsLast() || (script && script->drawsFrames())) {
         auto offscreen = SdlRenderBackend::offscreen(1280, 720);
         if (!offscreen) {
           logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
@@ -225,6 +216,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     int frames = 0;
     double last = pacer.seconds();
     while (!engine.quitRequested()) {
+      if (script && !script->beforeFrame(engine)) break;
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
@@ -234,10 +226,23 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       }
       if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
       if (options.frames > 0 && ++frames >= options.frames) break;
-      if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      if (!options.headless) {
+        pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      } else if (options.realtime) {
+        pacer.wait(1.0 / 60.0);
+      }
     }
     if (hooks.beforeShutdown) hooks.beforeShutdown(engine);
-    if (capture.wanted() && !capture.saved()) exitCode = kExitFailure;
+    if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
+    if (script && exitCode == kExitOk) {
+      if (!script->finished()) {
+        std::fprintf(stderr, "twistrel: the run ended before the script did\n");
+        exitCode = ScriptPlayer::kFailed;
+      } else {
+        if (!script->message().empty()) std::fprintf(stderr, "twistrel: %s\n", script->message().c_str());
+        exitCode = script->exitCode();
+      }
+    }
     preferences().flush();
   }
   (void)setPreferences(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/ScriptPlayer.h"
 
 namespace platform {
 
@@ -28,6 +29,8 @@ struct AppHooks {
   std::function<void(Engine&, double)> afterFrame;
   // Once, after the last frame, while the engine and its scene still exist.
   std::function<void(Engine&)> beforeShutdown;
+  // What the game adds to a --script run (steering, the autopilot, its own conditions).
+  ScriptHooks script;
 };
 
 // Runs until the engine quits or the frame count is reached; returns the exit code (kExitOk,

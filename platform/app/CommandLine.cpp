@@ -47,6 +47,9 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--autopilot") {
       flag();
       o.autopilot = true;
+    } else if (name == "--realtime") {
+      flag();
+      o.realtime = true;
     } else if (name == "--mode") {
       if (auto v = value()) {
         bool known = false;
@@ -72,7 +75,7 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" || name == "--script") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -82,6 +85,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.dataDir = *v;
         } else if (name == "--report") {
           o.report = *v;
+        } else if (name == "--script") {
+          o.script = *v;
         } else {
           o.screenshot = *v;
         }
@@ -113,9 +118,13 @@ const char* commandLineHelp() noexcept {
          "  --mode KIND        match kind: endless, online, challenge or battle\n"
          "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
          "  --report FILE      write a JSON summary of the run at exit\n"
+         "  --script FILE      play the game from a script, as a person would (see the README)\n"
+         "  --realtime         pace headless frames to the wall clock, 60 a second\n"
          "  --help             show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";
+         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n"
+         "With --script: 0 the script ended, 1 an expectation failed, 2 a bad script line or\n"
+         "an unknown object.\n";
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ struct AppOptions {
   std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
   bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
+  std::string script;      // commands to play the game by; empty: none
+  bool realtime = false;   // headless frames paced to the wall clock
 };
 
 // The values --mode accepts.

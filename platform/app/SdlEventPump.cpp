@@ -69,6 +69,7 @@ void SdlEventPump::beforeBackground() {
 
 void SdlEventPump::pollEvents(Engine&) {
   (void)ui();
+  if (!polling_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }

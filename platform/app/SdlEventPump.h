@@ -45,6 +45,8 @@ class SdlEventPump final : public EngineModule {
   // The output changed size (window resized, rotated, moved to another display).
   void setResizeHook(std::function<void()> hook) { resizeHook_ = std::move(hook); }
 
+  // Off: SDL's queue is left alone (headless runs, where events come only through handle()).
+  void setPolling(bool on) noexcept { polling_ = on; }
   void pollEvents(Engine& engine) override;
   // One event, as pollEvents handles it (tests feed made-up events here).
   void handle(const SDL_Event& e);
@@ -94,6 +96,7 @@ class SdlEventPump final : public EngineModule {
   std::function<void()> resizeHook_;
   std::array<Finger, UiModule::kMaxPointers> fingers_{};  // slot 0 is the mouse
   std::uint32_t pauseReasons_ = 0;
+  bool polling_ = true;
   float savedTimeScale_ = 1.0f;
   UiEvent<bool> onPause_;
   std::mutex backgroundMutex_;

@@ -160,10 +160,22 @@ void SceneManager::applyPending() {
   build(i);
 }
 
+int SceneManager::addLoadingListener(std::function<void(const std::string&)> fn) {
+  loadingListeners_.emplace_back(nextListener_, std::move(fn));
+  return nextListener_++;
+}
+
+void SceneManager::removeLoadingListener(int id) {
+  std::erase_if(loadingListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void SceneManager::build(int index) {
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
+  // A copy: a listener may remove itself.
+  const auto listeners = loadingListeners_;
+  for (const auto& l : listeners) l.second(activeName_);
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
@@ -221,6 +233,7 @@ void Engine::endBuild() {
   if (building_ <= 0) return;
   if (--building_ > 0) return;
   // Items queued by awake hooks that instantiate are flushed by their own instantiate.
+  flushingAwakes_ = true;
   std::size_t i = 0;
   while (i < awakeQueue_.size()) {
     ObjectHandle h = awakeQueue_[i++];
@@ -228,6 +241,18 @@ void Engine::endBuild() {
     if (c && !c->destroyed_ && c->owner_->activeInHierarchy()) activateComponent(*c);
   }
   awakeQueue_.clear();
+  flushingAwakes_ = false;
+  for (std::size_t k = 0; k < hideQueue_.size(); ++k)
+    if (auto* o = static_cast<GameObject*>(ObjectRegistry::resolve(hideQueue_[k]))) o->setActive(false);
+  hideQueue_.clear();
+}
+
+void Engine::deactivateAfterBuild(GameObject& object) {
+  if (building_ > 0 || flushingAwakes_) {
+    hideQueue_.push_back(object.handle());
+  } else {
+    object.setActive(false);
+  }
 }
 
 void Engine::registerComponent(Component& c) {

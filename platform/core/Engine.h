@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -68,6 +69,11 @@ class SceneManager {
   [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
   [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
   [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
+  // Called with the new scene's name on every load, after the old scene's objects are gone and
+  // before the new one is built (state kept across loads that names scene objects resets here).
+  // The id removes the listener.
+  int addLoadingListener(std::function<void(const std::string&)> fn);
+  void removeLoadingListener(int id);
 
  private:
   friend class Engine;
@@ -75,6 +81,8 @@ class SceneManager {
   void build(int index);
   Engine& engine_;
   std::vector<SceneDefinition> scenes_;
+  std::vector<std::pair<int, std::function<void(const std::string&)>>> loadingListeners_;
+  int nextListener_ = 1;
   std::string activeName_;
   int activeIndex_ = -1;
   int pending_ = -1;
@@ -135,6 +143,12 @@ class Engine {
     for (auto& o : objects_)
       if (o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy())) o->getComponents(out);
   }
+  // Every live object, active or not, in creation order; `f` must not create or destroy objects.
+  template <class F>
+  void forEachObject(F&& f) const {
+    for (auto& o : objects_)
+      if (o && !o->destroyPending_) f(*o);
+  }
   [[nodiscard]] std::size_t objectCount() const noexcept;
 
   [[nodiscard]] SceneManager& scenes() noexcept { return scenes_; }
@@ -159,6 +173,9 @@ class Engine {
 
   // Building a scene or template: awake and onEnable wait until the outermost build ends.
   void beginBuild() noexcept { ++building_; }
+  // Deactivates the object once the build in progress has run its awakes (at once outside a
+  // build), so a page set up at creation, with its whole subtree awake, still starts hidden.
+  void deactivateAfterBuild(GameObject& object);
   void endBuild();
   [[nodiscard]] bool building() const noexcept { return building_ > 0; }
 
@@ -210,6 +227,8 @@ class Engine {
   HookList update_, lateUpdate_, fixedUpdate_;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> awakeQueue_;
+  std::vector<ObjectHandle> hideQueue_;
+  bool flushingAwakes_ = false;
   struct DestroyRequest {
     ObjectHandle handle;
     bool isObject;

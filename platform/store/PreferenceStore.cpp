@@ -299,6 +299,18 @@ bool PreferenceStore::hasKey(std::string_view key) const {
   return sqlite3_step(exists_.get()) == SQLITE_ROW;
 }
 
+PreferenceStore::ValueType PreferenceStore::typeOf(std::string_view key) const {
+  if (!select_) return ValueType::None;
+  ResetOnExit reset{select_.get()};
+  if (!lookup(key)) return ValueType::None;
+  switch (sqlite3_column_type(select_.get(), 0)) {
+    case SQLITE_INTEGER: return ValueType::Int;
+    case SQLITE_FLOAT: return ValueType::Float;
+    case SQLITE_TEXT: return ValueType::String;
+    default: return ValueType::None;
+  }
+}
+
 bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const char* what) {
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) return true;

@@ -30,6 +30,9 @@ class PreferenceStore {
   [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0.0f) const;
   [[nodiscard]] std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
   [[nodiscard]] bool hasKey(std::string_view key) const;
+  enum class ValueType { None, Int, Float, String };
+  // What the key holds; None when it is absent.
+  [[nodiscard]] ValueType typeOf(std::string_view key) const;
 
   // Writes replace any value under the key, whatever its type. False (logged) when the write
   // failed; the stored value is then unchanged. NaN cannot be stored: setFloat refuses it.

@@ -18,7 +18,7 @@ TEST(DemoSceneTest, ButtonCountsClicksToggleFlipsFieldTakesText) {
   Engine engine;
   engine.module<RenderModule>().setBackend(std::make_unique<NullRenderBackend>(1920, 1080));
   registerScenes(engine);
-  ASSERT_TRUE(engine.scenes().loadImmediate("Demo"));
+  ASSERT_TRUE(engine.scenes().loadImmediate("WidgetDemo"));
   engine.runFrames(2);
   UiModule& ui = engine.module<UiModule>();
   auto tap = [&](const char* name) {

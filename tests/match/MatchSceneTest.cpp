@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/GameScene.h"
+#include "scenes/Scenes.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
@@ -55,7 +56,7 @@ struct GameSceneWorld {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    registerGameScene(engine);
+    registerScenes(engine);
     GameManagerWrendle::setMatchMode(mode);
     engine.scenes().loadImmediate(kGameSceneName);
   }

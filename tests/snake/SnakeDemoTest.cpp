@@ -3,7 +3,7 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include "scenes/SnakeDemoScene.h"
+#include "scenes/Scenes.h"
 #include "snake/SnakeTestWorld.h"
 
 using platform::Vector3;
@@ -12,7 +12,7 @@ TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
   resetGameStatics();
   {
     platform::Engine engine;
-    registerSnakeDemoScene(engine);
+    registerScenes(engine);
     ASSERT_TRUE(engine.scenes().loadImmediate("SnakeDemo"));
     engine.runFrames(60);
     Snake* s = Snake::player.get();

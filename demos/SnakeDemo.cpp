@@ -1,4 +1,4 @@
-#include "scenes/SnakeDemoScene.h"
+#include "demos/SnakeDemo.h"
 
 #include <cmath>
 #include <memory>
@@ -106,6 +106,8 @@ void addFloor(Engine& e) {
   }
 }
 
+}  // namespace
+
 void buildSnakeDemo(Engine& e) {
   registerSnakeLayers();
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
@@ -139,7 +141,3 @@ void buildSnakeDemo(Engine& e) {
   cam.addComponent<SnakeDemoCamera>().target = &player;
   platform::Time::setTargetFrameRate(60);
 }
-
-}  // namespace
-
-void registerSnakeDemoScene(Engine& engine) { engine.scenes().add("SnakeDemo", buildSnakeDemo); }

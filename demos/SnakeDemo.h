@@ -6,4 +6,4 @@ namespace platform {
 class Engine;
 }
 
-void registerSnakeDemoScene(platform::Engine& engine);
+void buildSnakeDemo(platform::Engine& engine);
