@@ -71,6 +71,19 @@ double cosKernel(double r) noexcept {
                                         r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0))))));
 }
 
+// asin(z) for 0 <= z <= 1/2 as z + z t P(t), t = z^2: P is the degree-7 Chebyshev fit of
+// (asin(sqrt t) / sqrt t - 1) / t on [0, 1/4], within 1.5e-11 of it, so within 4e-12 of asin.
+// Evaluated in Estrin's order: shorter chains than Horner's, same bits everywhere.
+double asinKernel(double z) noexcept {
+  const double t = z * z, t2 = t * t, t4 = t2 * t2;
+  const double p01 = 0x1.55555554ee47bp-3 + 0x1.333334ceb6520p-4 * t;
+  const double p23 = 0x1.6db5cfb6af282p-5 + 0x1.f208eb1ddd0fbp-6 * t;
+  const double p45 = 0x1.6a9e3262c37dbp-6 + 0x1.3c5053c2afce1p-6 * t;
+  const double p67 = 0x1.64b97e009bd03p-8 + 0x1.e0231588b1e55p-6 * t;
+  const double p = (p01 + t2 * p23) + t4 * (p45 + t2 * p67);
+  return z + z * t * p;
+}
+
 // x = r + quadrant * pi/2 modulo 2 pi, |r| <= about pi/4.
 struct Reduced {
   double r;
@@ -162,18 +175,20 @@ float tan(float x) noexcept {
 float asin(float x) noexcept {
   const double a = std::fabs(static_cast<double>(x));
   if (!(a <= 1.0)) return quietNaN();
-  if (a < kTiny) return x;
-  const double c = std::sqrt((1.0 - a) * (1.0 + a));  // cosine of the angle; both factors exact
-  const double r = a <= c ? atanRatio(a, c) : kPio2 - atanRatio(c, a);
+  if (a <= 0.5) return static_cast<float>(asinKernel(x));  // odd, so -0 stays -0
+  // Beyond 1/2: asin(a) = pi/2 - 2 asin(sqrt((1 - a) / 2)), where 1 - a is exact.
+  const double r = kPio2 - 2.0 * asinKernel(std::sqrt((1.0 - a) * 0.5));
   return static_cast<float>(x < 0.0f ? -r : r);
 }
 
 float acos(float x) noexcept {
-  const double a = std::fabs(static_cast<double>(x));
-  if (!(a <= 1.0)) return quietNaN();
-  const double s = std::sqrt((1.0 - a) * (1.0 + a));  // sine of the angle; both factors exact
-  const double r = s <= a ? atanRatio(s, a) : kPio2 - atanRatio(a, s);
-  return static_cast<float>(x < 0.0f ? kPi - r : r);
+  const double v = x;
+  if (!(std::fabs(v) <= 1.0)) return quietNaN();
+  // Near +-1: acos(v) = 2 asin(sqrt((1 - v) / 2)) and pi - 2 asin(sqrt((1 + v) / 2)), both exact
+  // in their small argument, so an angle near zero keeps its relative precision.
+  if (v > 0.5) return static_cast<float>(2.0 * asinKernel(std::sqrt((1.0 - v) * 0.5)));
+  if (v < -0.5) return static_cast<float>(kPi - 2.0 * asinKernel(std::sqrt((1.0 + v) * 0.5)));
+  return static_cast<float>(kPio2 - asinKernel(v));  // the kernel is odd: fine for -1/2 <= v < 0
 }
 
 float atan(float x) noexcept {

@@ -125,6 +125,8 @@ TEST(PortableMathTest, SweepsStayWithinOneUlp) {
   EXPECT_LE(worst, 1) << "atan2";
 }
 
+// A deliberate change to the functions changes the constant: take the new one from x86-64 and
+// let scripts/test-arm64 confirm it under qemu.
 TEST(PortableMathTest, OutputBitsAreTheSameOnEveryArchitecture) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a over every output's bits
   auto mix = [&h](float v) {
@@ -136,7 +138,7 @@ TEST(PortableMathTest, OutputBitsAreTheSameOnEveryArchitecture) {
   const std::vector<float> xs = sweep(10);
   for (std::size_t i = 0; i < xs.size(); i += 389)
     for (std::size_t j = 3; j < xs.size(); j += 401) mix(portable::atan2(xs[i], xs[j]));
-  EXPECT_EQ(h, 0xb5b35ae232f8051cull) << std::hex << "0x" << h;
+  EXPECT_EQ(h, 0xb645d58fb5edb6d8ull) << std::hex << "0x" << h;
 }
 
 }  // namespace
