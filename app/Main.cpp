@@ -9,10 +9,11 @@
 #include "app/GameScript.h"
 #include "app/RunReport.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "progress/PrefKeys.h"
+#include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   bool reportWritten = true;
 
   platform::AppHooks hooks;
+  hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
     // The settings the main menu loads before it starts a match (there is no menu scene yet).

@@ -16,9 +16,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
+#include "scenes/GameScene.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "snake/SnakeSteering.h"
 
 using platform::Color;
 using platform::Engine;
@@ -54,7 +56,7 @@ class SnakeDemoDirector : public platform::Component {
   void roam() {
     for (auto& r : roamers)
       if (Snake* s = r.get())
-        if (AI* ai = s->aiModule.get()) {
+        if (SnakeSteering* ai = s->aiModule.get()) {
           const float a = platform::Random::range(0.0f, 2.0f * platform::kPi);
           ai->direction = {platform::portable::sin(a), 0.0f, platform::portable::cos(a)};
         }
@@ -113,8 +115,9 @@ void buildSnakeDemo(Engine& e) {
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
   gm.IwontDie = true;
-  e.createObject("Virtualjoystick").addComponent<Virtualjoystick>();
+  auto& joystick = e.createObject("Virtualjoystick").addComponent<Virtualjoystick>();
   e.createObject("Population").addComponent<Population>();
+  connectMatch(gm, &joystick);
   addFloor(e);
 
   SnakeTemplateSettings playerSettings;

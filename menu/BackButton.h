@@ -18,7 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -30,7 +30,7 @@ class BackButton : public platform::Component {
 
   static inline platform::Ref<platform::GameObject> CurrentPopup;
   static inline std::vector<platform::Ref<platform::GameObject>> CurrentlyOpenedPopups;
-  static inline platform::UiEvent<> CloseCurrentPopupEvent;
+  static inline platform::Event<> CloseCurrentPopupEvent;
   static inline platform::Ref<BackButton> _instance;
   static void resetStatics();
 

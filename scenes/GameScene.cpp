@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
+#include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "match/NameLabels.h"
 #include "platform/core/Engine.h"
@@ -369,6 +371,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
   wireManager(gm, hud, arena);
+  connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;
   gm.playerBoosterSound = sound.loopSource;
@@ -384,4 +387,39 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   names.addComponent<NameLabels>();
 
   return &gm;
+}
+
+void connectMatch(GameManagerWrendle& manager, Virtualjoystick* joystick) {
+  const Ref<GameManagerWrendle> gm(&manager);
+  manager.snakeJoined.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeJoined(s);
+  });
+  manager.snakeJoined.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeJoined(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (FoodManager* food = FoodManager::instance.get()) food->dropSnakeBody(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeDied(s);
+  });
+  manager.snakeDied.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeDied(s);
+  });
+  manager.killedByPlayer.addListener([gm](Snake& s) {
+    if (gm) gm->onKilledByPlayer(s);
+  });
+  manager.snakeAte.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeAte(s);
+  });
+  if (joystick)
+    joystick->directionArrowShown.addListener([gm](bool shown) {
+      Snake* player = gm ? gm->MysnakeComponent.get() : nullptr;
+      if (!player) return;
+      if (shown) {
+        player->ShowDirectionArrowObj();
+      } else {
+        player->HideDirectionArrowObj();
+      }
+    });
 }

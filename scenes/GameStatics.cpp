@@ -8,18 +8,20 @@
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/StoreManager.h"
 #include "platform/core/Engine.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 
 void resetGameStatics() {
   GameManagerWrendle::resetStatics();
   Snake::resetStatics();
+  SnakeMatch::resetStatics();
   Population::resetStatics();
   FoodManager::resetStatics();
   PoolingSystem::resetStatics();

@@ -11,6 +11,7 @@
 #include "camera/DirectionArrowController.h"
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
+#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -318,6 +319,8 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   const int iconPx = pixels(icon);
   image(e, "Icon", button.transform(), {.size = {icon, icon}}, cached(4, iconPx, iconPx, [&] { return paintBolt(iconPx); }));
 
+  joystick.BoosterBtn = &button;
+  joystick.joyStickType = GameManagerWrendle::joyStickType;
   e.endBuild();
   out.group = &group;
   out.joystick = &joystick;

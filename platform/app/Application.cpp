@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,22 +12,25 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/app/FrameCapture.h"
+#include "platform/app/EngineModules.h"
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Capture.h"
-#include "platform/render/Png.h"
+#include "platform/net/Http.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/notify/Notifications.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
-#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -107,12 +111,35 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
+// Server addresses (settings file, then the command line), the installation's identifier and
+// whether addresses are really opened (never headless or under CI); due reminders are shown.
+void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
+  ServerSettings servers = loadServerSettings(g_dataDir);
+  if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
+  if (!options.imageServer.empty()) servers.imageServer = options.imageServer;
+  if (!options.shareServer.empty()) servers.shareServer = options.shareServer;
+  if (!options.caBundle.empty()) servers.caBundle = options.caBundle;
+  if (servers.offline()) {
+    logInfo("net: offline (no server address set)");
+  } else {
+    logInfo("net: promotion '%s', images '%s', shares '%s'", servers.promoUrl.c_str(), servers.imageServer.c_str(),
+            servers.shareServer.c_str());
+  }
+  setServerSettings(std::move(servers));
+  setDeviceInfo({loadOrCreateDeviceId(g_dataDir), identity.applicationId});
+  const char* ci = std::getenv("CI");
+  const bool underCi = ci && std::string_view(ci) == "true";
+  UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
+  (void)notifications().onLaunch();  // reminders that came due while the game was closed
+}
+
 }  // namespace
 
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
+  const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
   // A bad script is refused before anything starts.
   std::optional<ScriptPlayer> script;
   if (!options.script.empty()) {
@@ -129,7 +156,6 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       return ScriptPlayer::kBroken;
     }
   }
-
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -147,6 +173,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   g_dataDir = resolveDataDir(options, identity);
   setPreferences(PreferenceStore::open(g_dataDir.empty() ? std::string(":memory:") : g_dataDir + kPreferencesFile));
+  setUpNetworkServices(options, identity);
 
   std::uint64_t seed = options.seed.value_or(SDL_GetPerformanceCounter());
   Random::seed(seed);
@@ -154,52 +181,50 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   int exitCode = kExitOk;
   WindowPtr window;
+  // The back end first: the modules are installed with it.
+  std::unique_ptr<RenderBackend> backend;
+  SdlRenderBackend* sdlBackend = nullptr;
+  if (options.headless) {
+    if (!options.screenshot.empty() || (script && script->drawsFrames())) {
+      backend = SdlRenderBackend::offscreen(1280, 720);
+      if (!backend) {
+        logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
+        return kExitFailure;
+      }
+    } else {
+      backend = std::make_unique<NullRenderBackend>(1280, 720);
+    }
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
+    if (!window) {
+      logError("app: no window: %s (try --headless)", SDL_GetError());
+      return kExitFailure;
+    }
+    auto windowBackend = SdlRenderBackend::forWindow(window.get(), true);
+    if (!windowBackend) {
+      logError("app: no renderer for the window: %s", SDL_GetError());
+      return kExitFailure;
+    }
+    sdlBackend = windowBackend.get();
+    backend = std::move(windowBackend);
+  }
   {
     Engine engine;
     Time::setTargetFrameRate(60);
-    // Module order is the order of each frame's hooks: events first, capture before presenting.
+    installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
-    // Headless runs keep the pump without polling: a script feeds it the events a person would make.
-    SdlEventPump* pump = &engine.module<SdlEventPump>();
-    pump->setPolling(!options.headless);
-    (void)engine.module<InputModule>();
-    RenderModule& render = engine.module<RenderModule>();
-    SdlRenderBackend* sdlBackend = nullptr;
-
-    if (options.headless) {
-      if (capture.wantsLast() || (script && script->drawsFrames())) {
-        auto offscreen = SdlRenderBackend::offscreen(1280, 720);
-        if (!offscreen) {
-          logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
-          return kExitFailure;
-        }
-        render.setBackend(std::move(offscreen));
-      } else {
-        render.setBackend(std::make_unique<NullRenderBackend>(1280, 720));
-      }
-    } else {
-      Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
-      if (!window) {
-        logError("app: no window: %s (try --headless)", SDL_GetError());
-        return kExitFailure;
-      }
-      auto backend = SdlRenderBackend::forWindow(window.get(), true);
-      if (!backend) {
-        logError("app: no renderer for the window: %s", SDL_GetError());
-        return kExitFailure;
-      }
-      sdlBackend = backend.get();
-      render.setBackend(std::move(backend));
+    engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
+    SdlEventPump* pump = engine.findModule<SdlEventPump>();
+    if (pump && !options.headless) {
       pump->setWindow(window.get());
       SDL_Window* w = window.get();
       pump->setFullscreenHook([w] { toggleFullscreen(w); });
       pump->setResizeHook([sdlBackend] { sdlBackend->onResize(); });
       pump->addBeforeBackgroundListener([] { preferences().flush(); });
     }
-    (void)engine.module<UiModule>();
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);
@@ -227,7 +252,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) {
-        pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+        pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
       } else if (options.realtime) {
         pacer.wait(1.0 / 60.0);
       }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/net/ServerSettings.h"
+
 namespace platform {
 namespace {
 
@@ -91,6 +93,21 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.screenshot = *v;
         }
       }
+    } else if (name == "--promo-url" || name == "--image-server" || name == "--share-server" || name == "--ca-bundle") {
+      if (auto v = value()) {
+        const std::string_view key = name.substr(2);
+        if (const char* why = checkServerSetting(key, *v)) {
+          r.error = std::string(name) + " " + why + ", not '" + std::string(*v) + "'";
+        } else if (key == "promo-url") {
+          o.promoUrl = *v;
+        } else if (key == "image-server") {
+          o.imageServer = *v;
+        } else if (key == "share-server") {
+          o.shareServer = *v;
+        } else {
+          o.caBundle = *v;
+        }
+      }
     } else {
       r.error = "unknown option '" + std::string(arg) + "' (see --help)";
     }
@@ -120,7 +137,15 @@ const char* commandLineHelp() noexcept {
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"
          "  --realtime         pace headless frames to the wall clock, 60 a second\n"
+         "  --promo-url URL    address of the promotion document shown at launch\n"
+         "  --image-server URL screenshot server (uploads and deletes)\n"
+         "  --share-server URL server of the share links\n"
+         "  --ca-bundle FILE   trusted TLS roots (PEM); default: the system's\n"
          "  --help             show this text\n"
+         "\n"
+         "No server address set means offline. The same settings can be kept in settings.conf in the\n"
+         "data directory as lines 'promo-url = URL', 'image-server = URL', 'share-server = URL',\n"
+         "'ca-bundle = FILE' ('#' starts a comment); the command line wins.\n"
          "\n"
          "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n"
          "With --script: 0 the script ended, 1 an expectation failed, 2 a bad script line or\n"

@@ -23,6 +23,11 @@ struct AppOptions {
   std::string report;      // JSON summary written at exit; empty: none
   std::string script;      // commands to play the game by; empty: none
   bool realtime = false;   // headless frames paced to the wall clock
+  // Server addresses and TLS roots; empty: the settings file's value (see platform/net/ServerSettings.h).
+  std::string promoUrl;
+  std::string imageServer;
+  std::string shareServer;
+  std::string caBundle;
 };
 
 // The values --mode accepts.

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/app/FrameCapture.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -181,6 +181,7 @@ void SceneManager::build(int index) {
   scenes_[static_cast<std::size_t>(index)].build(engine_);
   engine_.endBuild();
   for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
+  sceneLoaded.invoke();
 }
 
 // ---- Engine -----------------------------------------------------------------------------
@@ -469,6 +470,13 @@ GameObject* Engine::findWithTag(const std::string& tag) const {
   for (auto& o : objects_)
     if (o && !o->destroyPending_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
   return nullptr;
+}
+
+std::vector<std::type_index> Engine::moduleOrder() const {
+  std::vector<std::type_index> order;
+  order.reserve(modules_.size());
+  for (const ModuleEntry& m : modules_) order.push_back(m.type);
+  return order;
 }
 
 std::size_t Engine::objectCount() const noexcept {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Check.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
@@ -31,7 +33,8 @@ namespace platform {
 
 class Engine;
 
-// A subsystem driven by the engine's frame; hooks run in module registration order.
+// A subsystem driven by the engine's frame; hooks run in module registration order, which one
+// function fixes for the whole program (installEngineModules, platform/app/EngineModules.h).
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
@@ -75,6 +78,10 @@ class SceneManager {
   int addLoadingListener(std::function<void(const std::string&)> fn);
   void removeLoadingListener(int id);
 
+  // After each scene build (its awakes done), after the modules heard of it. Listeners that
+  // outlive scenes (kept objects) remove themselves when destroyed.
+  Event<> sceneLoaded;
+
  private:
   friend class Engine;
   void applyPending();
@@ -107,8 +114,11 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine game code talks to (one at a time).
-  [[nodiscard]] static Engine& current() noexcept { return *current_; }
+  // The engine game code talks to (one at a time). Fatal when none exists.
+  [[nodiscard]] static Engine& current() noexcept {
+    if (!current_) checkFatal("Engine::current", "no engine exists");
+    return *current_;
+  }
   [[nodiscard]] static bool hasCurrent() noexcept { return current_ != nullptr; }
 
   // One frame with a real step of `realDelta` seconds.
@@ -155,14 +165,26 @@ class Engine {
   [[nodiscard]] Scheduler& scheduler() noexcept { return scheduler_; }
   [[nodiscard]] RoutineRunner& routines() noexcept { return routines_; }
 
-  template <class M>
-  M& module() {
-    for (auto& m : modules_)
-      if (m.type == std::type_index(typeid(M))) return static_cast<M&>(*m.module);
-    auto owned = std::make_unique<M>(*this);
+  // Adds a module at the end of the frame order. Installing is the job of one function
+  // (installEngineModules); a second module of one type is refused (checked) and the first returned.
+  template <class M, class... Args>
+  M& installModule(Args&&... args) {
+    if (M* existing = findModule<M>()) {
+      checkFailed("Engine::installModule", "the module is installed already");
+      return *existing;
+    }
+    auto owned = std::make_unique<M>(*this, std::forward<Args>(args)...);
     M& ref = *owned;
     modules_.push_back({std::type_index(typeid(M)), std::move(owned)});
     return ref;
+  }
+  // An installed module. Modules are never made on demand: a missing one is fatal (use
+  // findModule where the caller can do without).
+  template <class M>
+  M& module() const noexcept {
+    M* m = findModule<M>();
+    if (!m) checkFatal("Engine::module", "the module asked for is not installed (see installEngineModules)");
+    return *m;
   }
   template <class M>
   [[nodiscard]] M* findModule() const noexcept {
@@ -170,6 +192,17 @@ class Engine {
       if (m.type == std::type_index(typeid(M))) return static_cast<M*>(m.module.get());
     return nullptr;
   }
+  // findModule for a caller that needs the module: a missing one fails the check named `call`
+  // (null in release builds, where the caller then does nothing).
+  template <class M>
+  [[nodiscard]] M* requireModule(const char* call) const noexcept {
+    M* m = findModule<M>();
+    if (!m) checkFailed(call, "its engine module is not installed (see installEngineModules)");
+    return m;
+  }
+  [[nodiscard]] std::size_t moduleCount() const noexcept { return modules_.size(); }
+  // Registration (and so frame) order of the modules, by type.
+  [[nodiscard]] std::vector<std::type_index> moduleOrder() const;
 
   // Building a scene or template: awake and onEnable wait until the outermost build ends.
   void beginBuild() noexcept { ++building_; }

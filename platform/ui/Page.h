@@ -34,7 +34,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Easing.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 
@@ -62,8 +62,8 @@ struct PageTween {
 class Page final : public Component {
  public:
   Ref<GameObject> backdrop;  // dimmed and input-blocking; optional
-  UiEvent<> onOpened;        // after open() started the entrance
-  UiEvent<> onClosed;        // when the page has hidden (close() or hide())
+  Event<> onOpened;        // after open() started the entrance
+  Event<> onClosed;        // when the page has hidden (close() or hide())
 
   // Captures the rest value of `to`-less tweens from the object now: add tweens once the
   // subtree is laid out.

@@ -90,6 +90,13 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--report"}, "--report"},
       {{"--report="}, "--report"},
       {{"--headless", "--frames", "10", "--nope"}, "--nope"},
+      {{"--promo-url"}, "--promo-url"},
+      {{"--promo-url", "ftp://h/Apps.xml"}, "--promo-url"},
+      {{"--promo-url", "127.0.0.1:8000/Apps.xml"}, "--promo-url"},
+      {{"--image-server="}, "--image-server"},
+      {{"--image-server", "file:///tmp"}, "--image-server"},
+      {{"--share-server", "javascript:alert(1)"}, "--share-server"},
+      {{"--ca-bundle"}, "--ca-bundle"},
   };
   for (const Case& c : cases) {
     const CommandLineResult r = parse(c.args);
@@ -98,6 +105,22 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     EXPECT_FALSE(r.options.headless) << "a bad line yields no options";
   }
+}
+
+TEST(CommandLineTest, ServerAddressesAreTakenAndNamedInTheHelp) {
+  const CommandLineResult none = parse({});
+  EXPECT_TRUE(none.options.promoUrl.empty() && none.options.imageServer.empty() && none.options.shareServer.empty() &&
+              none.options.caBundle.empty());
+  const CommandLineResult r = parse({"--promo-url", "http://127.0.0.1:8000/Apps.xml", "--image-server=https://img.example",
+                                     "--share-server", "HTTPS://share.example/", "--ca-bundle", "/etc/ca.pem"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.promoUrl, "http://127.0.0.1:8000/Apps.xml");
+  EXPECT_EQ(r.options.imageServer, "https://img.example");
+  EXPECT_EQ(r.options.shareServer, "HTTPS://share.example/");
+  EXPECT_EQ(r.options.caBundle, "/etc/ca.pem");
+  const std::string help = commandLineHelp();
+  for (const char* option : {"--promo-url URL", "--image-server URL", "--share-server URL", "--ca-bundle FILE", "settings.conf"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

@@ -19,7 +19,7 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
 
   // Runs a fixture script (with @OUT@ standing for the scratch directory) in `scene`.
   int play(const std::string& fixture, const std::string& scene = "WidgetDemo") {
-    std::ifstream in(fs::path(TWISTREL_TEST_DATA) / "app" / "scripts" / fixture);
+    std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
     for (std::size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir.string());

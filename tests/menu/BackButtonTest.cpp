@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "menu/BackButton.h"
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiModule.h"
@@ -33,13 +34,11 @@ struct Popup {
 };
 
 struct StackWorld {
-  platform::Engine engine;
+  platform::EngineWithModules engine;
   BackButton* stack = nullptr;
   Popup settings, skins;
   StackWorld() {
     resetGameStatics();
-    engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    (void)engine.module<platform::UiModule>();
     engine.scenes().add("A", [this](platform::Engine& e) {
       settings.object = &e.createObject("settingsPage");
       skins.object = &e.createObject("upgradePage");

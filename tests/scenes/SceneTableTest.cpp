@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
@@ -21,10 +22,9 @@ void keepErrors(platform::LogLevel level, const char* message) {
 
 struct TableWorld {
   std::unique_ptr<platform::PreferenceStore> previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
-  platform::Engine engine;
+  GameEngine engine;
   TableWorld() {
     resetGameStatics();
-    engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
     registerScenes(engine);
   }
   ~TableWorld() {

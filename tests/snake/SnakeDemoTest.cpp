@@ -3,6 +3,7 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 #include "snake/SnakeTestWorld.h"
 
@@ -11,7 +12,7 @@ using platform::Vector3;
 TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
   resetGameStatics();
   {
-    platform::Engine engine;
+    GameEngine engine;
     registerScenes(engine);
     ASSERT_TRUE(engine.scenes().loadImmediate("SnakeDemo"));
     engine.runFrames(60);

@@ -7,6 +7,7 @@
 
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -72,7 +73,7 @@ TEST(ScriptPlayerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
 
 // A canvas with a button, a field, a label and an optional cover over the button.
 struct ScriptWorld {
-  Engine engine;
+  EngineWithModules engine;
   Button* button = nullptr;
   InputField* field = nullptr;
   GameObject* cover = nullptr;
@@ -81,8 +82,6 @@ struct ScriptWorld {
   std::unique_ptr<PreferenceStore> previous = setPreferences(PreferenceStore::openInMemory());
 
   ScriptWorld() {
-    engine.module<SdlEventPump>().setPolling(false);
-    engine.module<RenderModule>().setBackend(std::make_unique<NullRenderBackend>(1280, 720));
     UiModule& ui = engine.module<UiModule>();
     ui.addBackListener([this] { ++backs; });
     GameObject& canvas = engine.createObject("Canvas");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 
@@ -35,7 +36,7 @@ class ColliderTest : public ::testing::Test {
     out.swap(log);
     return out;
   }
-  Engine engine;
+  platform::EngineWithModules engine;
   std::vector<std::string> log;
 };
 

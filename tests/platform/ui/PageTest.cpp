@@ -2,6 +2,7 @@
 // once a page hides.
 #include <gtest/gtest.h>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Page.h"
@@ -17,7 +18,7 @@ struct Woken : Component {
 };
 
 struct PageWorld {
-  Engine engine;
+  EngineWithModules engine;
   Page* page = nullptr;
   GameObject* panel = nullptr;
   GameObject* okBtn = nullptr;
@@ -121,7 +122,7 @@ TEST(PageTest, HidingMidEntranceOrReopeningMidExitLeavesNothingBehind) {
 }
 
 TEST(PageTest, AlphaEntranceFadesTheObjectsOwnColour) {
-  Engine engine;
+  EngineWithModules engine;
   Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
   GameObject& root = uitest::makeWidget(engine, "Pop", canvas.transform(), {.size = {1280, 720}}, false);
   auto& page = root.addComponent<Page>();

@@ -1,4 +1,4 @@
-#include "platform/app/FrameCapture.h"
+#include "platform/render/FrameCapture.h"
 
 #include "platform/core/Log.h"
 #include "platform/render/Capture.h"

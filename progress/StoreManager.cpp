@@ -1,4 +1,4 @@
-#include "menu/StoreManager.h"
+#include "progress/StoreManager.h"
 
 #include <cmath>
 #include <limits>

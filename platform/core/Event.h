@@ -1,7 +1,9 @@
 #pragma once
-// A list of listeners, invoked in the order they were added. Listeners may add or remove
-// listeners while it is being invoked: additions wait for the next invoke, removals take effect
-// at once. Invoking allocates nothing.
+// The engine's one event type: a list of listeners, invoked in the order they were added. Widgets
+// raise their clicks and changes with it, the event pump its pauses, the game its news from one
+// layer to the one above. Listeners may add or remove listeners while it is being invoked:
+// additions wait for the next invoke, removals take effect at once. Main thread only; adding a
+// listener allocates, invoking does not.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -12,7 +14,7 @@ namespace platform {
 enum class ListenerId : std::uint32_t { None = 0 };
 
 template <class... Args>
-class UiEvent {
+class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
@@ -32,6 +34,7 @@ class UiEvent {
     added_.clear();
     settle();
   }
+  [[nodiscard]] bool empty() const noexcept { return listenerCount() == 0; }
   [[nodiscard]] std::size_t listenerCount() const noexcept {
     std::size_t n = added_.size();
     for (const auto& e : entries_) n += e.id != ListenerId::None;

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "menu/PrefKeys.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/StoreManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
 
 using platform::preferences;
 using platform::PreferenceStore;

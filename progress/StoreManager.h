@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 class StoreManager {
  public:

@@ -1,6 +1,8 @@
 #pragma once
-// Saves frames as PNG files. Install it before the render module: its end-of-frame step then
-// runs after drawing and before the render module presents (and so discards) the frame.
+// Saves frames as PNG files: the last of the run (the frame the engine quits in, or the frame
+// count asked for) and any frame asked for on the way (the scripted player's screenshots).
+// Installed just before the render module, so its end-of-frame step runs after drawing and
+// before the render module presents (and so discards) the frame. Idle until asked.
 #include <string>
 
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "menu/SETTINGUTILS.h"
+#include "progress/SETTINGUTILS.h"
 
 void SETTINGUTILS::GetSaved_MusicStatus() {
   if (PrefKeys::mkey.present()) {
@@ -31,6 +31,7 @@ void SETTINGUTILS::saveSoundKey() {
 }
 
 void SETTINGUTILS::SetSoundStatus() {
+  soundStatusApplied = true;
   if (applySoundStatus) applySoundStatus(music, sound);
 }
 
@@ -50,4 +51,5 @@ void SETTINGUTILS::resetStatics() {
   sound = false;
   Notification = false;
   Hint = false;
+  soundStatusApplied = false;
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 class SETTINGUTILS {
  public:
@@ -12,6 +12,9 @@ class SETTINGUTILS {
   static inline bool sound = false;  // one-shot and looped effects; after the first GetSaved_SoundStatus()
   static inline bool Notification = false;
   static inline bool Hint = false;
+  // Set by the first SetSoundStatus: from then on every sound player made takes its mute from
+  // music and sound when it is created, so switches read before the players exist still hold.
+  static inline bool soundStatusApplied = false;
   static constexpr std::string_view musicKEY = PrefKeys::mkey.name;
   static constexpr std::string_view soundKEY = PrefKeys::skey.name;
   static constexpr std::string_view NotifKey = PrefKeys::NotifKey.name;

@@ -1,4 +1,4 @@
-#include "menu/PrefKeys.h"
+#include "progress/PrefKeys.h"
 
 #include "platform/store/PreferenceStore.h"
 
