@@ -1,7 +1,7 @@
 // Unfused arithmetic in this file whatever the build flags say: a fused multiply-add rounds once
 // where a multiply and an add round twice, so where the CPU has one the same source would give
-// other bits. The build turns contraction off everywhere; this keeps these functions exact when
-// compiled by a build that forgot to.
+// other bits. The build turns contraction off everywhere; this keeps these functions' bits when a
+// build forgets to (clang's -ffp-contract=fast alone overrides it).
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
 #elif defined(__GNUC__)
@@ -34,8 +34,10 @@ constexpr double kPio2Hi = 0x1.921fb544p+0;
 constexpr double kPio2Lo = 0x1.0b4611a626331p-34;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kRoundShift = 0x1.8p52;  // adding and taking it away again rounds to an integer
-// Below this |x| the float nearest to sin, tan, asin and atan of x is x itself.
+// Below this |x| the float nearest to sin, tan and atan of x is x itself.
 constexpr double kTiny = 0x1p-12;
+// Up to here sin, cos and tan need no reduction (pi/4 rounded up).
+constexpr float kNoReduction = 0.7853982f;
 
 // 2/pi in binary, 288 bits after the point, most significant first; the zero word in front stands
 // for the bit positions at and before the point.
@@ -130,9 +132,9 @@ Reduced reduce(float x) noexcept {
   return std::fabs(x) < 0x1p20f ? reduceMedium(x) : reduceLarge(x);
 }
 
-// atan(n / d) for 0 <= n <= d, 0 < d < infinity, without dividing
-// first: c = k/8 is the eighth nearest to n/d, and atan(n/d) = atan(c) + atan(u) with
-// u = (n - c d) / (d + c n), |u| <= 1/16, where four Taylor terms leave an error below 2e-12.
+// atan(n / d) for 0 <= n <= d, 0 < d < infinity, without dividing first: c = k/8 is the eighth
+// nearest to n/d, and atan(n/d) = atan(c) + atan(u) with u = (n - c d) / (d + c n), |u| <= 1/16,
+// where four Taylor terms leave an error below 2e-12.
 double atanRatio(double n, double d) noexcept {
   int k = 0;
   for (int j = 1; j <= 8; ++j) k += 16.0 * n >= (2 * j - 1) * d ? 1 : 0;
@@ -148,7 +150,7 @@ float sin(float x) noexcept {
   const float ax = std::fabs(x);
   if (!(ax <= FLT_MAX)) return quietNaN();
   if (ax < kTiny) return x;
-  if (ax <= 0.7853982f) return static_cast<float>(sinKernel(x));
+  if (ax <= kNoReduction) return static_cast<float>(sinKernel(x));
   const Reduced q = reduce(x);
   const double v = (q.quadrant & 1u) ? cosKernel(q.r) : sinKernel(q.r);
   return static_cast<float>((q.quadrant & 2u) ? -v : v);
@@ -157,17 +159,17 @@ float sin(float x) noexcept {
 float cos(float x) noexcept {
   const float ax = std::fabs(x);
   if (!(ax <= FLT_MAX)) return quietNaN();
-  if (ax <= 0.7853982f) return static_cast<float>(cosKernel(x));
+  if (ax <= kNoReduction) return static_cast<float>(cosKernel(x));
   const Reduced q = reduce(x);
   const double v = (q.quadrant & 1u) ? sinKernel(q.r) : cosKernel(q.r);
-  return static_cast<float>((q.quadrant + 1u) & 2u ? -v : v);
+  return static_cast<float>(((q.quadrant + 1u) & 2u) != 0 ? -v : v);
 }
 
 float tan(float x) noexcept {
   const float ax = std::fabs(x);
   if (!(ax <= FLT_MAX)) return quietNaN();
   if (ax < kTiny) return x;
-  const Reduced q = ax <= 0.7853982f ? Reduced{x, 0u} : reduce(x);
+  const Reduced q = ax <= kNoReduction ? Reduced{x, 0u} : reduce(x);
   const double s = sinKernel(q.r), c = cosKernel(q.r);
   return static_cast<float>((q.quadrant & 1u) ? -c / s : s / c);
 }
