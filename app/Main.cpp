@@ -9,10 +9,13 @@
 #include "app/GameScript.h"
 #include "app/RunReport.h"
 #include "match/GameManagerWrendle.h"
+#include "platform/ads/AdProvider.h"
+#include "platform/ads/HouseAdProvider.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "progress/PrefKeys.h"
+#include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 
@@ -37,6 +40,13 @@ int main(int argc, char* argv[]) {
   if (options.help) {
     std::fputs(platform::commandLineHelp(), stdout);
     return platform::kExitOk;
+  }
+
+  // The advert provider before any scene: the advert manager asks it for adverts at creation.
+  if (options.ads == "none") {
+    (void)platform::setAdProvider(platform::makeNoAdProvider());
+  } else {
+    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
   }
 
   std::optional<RunReport> report;
@@ -67,5 +77,6 @@ int main(int argc, char* argv[]) {
   }
 
   const int code = platform::runApplication(options, registerScenes, sceneTable().front().name, {}, hooks);
+  (void)platform::setAdProvider(nullptr);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
@@ -350,6 +351,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   const Arena arena = buildArena(e, {}, &problem);
   if (!arena) return {};
 
+  (void)ensureAdManager(e);  // a match started directly, without the launch screen
   Hud hud = buildInterface(e);
   const SoundPlayers sound = addSoundPlayers(e, SoundScene::Game);
 

@@ -8,12 +8,17 @@
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
+#include "menu/RateManager.h"
+#include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
 #include "platform/core/Engine.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
+#include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
+#include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeMatch.h"
@@ -35,5 +40,10 @@ void resetGameStatics() {
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
   BackButton::resetStatics();
+  AdManager::resetStatics();
+  RatePopHandler::resetStatics();
+  RateManager::resetStatics();
+  ShareManager::resetStatics();
+  platform::UrlOpener::resetStatics();
   platform::Layers::reset();
 }

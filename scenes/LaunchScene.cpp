@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "scenes/Adverts.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/Widgets.h"
@@ -29,5 +30,6 @@ void buildLaunchScene(platform::Engine& e) {
   dimmer(e, "Background", root, palette::cover, true);
   label(e, "Title", root, {.position = {0, 30}, .size = {900, 120}}, "Twistrel", type::display - 40, palette::gold).outline = true;
   label(e, "Loading", root, {.position = {0, -70}, .size = {600, 50}}, "Loading...", type::body, palette::muted);
+  (void)ensureAdManager(e);  // kept for the whole run
   e.createObject("LaunchHandOff").addComponent<LaunchHandOff>();
 }

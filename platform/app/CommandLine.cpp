@@ -62,6 +62,16 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
         }
       }
+    } else if (name == "--ads") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* a : kAdProviders) known = known || *v == a;
+        if (known) {
+          o.ads = *v;
+        } else {
+          r.error = "--ads needs house or none, not '" + std::string(*v) + "'";
+        }
+      }
     } else if (name == "--help" || name == "-h") {
       flag();
       o.help = true;
@@ -141,6 +151,7 @@ const char* commandLineHelp() noexcept {
          "  --image-server URL screenshot server (uploads and deletes)\n"
          "  --share-server URL server of the share links\n"
          "  --ca-bundle FILE   trusted TLS roots (PEM); default: the system's\n"
+         "  --ads house|none   adverts: the game's own house adverts (default), or none ever loads\n"
          "  --help             show this text\n"
          "\n"
          "No server address set means offline. The same settings can be kept in settings.conf in the\n"

@@ -28,7 +28,11 @@ struct AppOptions {
   std::string imageServer;
   std::string shareServer;
   std::string caBundle;
+  std::string ads = "house";  // advert provider: one of kAdProviders
 };
+
+// The values --ads accepts: the game's own house adverts, or none that ever load.
+inline constexpr const char* kAdProviders[] = {"house", "none"};
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};

@@ -22,6 +22,7 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_TRUE(empty.options.mode.empty());
   EXPECT_FALSE(empty.options.autopilot);
   EXPECT_TRUE(empty.options.report.empty());
+  EXPECT_EQ(empty.options.ads, "house");
 
   const CommandLineResult all = parse({"--headless", "--frames", "120", "--seed", "18446744073709551615", "--scene",
                                        "GameScene", "--data-dir", "/tmp/d", "--screenshot", "out.png", "--fullscreen"});
@@ -46,6 +47,12 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(match.options.mode, "battle");
   EXPECT_TRUE(match.options.autopilot);
   EXPECT_EQ(match.options.report, "run.json");
+
+  for (const char* ads : kAdProviders) {
+    const CommandLineResult r = parse({"--ads", ads});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.ads, ads);
+  }
 }
 
 TEST(CommandLineTest, EveryMatchKindIsAccepted) {
@@ -89,6 +96,8 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--autopilot=1"}, "--autopilot"},
       {{"--report"}, "--report"},
       {{"--report="}, "--report"},
+      {{"--ads"}, "--ads"},
+      {{"--ads", "admob"}, "--ads"},
       {{"--headless", "--frames", "10", "--nope"}, "--nope"},
       {{"--promo-url"}, "--promo-url"},
       {{"--promo-url", "ftp://h/Apps.xml"}, "--promo-url"},
