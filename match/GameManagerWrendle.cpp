@@ -7,6 +7,10 @@
 
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -255,9 +259,18 @@ void GameManagerWrendle::onSnakeDied(Snake& snake) {
       snake.gameObject().setActive(false);
       return;
     }
-    // The continue offer, once per match: the snake stays active and dying until it is revived
-    // (ResetGame) or the offer is declined.
+    // The continue offer, once per match: the snake stays active and dying until the continue
+    // page revives it (ResetGame) or ends the match on the result page.
+    ResumePage* offer = ResumePage::instance.get();
+    if (!offer) {
+      // A scene without the page: no offer rather than a match that never ends.
+      IsEnableWatchVideoToResume = false;
+      invoke("openResultPage", kResultPageDelay, [this] { openResultPage(); });
+      snake.gameObject().setActive(false);
+      return;
+    }
     isPlayerBlasted = true;
+    offer->Open();
     IsEnableWatchVideoToResume = false;
     return;
   }
@@ -400,7 +413,8 @@ void GameManagerWrendle::checkTargetKills() {
   if (enemiesKilledCount >= enemyKillsTarget) showTargetReached();
 }
 
-// Stores the progress of a finished challenge and sets the flags of one; no popup is shown here.
+// Stores the progress of a finished challenge, sets its flags and opens its popup: the level-up
+// popup after a kill target, the target-complete popup after the others.
 void GameManagerWrendle::showTargetReached() {
   if (isPlayerBlasted) return;
   isTargetReached = true;
@@ -419,6 +433,11 @@ void GameManagerWrendle::showTargetReached() {
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
   cameFromPlayArea = true;
   closePage(pausePop, false);
+  if (challengeModeType == 3) {
+    if (LevelUpPop* pop = LevelUpPop::mee.get()) pop->Open();
+  } else if (TargetCompletePop* pop = TargetCompletePop::mee.get()) {
+    pop->Open();
+  }
 }
 
 // ---- leaderboard and battle counters ------------------------------------------------------
@@ -514,8 +533,7 @@ void GameManagerWrendle::pauseYesClick() {
   openResultPage();
 }
 
-// Ends the match and stores its results; the match then stays on its last frame with the player
-// blasted (no page is opened here).
+// Ends the match, stores its results and opens the result page.
 void GameManagerWrendle::openResultPage() {
   if (IsOpenResultPageCalled) return;
   if (isBattleMode) SetSnakesListBattleMode();
@@ -534,6 +552,9 @@ void GameManagerWrendle::openResultPage() {
   cameFromPlayArea = true;
   closePage(pausePop, false);
   IsOpenResultPageCalled = true;
+  // The online match with a captured screenshot ends here as well: there is no share popup yet
+  // to offer the picture, and the result page is where its coins are credited.
+  if (ResultPage* page = ResultPage::mee.get()) page->Open();
 }
 
 void GameManagerWrendle::captureScreenShot() { startCoroutine(takeScreenshot()); }

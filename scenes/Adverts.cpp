@@ -97,8 +97,10 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   const bool rewarded = kind == HouseAdKind::Rewarded;
   platform::Canvas& c = canvas(e, "HouseAd", kHouseAdOrder);
   Transform& root = c.transform();
-  dimmer(e, "Backdrop", root, palette::cover, true);
-  Image& card = panel(e, "Card", root, {.size = {1100, 620}}, Color::lerp(palette::panelSolid, p.face, 0.28f), 40);
+  // One opaque full-screen face: the card hides the game entirely, and an opaque fill is the
+  // cheapest thing a software renderer draws.
+  Image& face = dimmer(e, "Backdrop", root, Color::lerp(palette::cover, p.face, 0.22f).withAlpha(1.0f), true);
+  GameObject& card = widget(e, "Card", face.transform(), {.size = {1100, 620}});
   Transform& t = card.transform();
 
   Image& badge = panel(e, "AdBadge", t, {.anchor = {0, 1}, .position = {30, -26}, .size = {64, 34}}, palette::gold, 17);
@@ -115,8 +117,9 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   snakeArt(e, art.transform(), p, 11, 64.0f, true);
 
   Image& cta = panel(e, "PlayNow", t, {.anchor = {0.5f, 0}, .position = {0, rewarded ? 92.0f : 60.0f}, .size = {380, 64}}, p.face, 30);
-  caption(e, cta.transform(), "Play it from the menu", type::label, palette::white).outline = true;
-  platform::Tween::scale(cta.gameObject(), {1.06f, 1.06f, 1.0f}, 0.7f)
+  Label& ctaText = caption(e, cta.transform(), "Play it from the menu", type::label, palette::white);
+  ctaText.outline = true;
+  platform::Tween::scale(ctaText.gameObject(), {1.08f, 1.08f, 1.0f}, 0.7f)
       .setEase(platform::Ease::EaseOutQuad)
       .setLoopPingPong()
       .setIgnoreTimeScale();
@@ -127,6 +130,7 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
                        palette::cover.withAlpha(0.8f));
   out.countdown = &caption(e, timer.transform(), rewarded ? "5" : "2", type::label, palette::gold);
   out.countdown->gameObject().setName("HouseAdCountdown");
+  out.countdownBox = &timer.gameObject();
   platform::Button& close = button(e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -26}, .size = {128, 56}},
                                    {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 28});
   out.close = &close;

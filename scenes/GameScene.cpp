@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/ClosingPages.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "scenes/SoundBank.h"
@@ -295,6 +296,7 @@ Hud buildInterface(Engine& e) {
   buildBattleOverlay(e, root, hud);
   buildResumeCountDown(e, root, hud);
   buildNoNet(e, root, hud);
+  buildClosingPages(e, root);
   buildLoading(e, root, hud);
   return hud;
 }

@@ -7,6 +7,10 @@
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
 #include "menu/BackButton.h"
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
@@ -41,6 +45,10 @@ void resetGameStatics() {
   StoreManager::resetStatics();
   BackButton::resetStatics();
   AdManager::resetStatics();
+  ResumePage::resetStatics();
+  ResultPage::resetStatics();
+  TargetCompletePop::resetStatics();
+  LevelUpPop::resetStatics();
   RatePopHandler::resetStatics();
   RateManager::resetStatics();
   ShareManager::resetStatics();

@@ -12,12 +12,27 @@
 
 namespace tapkit {
 
-// The one object named `name` that is active in the hierarchy; null when none (or several).
+// Whether `o` is named by `path`: its name, or "Parent/Child" with direct parents.
+inline bool named(const platform::GameObject& o, std::string_view path) {
+  const platform::GameObject* at = &o;
+  while (true) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!at || at->name() != last) return false;
+    if (slash == std::string_view::npos) return true;
+    path = path.substr(0, slash);
+    const platform::Transform* parent = at->transform().parent();
+    at = parent ? &parent->gameObject() : nullptr;
+  }
+}
+
+// The one object named `name` (or a Parent/Child path) that is active in the hierarchy; null
+// when none (or several).
 inline platform::GameObject* shown(const platform::Engine& e, std::string_view name) {
   platform::GameObject* found = nullptr;
   int count = 0;
   e.forEachObject([&](platform::GameObject& o) {
-    if (o.name() == name && o.activeInHierarchy()) {
+    if (named(o, name) && o.activeInHierarchy()) {
       found = &o;
       ++count;
     }
@@ -29,7 +44,7 @@ inline platform::GameObject* shown(const platform::Engine& e, std::string_view n
 inline platform::GameObject* any(const platform::Engine& e, std::string_view name) {
   platform::GameObject* found = nullptr;
   e.forEachObject([&](platform::GameObject& o) {
-    if (!found && o.name() == name) found = &o;
+    if (!found && named(o, name)) found = &o;
   });
   return found;
 }

@@ -137,7 +137,9 @@ class HouseAdPlayer final : public Component {
     if (Label* l = card_.countdown.get(); l && seconds != shownSeconds_) {
       shownSeconds_ = seconds;
       if (kind_ == HouseAdKind::Interstitial && seconds == 0) {
-        l->gameObject().setActive(false);  // closable now: the close button says the rest
+        // Closable now: the close button says the rest.
+        GameObject* box = card_.countdownBox.get();
+        (box ? *box : l->gameObject()).setActive(false);
       } else {
         char text[16];
         const int n = std::snprintf(text, sizeof text, "%d", seconds);

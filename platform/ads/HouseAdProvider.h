@@ -42,6 +42,7 @@ struct HouseAdCard {
   Ref<GameObject> root;
   Ref<Button> close;       // the player's way out
   Ref<Label> countdown;    // whole seconds left: of the video, or until the card may close
+  Ref<GameObject> countdownBox;  // hidden with the countdown once an interstitial may close
   Ref<Image> progress;     // fill 0..1 of the video (rewarded)
 };
 
