@@ -8,9 +8,25 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // The shell words that start the built executable: through the emulator when cross-compiled.
 inline std::string binaryCommand() { return std::string(TWISTREL_EMULATOR) + "'" + TWISTREL_BINARY + "'"; }
+
+// The same as separate arguments, for starting it without a shell (TWISTREL_EMULATOR holds each
+// word in single quotes).
+inline std::vector<std::string> binaryArgv() {
+  std::vector<std::string> words;
+  const std::string emulator = TWISTREL_EMULATOR;
+  std::size_t open = emulator.find('\'');
+  while (open != std::string::npos) {
+    const std::size_t close = emulator.find('\'', open + 1);
+    words.push_back(emulator.substr(open + 1, close - open - 1));
+    open = emulator.find('\'', close + 1);
+  }
+  words.emplace_back(TWISTREL_BINARY);
+  return words;
+}
 
 struct BinaryRun {
   // A fresh directory under the system's temporary one, named after `tag` and this process.
