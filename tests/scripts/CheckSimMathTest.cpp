@@ -2,33 +2,18 @@
 // simulation code calls the C library's math.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "scripts/SourceCheck.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Checked {
-  int code = -1;
-  std::string output;
-};
-
-Checked check(const fs::path& root) {
-  const std::string cmd = std::string("bash '") + TWISTREL_SOURCE_DIR + "/scripts/check-sim-math' '" + root.string() + "' 2>&1";
-  Checked c;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) c.output += buf;
-    const int status = pclose(p);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return c;
-}
+Checked check(const fs::path& root) { return runSourceCheck("check-sim-math", root); }
 
 TEST(CheckSimMathTest, TheSourceTreePasses) {
   const Checked c = check(TWISTREL_SOURCE_DIR);
