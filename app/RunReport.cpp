@@ -11,6 +11,7 @@
 #include "app/AllocCounter.h"
 #include "arena/Food.h"
 #include "match/GameManagerWrendle.h"
+#include "match/StateHash.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
@@ -176,6 +177,7 @@ bool RunReport::write(platform::Engine& engine) const {
                measured > 0 ? static_cast<double>(allocsAfterWarmup_) / measured : 0.0);
   std::fprintf(f, "  \"framesWithAllocationsAfterWarmup\": %d,\n", framesWithAllocs_);
   std::fprintf(f, "  \"maxAllocationsInAFrameAfterWarmup\": %llu,\n", static_cast<unsigned long long>(maxAllocsInFrame_));
+  std::fprintf(f, "  \"stateHash\": \"%s\",\n", stateHashText(matchStateHash(engine)).c_str());
   std::fprintf(f, "  \"computerSnakesAlive\": %d,\n", computerSnakes);
   std::fprintf(f, "  \"permanentPellets\": %d,\n", permanent);
   std::fprintf(f, "  \"droppedPelletsLying\": %d,\n", dropped);

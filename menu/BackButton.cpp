@@ -34,7 +34,7 @@ void BackButton::awake() {
     backListener_ = ui->addBackListener([self = platform::Ref<BackButton>(this)] {
       if (BackButton* b = self.get()) b->onBackKey();
     });
-  loadingListener_ = engine.scenes().addLoadingListener([self = platform::Ref<BackButton>(this)](const std::string&) {
+  loadingListener_ = engine.scenes().sceneLoading.addListener([self = platform::Ref<BackButton>(this)](const std::string&) {
     if (BackButton* b = self.get()) b->OnSceneLoaded();
   });
 }
@@ -43,7 +43,7 @@ void BackButton::onDestroy() {
   if (!registered_) return;
   platform::Engine& engine = gameObject().engine();
   if (auto* ui = engine.findModule<platform::UiModule>()) ui->removeBackListener(backListener_);
-  engine.scenes().removeLoadingListener(loadingListener_);
+  engine.scenes().sceneLoading.removeListener(loadingListener_);
   if (_instance.get() == this) _instance.reset();
 }
 

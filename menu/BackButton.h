@@ -68,6 +68,6 @@ class BackButton : public platform::Component {
 
  private:
   platform::ListenerId backListener_ = platform::ListenerId::None;
-  int loadingListener_ = 0;
+  platform::ListenerId loadingListener_{};
   bool registered_ = false;
 };

@@ -50,8 +50,8 @@ std::string nameListProblem(const NameList& list, int required) {
   if (!list.error.empty()) return "arena: " + list.error;
   const auto entries = static_cast<int>(splitNameList(list.text).size());
   if (entries >= required) return {};
-  return "arena: name list \"" + list.source + "\" has " + std::to_string(entries) + " entries; it needs at least " +
-         std::to_string(required);
+  return "arena: name list \"" + list.source + "\" (" + platform::assetPath(list.source) + ") has " +
+         std::to_string(entries) + " entries; it needs at least " + std::to_string(required);
 }
 
 std::string snakeTemplateProblem(Engine& engine, const Template& t) {

@@ -351,7 +351,10 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMatchQualityLevel);
   std::string problem;
   const Arena arena = buildArena(e, {}, &problem);
-  if (!arena) return {};
+  if (!arena) {
+    e.scenes().refuse(problem);
+    return {};
+  }
 
   (void)ensureAdManager(e);  // a match started directly, without the launch screen
   Hud hud = buildInterface(e);

@@ -20,8 +20,8 @@ inline constexpr const char* kGameSceneName = "GameScene";
 // Points the player's snake starts with; the leaderboard finds the player at size + 200.
 inline constexpr int kPlayerStartingPoints = 200;
 
-// Builds the match into the scene being loaded; returns its manager (empty when the arena's
-// configuration was refused, which is logged).
+// Builds the match into the scene being loaded; returns its manager. A refused arena (a name list
+// missing or too short) refuses the scene load with the reason, which names the file.
 platform::Ref<GameManagerWrendle> buildGameScene(platform::Engine& engine);
 // Connects the news of the match's lower layers to their listeners above, each event's listeners
 // in the order their effects happen:

@@ -21,7 +21,7 @@
 namespace platform {
 class AudioSource;
 class Image;
-class Material;
+struct Material;
 class Transform;
 }  // namespace platform
 

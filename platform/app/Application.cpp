@@ -1,8 +1,10 @@
 #include "platform/app/Application.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,11 @@
 #include <system_error>
 
 #include "platform/app/EngineModules.h"
+#include "platform/app/ErrorScreen.h"
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/SdlHandles.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,11 +49,6 @@ void sdlLogSink(LogLevel level, const char* message) {
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", message);
   }
 }
-
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const noexcept { SDL_DestroyWindow(w); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 // SDL from init to quit, with the log routed to it meanwhile.
 struct SdlSession {
@@ -133,6 +133,45 @@ void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity
   (void)notifications().onLaunch();  // reminders that came due while the game was closed
 }
 
+// The registered scene names, comma-separated, when `scene` is not one of them; empty otherwise.
+std::string sceneNamesIfMissing(const std::function<void(Engine&)>& registerScenes, const std::string& scene) {
+  Engine probe;  // holds the scene table only
+  registerScenes(probe);
+  SceneManager& scenes = probe.scenes();
+  if (scenes.indexOf(scene) >= 0) return {};
+  std::string names;
+  for (int i = 0; i < scenes.sceneCount(); ++i) names += (i ? ", " : "") + scenes.nameOf(i);
+  return names.empty() ? std::string("(none)") : names;
+}
+
+// SIGINT and SIGTERM raise a flag the main loop reads after each frame, while installed.
+class StopOnSignals {
+ public:
+  explicit StopOnSignals(bool install) : installed_(install) {
+    if (!installed_) return;
+    g_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int sig) { g_signal = sig; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopOnSignals() {
+    if (!installed_) return;
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+  [[nodiscard]] static int received() noexcept { return g_signal; }
+
+ private:
+  static inline volatile std::sig_atomic_t g_signal = 0;
+  bool installed_;
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
 }  // namespace
 
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
@@ -140,6 +179,13 @@ const std::string& appDataDirectory() noexcept { return g_dataDir; }
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
   const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
+  const std::string scene = options.scene.empty() ? startScene : options.scene;
+  // A scene that does not exist is refused before anything is made (the data directory, the store).
+  if (const std::string names = sceneNamesIfMissing(registerScenes, scene); !names.empty()) {
+    std::fprintf(stderr, "twistrel: --scene: no scene named '%s'; the scenes are: %s\n", scene.c_str(), names.c_str());
+    return options.scene.empty() ? kExitFailure : kExitUsage;
+  }
+  if (!options.assets.empty()) setAssetBase(options.assets);
   // A bad script is refused before anything starts.
   std::optional<ScriptPlayer> script;
   if (!options.script.empty()) {
@@ -228,20 +274,31 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);
-    const std::string scene = options.scene.empty() ? startScene : options.scene;
-    if (engine.scenes().indexOf(scene) < 0) {
-      std::fprintf(stderr, "twistrel: --scene: no scene named '%s'\n", scene.c_str());
-      return options.scene.empty() ? kExitFailure : kExitUsage;
-    }
+    // A scene that cannot be built ends a headless run with its reason; a window shows it.
+    std::string failure;
+    bool failureShown = false;
+    engine.scenes().buildFailed.addListener([&failure](const std::string& why) { failure = why; });
+    auto failed = [&]() {
+      if (failure.empty() || failureShown) return !failure.empty();
+      failureShown = true;
+      std::fprintf(stderr, "twistrel: %s\n", failure.c_str());
+      if (!options.headless) showErrorScreen(engine, failure);
+      return true;
+    };
     if (hooks.beforeStartScene) hooks.beforeStartScene(engine);
-    engine.scenes().loadImmediate(scene);
-    if (hooks.afterStartScene) hooks.afterStartScene(engine);
+    const bool started = engine.scenes().loadImmediate(scene);
+    failed();
+    if (started && hooks.afterStartScene) hooks.afterStartScene(engine);
 
+    // Ctrl-C or a termination request ends a headless run at the end of a frame, as closing the
+    // window ends a windowed one (SDL turns the signals into a quit event there).
+    const StopOnSignals signals(options.headless);
+    if (options.headless && started) logInfo("app: running headless; SIGINT or SIGTERM stops it at the end of a frame");
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();
-    while (!engine.quitRequested()) {
-      if (script && !script->beforeFrame(engine)) break;
+    while (!engine.quitRequested() && !(options.headless && failed())) {
+      if (started && script && !script->beforeFrame(engine)) break;
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
@@ -249,7 +306,12 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         engine.tick(begin - last);
         last = begin;
       }
-      if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      if (started && hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      if (failed() && options.headless) break;
+      if (StopOnSignals::received() != 0) {
+        logInfo("app: stopping on signal %d", StopOnSignals::received());
+        break;
+      }
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) {
         pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
@@ -257,9 +319,10 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         pacer.wait(1.0 / 60.0);
       }
     }
-    if (hooks.beforeShutdown) hooks.beforeShutdown(engine);
+    if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
     if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
-    if (script && exitCode == kExitOk) {
+    if (!failure.empty()) exitCode = kExitFailure;
+    if (script && started && exitCode == kExitOk) {
       if (!script->finished()) {
         std::fprintf(stderr, "twistrel: the run ended before the script did\n");
         exitCode = ScriptPlayer::kFailed;

@@ -87,7 +87,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" || name == "--script") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" || name == "--script" ||
+               name == "--assets") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -99,6 +100,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.report = *v;
         } else if (name == "--script") {
           o.script = *v;
+        } else if (name == "--assets") {
+          o.assets = *v;
         } else {
           o.screenshot = *v;
         }
@@ -152,13 +155,15 @@ const char* commandLineHelp() noexcept {
          "  --share-server URL server of the share links\n"
          "  --ca-bundle FILE   trusted TLS roots (PEM); default: the system's\n"
          "  --ads house|none   adverts: the game's own house adverts (default), or none ever loads\n"
+         "  --assets DIR       read the game's data files from DIR (default: assets/ beside the program)\n"
          "  --help             show this text\n"
          "\n"
          "No server address set means offline. The same settings can be kept in settings.conf in the\n"
          "data directory as lines 'promo-url = URL', 'image-server = URL', 'share-server = URL',\n"
          "'ca-bundle = FILE' ('#' starts a comment); the command line wins.\n"
          "\n"
-         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n"
+         "Exit codes: 0 done (also when stopped by Ctrl-C or a termination signal), 1 the run failed\n"
+         "(no display, no font, a data file missing or unusable), 2 bad command line.\n"
          "With --script: 0 the script ended, 1 an expectation failed, 2 a bad script line or\n"
          "an unknown object.\n";
 }

@@ -29,6 +29,7 @@ struct AppOptions {
   std::string shareServer;
   std::string caBundle;
   std::string ads = "house";  // advert provider: one of kAdProviders
+  std::string assets;      // folder of the game's data files; empty: assets/ beside the executable
 };
 
 // The values --ads accepts: the game's own house adverts, or none that ever load.
@@ -51,7 +52,7 @@ struct CommandLineResult {
 
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // start-up failed (no font, no display)
+inline constexpr int kExitFailure = 1;   // the run failed (no font, no display, a data file missing)
 inline constexpr int kExitUsage = 2;     // bad command line
 
 }  // namespace platform

@@ -149,7 +149,7 @@ bool SceneManager::loadImmediate(const std::string& name) {
   }
   engine_.unloadSceneObjects();
   build(i);
-  return true;
+  return failure_.empty();
 }
 
 void SceneManager::applyPending() {
@@ -160,26 +160,26 @@ void SceneManager::applyPending() {
   build(i);
 }
 
-int SceneManager::addLoadingListener(std::function<void(const std::string&)> fn) {
-  loadingListeners_.emplace_back(nextListener_, std::move(fn));
-  return nextListener_++;
-}
-
-void SceneManager::removeLoadingListener(int id) {
-  std::erase_if(loadingListeners_, [id](const auto& l) { return l.first == id; });
+void SceneManager::refuse(std::string reason) {
+  if (failure_.empty()) failure_ = reason.empty() ? std::string("the scene could not be built") : std::move(reason);
 }
 
 void SceneManager::build(int index) {
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
-  // A copy: a listener may remove itself.
-  const auto listeners = loadingListeners_;
-  for (const auto& l : listeners) l.second(activeName_);
+  failure_.clear();
+  sceneLoading.invoke(activeName_);
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
   engine_.endBuild();
+  if (!failure_.empty()) {
+    logError("scene: '%s' was not built: %s", activeName_.c_str(), failure_.c_str());
+    engine_.unloadSceneObjects();
+    buildFailed.invoke(failure_);
+    return;
+  }
   for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
   sceneLoaded.invoke();
 }

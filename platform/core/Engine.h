@@ -62,7 +62,7 @@ class SceneManager {
   void load(const std::string& name);
   void load(int buildIndex);
   void reload();
-  // Builds the scene now (start-up and tests).
+  // Builds the scene now (start-up and tests); false for an unknown name or a refused build.
   bool loadImmediate(const std::string& name);
   [[nodiscard]] const std::string& activeSceneName() const noexcept { return activeName_; }
   [[nodiscard]] int activeSceneIndex() const noexcept { return activeIndex_; }
@@ -72,15 +72,21 @@ class SceneManager {
   [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
   [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
   [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
-  // Called with the new scene's name on every load, after the old scene's objects are gone and
-  // before the new one is built (state kept across loads that names scene objects resets here).
-  // The id removes the listener.
-  int addLoadingListener(std::function<void(const std::string&)> fn);
-  void removeLoadingListener(int id);
+  // With the new scene's name on every load, after the old scene's objects are gone and before
+  // the new one is built (state kept across loads that names scene objects resets here).
+  Event<const std::string&> sceneLoading;
 
   // After each scene build (its awakes done), after the modules heard of it. Listeners that
   // outlive scenes (kept objects) remove themselves when destroyed.
   Event<> sceneLoaded;
+
+  // For a scene builder that cannot build its scene (a data file missing or refused): the load
+  // fails with `reason`. What the builder made is removed once it returns, and buildFailed is
+  // raised instead of sceneLoaded.
+  void refuse(std::string reason);
+  // Why the last load failed; empty when it succeeded.
+  [[nodiscard]] const std::string& failure() const noexcept { return failure_; }
+  Event<const std::string&> buildFailed;
 
  private:
   friend class Engine;
@@ -88,12 +94,11 @@ class SceneManager {
   void build(int index);
   Engine& engine_;
   std::vector<SceneDefinition> scenes_;
-  std::vector<std::pair<int, std::function<void(const std::string&)>>> loadingListeners_;
-  int nextListener_ = 1;
   std::string activeName_;
   int activeIndex_ = -1;
   int pending_ = -1;
   int loadCount_ = 0;
+  std::string failure_;
 };
 
 // Layer names 0..31, shared by the process.

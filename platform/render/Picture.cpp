@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/assets/SdlHandles.h"
+
 namespace platform {
 
 namespace {
@@ -63,22 +65,19 @@ PictureHeader jpegHeader(std::span<const std::uint8_t> b) {
 // formats that match anywhere in the bytes (an "<svg" inside a JPEG), which we do not take in.
 std::shared_ptr<Texture> decodeAs(PictureFormat format, std::span<const std::uint8_t> bytes, std::string name) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
-  SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const RWopsPtr src(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
   if (!src) return nullptr;
-  SDL_Surface* loaded = format == PictureFormat::Png ? IMG_LoadPNG_RW(src) : IMG_LoadJPG_RW(src);
-  SDL_RWclose(src);
+  const SurfacePtr loaded(format == PictureFormat::Png ? IMG_LoadPNG_RW(src.get()) : IMG_LoadJPG_RW(src.get()));
   if (!loaded) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  const SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!rgba) return nullptr;
   auto texture = Texture::create(rgba->w, rgba->h, std::move(name));
   const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-  SDL_LockSurface(rgba);
+  SDL_LockSurface(rgba.get());
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(texture->data() + static_cast<std::size_t>(y) * row,
                 static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  SDL_UnlockSurface(rgba.get());
   texture->markDirty();
   return texture;
 }

@@ -13,7 +13,7 @@ namespace platform {
 struct SdlRenderBackend::Upload {
   SdlRenderBackend* owner = nullptr;
   const Texture* texture = nullptr;
-  SDL_Texture* sdl = nullptr;
+  TexturePtr sdl;
   std::size_t index = 0;  // position in owner->uploads_
   int width = 0;
   int height = 0;
@@ -74,22 +74,21 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int hei
     logError("RENDER: offscreen size %dx%d is empty", width, height);
     return nullptr;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!s) {
     logError("RENDER: offscreen surface: %s", SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s.get());
   if (!r) {
     logError("RENDER: software renderer: %s", SDL_GetError());
-    SDL_FreeSurface(s);
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, s, nullptr));
+  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, s.release(), nullptr));
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
-    : renderer_(renderer), surface_(surface), window_(window) {
+    : renderer_(renderer), surface_(surface), rendererOwner_(renderer), window_(window) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   // ARGB8888 is what the software renderer's surfaces use, so its blits take the fast paths;
@@ -102,15 +101,13 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface,
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (Upload* u : uploads_) {
-    if (u->sdl) SDL_DestroyTexture(u->sdl);
+    u->sdl.reset();
     u->texture->backendTexture = nullptr;
     u->texture->backendOwner = nullptr;
     u->texture->backendRelease = nullptr;
     delete u;
   }
   uploads_.clear();
-  SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlRenderBackend::onResize() {
@@ -182,7 +179,6 @@ void SdlRenderBackend::releaseUpload(void* upload) {
 }
 
 void SdlRenderBackend::forget(Upload* u) {
-  if (u->sdl) SDL_DestroyTexture(u->sdl);
   const std::size_t i = u->index;
   uploads_[i] = uploads_.back();
   uploads_[i]->index = i;
@@ -193,8 +189,7 @@ void SdlRenderBackend::forget(Upload* u) {
 bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
   const int w = t.width(), h = t.height();
   if (!u.sdl || u.width != w || u.height != h) {
-    if (u.sdl) SDL_DestroyTexture(u.sdl);
-    u.sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+    u.sdl.reset(SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h));
     u.width = w;
     u.height = h;
     if (!u.sdl) {
@@ -203,17 +198,17 @@ bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
     }
     u.r = u.g = u.b = u.a = 255;
     u.blend = SDL_BLENDMODE_BLEND;
-    SDL_SetTextureBlendMode(u.sdl, u.blend);
+    SDL_SetTextureBlendMode(u.sdl.get(), u.blend);
     // Linear filtering with blending makes the software renderer stage every copy through
     // temporary surfaces; it draws nearest texels.
     u.smooth = t.smooth && !software_;
-    SDL_SetTextureScaleMode(u.sdl, u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(u.sdl.get(), u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (t.pixels().size() < bytes) return false;
   if (convertScratch_.size() < bytes) convertScratch_.resize(bytes);
   SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, t.data(), w * 4, textureFormat_, convertScratch_.data(), w * 4);
-  if (SDL_UpdateTexture(u.sdl, nullptr, convertScratch_.data(), w * 4) != 0) {
+  if (SDL_UpdateTexture(u.sdl.get(), nullptr, convertScratch_.data(), w * 4) != 0) {
     logError("RENDER: texture '%s' upload: %s", t.name().c_str(), SDL_GetError());
     return false;
   }
@@ -230,10 +225,10 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
     }
     const bool smooth = t.smooth && !software_;
     if (u->sdl && smooth != u->smooth) {
-      SDL_SetTextureScaleMode(u->sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_SetTextureScaleMode(u->sdl.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       u->smooth = smooth;
     }
-    return u->sdl;
+    return u->sdl.get();
   }
   // Someone else's upload (another back end) goes; this one takes over.
   if (t.backendTexture && t.backendRelease) t.backendRelease(t.backendTexture);
@@ -247,24 +242,24 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
   t.backendRelease = &SdlRenderBackend::releaseUpload;
   t.backendRevision = t.revision();
   if (!uploadPixels(*u, t)) return nullptr;
-  return u->sdl;
+  return u->sdl.get();
 }
 
 void SdlRenderBackend::applyState(Upload& u, Color tint, BlendMode blend) {
   const SDL_Color c = toSdlColor(tint);
   if (c.r != u.r || c.g != u.g || c.b != u.b) {
-    SDL_SetTextureColorMod(u.sdl, c.r, c.g, c.b);
+    SDL_SetTextureColorMod(u.sdl.get(), c.r, c.g, c.b);
     u.r = c.r;
     u.g = c.g;
     u.b = c.b;
   }
   if (c.a != u.a) {
-    SDL_SetTextureAlphaMod(u.sdl, c.a);
+    SDL_SetTextureAlphaMod(u.sdl.get(), c.a);
     u.a = c.a;
   }
   const SDL_BlendMode b = toSdl(blend);
   if (b != u.blend) {
-    SDL_SetTextureBlendMode(u.sdl, b);
+    SDL_SetTextureBlendMode(u.sdl.get(), b);
     u.blend = b;
   }
 }

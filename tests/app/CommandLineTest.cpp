@@ -42,8 +42,9 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(eq.options.scene, "Menu");
   EXPECT_TRUE(eq.options.help);
 
-  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json"});
+  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json", "--assets", "data"});
   ASSERT_TRUE(match.ok()) << match.error;
+  EXPECT_EQ(match.options.assets, "data");
   EXPECT_EQ(match.options.mode, "battle");
   EXPECT_TRUE(match.options.autopilot);
   EXPECT_EQ(match.options.report, "run.json");

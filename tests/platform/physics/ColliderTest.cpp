@@ -36,8 +36,9 @@ class ColliderTest : public ::testing::Test {
     out.swap(log);
     return out;
   }
-  platform::EngineWithModules engine;
+  // Declared before the engine: the volumes' exit events reach it while the engine goes.
   std::vector<std::string> log;
+  platform::EngineWithModules engine;
 };
 
 using Seq = std::vector<std::string>;

@@ -182,6 +182,12 @@ class InputFieldTest : public WidgetTest {
     ui().setTextInputHook([this](bool on, RectF) { hooks.push_back(on); });
     engine.runFrames(1);
   }
+  // The field's listeners and the text-input hook write into this fixture, whose members go
+  // before the engine does: the field goes first, with the engine still there.
+  void TearDown() override {
+    engine.destroyImmediate(field->gameObject());
+    ui().setTextInputHook({});
+  }
   InputField* field = nullptr;
   std::vector<std::string> values, ended;
   std::vector<bool> hooks;
