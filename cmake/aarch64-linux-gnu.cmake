@@ -35,5 +35,6 @@ foreach(dir "${CMAKE_SYSROOT}/lib/aarch64-linux-gnu" "${CMAKE_SYSROOT}/usr/lib/a
   string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
 endforeach()
 
+# Programs run under qemu through a small launcher that also lets a program start itself again.
 find_program(TWISTREL_QEMU NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${TWISTREL_QEMU};-L;${CMAKE_SYSROOT}")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/qemu-aarch64-run;--sysroot;${CMAKE_SYSROOT}")

@@ -2,8 +2,6 @@
 // release mode logs and the call returns its empty result.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "platform/app/EngineModules.h"
 #include "platform/core/Check.h"
 #include "platform/core/Engine.h"
@@ -28,11 +26,7 @@ class CheckModeScope {
 
 class CheckTest : public ::testing::Test {
  protected:
-  // Threadsafe death tests start the test binary again, which a user-mode emulator without a
-  // binfmt registration cannot do; there the child is forked instead.
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, std::string(TWISTREL_EMULATOR).empty() ? "threadsafe" : "fast");
-  }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_F(CheckTest, FailedChecksAbortNamingTheCall) {
