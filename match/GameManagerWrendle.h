@@ -7,7 +7,8 @@
 // handlers below (on...) are the match's listeners, connected by the scene builder.
 //
 // Frame phases: set-up at creation (awake, after the population's), first activation (start),
-// the clock in update; everything else runs from scheduled calls, routines and the snakes' news.
+// the time challenge's clock and the screenshot button's first showing in update; everything
+// else runs from scheduled calls, routines and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
+#include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
@@ -186,4 +188,7 @@ class GameManagerWrendle : public SnakeMatch {
 
  private:
   void setUpNameLists();
+  void showCapturedScreenshot();
+  platform::RgbImage captureBuffer_;  // reused by every capture
+  bool captureCycleStarted_ = false;  // the screenshot button's cycle runs once per match
 };

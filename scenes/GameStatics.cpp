@@ -5,7 +5,9 @@
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
 #include "camera/FollowPlayerCam.h"
+#include "camera/MiniMapController.h"
 #include "input/Virtualjoystick.h"
+#include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
@@ -37,6 +39,8 @@ void resetGameStatics() {
   Virtualjoystick::resetStatics();
   CameraManager::resetStatics();
   FollowPlayerCam::resetStatics();
+  MiniMapController::resetStatics();
+  BattleModeUI::resetStatics();
   AudioClipManager::resetStatics();
   BGSoundManager::resetStatics();
   LoopSoundManager::resetStatics();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arena/AI.h"
+#include "camera/MakeMapObject.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -144,6 +145,7 @@ Template snakeTemplate(const SnakeTemplateSettings& settings) {
         attacking.transform().setLocalPosition({0.0f, 0.0f, 1.0f});
         GameObject& mapIcon = e.createObject("miniMapIcon", &headObj.transform());
         if (settings.player) mapIcon.setLayer(kUiLayer);
+        if (settings.mapIcon) mapIcon.addComponent<MakeMapObject>().image = settings.mapIcon;
 
         GameObject& sense = e.createObject("aiSense", &headObj.transform());
         auto& senseVolume = sense.addComponent<platform::SphereCollider>();

@@ -7,7 +7,8 @@
 //                      head "snakeHead" (SnakeHead, sphere volume with body)    tag SnakeHead
 //                        [0] "headPivot" -> "snakeHeadObj" (MeshRenderer, SnakeVisibleCodeMover)
 //                        [1] "attackingObj" (ahead of the head)
-//                        [2] "miniMapIcon" (UI layer on the player's snake)
+//                        [2] "miniMapIcon" (UI layer on the player's snake; MakeMapObject
+//                            when the settings give a map icon)
 //                        [3] "aiSense" (AI, sphere sense volume with body)
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
@@ -38,6 +39,7 @@ struct SnakeTemplateSettings {
   float segmentVolumeRadius = 1.5f;
   float firstSegmentVolumeRadius = 0.9f;  // small, so heads meeting head-on touch heads first
   float senseVolumeRadius = 8.0f;
+  platform::Template mapIcon{};  // set: the snake shows on the minimap with this icon
 };
 
 inline constexpr int kPlayerSnakeLayer = 8;  // named "snake1"

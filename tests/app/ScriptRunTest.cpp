@@ -18,14 +18,14 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // Runs a fixture script (with @OUT@ standing for the scratch directory) in `scene`.
-  int play(const std::string& fixture, const std::string& scene = "WidgetDemo") {
+  int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& options = "") {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
     for (std::size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir.string());
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
-    return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
+    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
                script.string() + "'");
   }
 };
@@ -37,6 +37,14 @@ TEST_F(ScriptRunTest, WidgetsAreTappedTypedIntoAndKeyedAsByAPerson) {
 
 TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
   EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
+  EXPECT_EQ(play("battle.txt", "GameScene", "--mode battle"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ALevelOneTimeChallengeIsIntroducedAndReachesItsTarget) {
+  EXPECT_EQ(play("challenge.txt", "GameScene", "--mode challenge"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {
