@@ -9,6 +9,7 @@
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
+#include "platform/math/PortableMath.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -57,7 +58,7 @@ class SnakeDemoDirector : public platform::Component {
       if (Snake* s = r.get())
         if (SnakeSteering* ai = s->aiModule.get()) {
           const float a = platform::Random::range(0.0f, 2.0f * platform::kPi);
-          ai->direction = {std::sin(a), 0.0f, std::cos(a)};
+          ai->direction = {platform::portable::sin(a), 0.0f, platform::portable::cos(a)};
         }
   }
 };

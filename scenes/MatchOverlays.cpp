@@ -1,6 +1,5 @@
 #include "scenes/MatchOverlays.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/PortableMath.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteFactory.h"
@@ -122,7 +122,7 @@ void buildMiniMap(Engine& e, Transform& root, MatchOverlays& out) {
   eye.transform().setPositionAndRotation({0.0f, kMapCameraHeight, 0.0f}, platform::Quaternion::euler(90.0f, 0.0f, 0.0f));
   auto& camera = eye.addComponent<platform::Camera>();
   camera.aspect = halfX / halfZ;
-  camera.fieldOfView = 2.0f * std::atan(halfZ / kMapCameraHeight) * platform::kRad2Deg;
+  camera.fieldOfView = 2.0f * platform::portable::atan(halfZ / kMapCameraHeight) * platform::kRad2Deg;
   camera.setEnabled(false);
   controller.mapCamera = &camera;
 

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "platform/math/PortableMath.h"
+
 namespace platform {
 
 Quaternion Quaternion::euler(float xDeg, float yDeg, float zDeg) noexcept {
   float hx = xDeg * kDeg2Rad * 0.5f, hy = yDeg * kDeg2Rad * 0.5f, hz = zDeg * kDeg2Rad * 0.5f;
-  Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  Quaternion qx{portable::sin(hx), 0, 0, portable::cos(hx)};
+  Quaternion qy{0, portable::sin(hy), 0, portable::cos(hy)};
+  Quaternion qz{0, 0, portable::sin(hz), portable::cos(hz)};
   return qy * qx * qz;
 }
 
@@ -16,8 +18,8 @@ Quaternion Quaternion::angleAxis(float deg, Vector3 axis) noexcept {
   Vector3 n = axis.normalized();
   if (n == Vector3::zero()) return identity();
   float h = deg * kDeg2Rad * 0.5f;
-  float s = std::sin(h);
-  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+  float s = portable::sin(h);
+  return {n.x * s, n.y * s, n.z * s, portable::cos(h)};
 }
 
 namespace {
@@ -79,9 +81,9 @@ Quaternion Quaternion::slerpUnclamped(Quaternion a, Quaternion b, float t) noexc
     Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.normalized();
   }
-  float theta = std::acos(clamp(d, -1.0f, 1.0f));
-  float s = std::sin(theta);
-  float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
+  float theta = portable::acos(clamp(d, -1.0f, 1.0f));
+  float s = portable::sin(theta);
+  float wa = portable::sin((1.0f - t) * theta) / s, wb = portable::sin(t * theta) / s;
   return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
 }
 
@@ -96,7 +98,7 @@ Quaternion Quaternion::lerp(Quaternion a, Quaternion b, float t) noexcept {
 
 float Quaternion::angle(Quaternion a, Quaternion b) noexcept {
   float d = std::fmin(std::fabs(dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  return d > 1.0f - 1e-6f ? 0.0f : portable::acos(d) * 2.0f * kRad2Deg;
 }
 
 Quaternion Quaternion::rotateTowards(Quaternion from, Quaternion to, float maxDeg) noexcept {
@@ -127,12 +129,12 @@ Vector3 Quaternion::eulerAngles() const noexcept {
   float m22 = 1 - 2 * (x * x + y * y);
   float ex, ey, ez;
   if (std::fabs(m12) < 0.999999f) {
-    ex = std::asin(-m12);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ex = portable::asin(-m12);
+    ey = portable::atan2(m02, m22);
+    ez = portable::atan2(m10, m11);
   } else {
     ex = m12 < 0 ? kPi / 2 : -kPi / 2;
-    ey = std::atan2(-m20, m00);
+    ey = portable::atan2(-m20, m00);
     ez = 0.0f;
   }
   auto wrap = [](float rad) { return repeat(rad * kRad2Deg, 360.0f) >= 360.0f ? 0.0f : repeat(rad * kRad2Deg, 360.0f); };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/math/Mathf.h"
+#include "platform/math/PortableMath.h"
 
 namespace platform {
 
@@ -70,7 +71,7 @@ struct Vector3 {
   [[nodiscard]] static float angle(Vector3 from, Vector3 to) noexcept {
     float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
-    return std::acos(clamp(dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
+    return portable::acos(clamp(dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/math/PortableMath.h"
 #include "platform/render/RenderModule.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ void Camera::onDisable() {
 Vector3 Camera::worldToScreenPoint(Vector3 world, float w, float h) const {
   const Transform& t = transform();
   Vector3 v = t.rotation().inverse() * (world - t.position());
-  float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  float tanHalf = portable::tan(fieldOfView * kDeg2Rad * 0.5f);
   float z = v.z != 0.0f ? v.z : 1e-6f;
   float ndcX = v.x / (z * tanHalf * aspect);
   float ndcY = v.y / (z * tanHalf);
@@ -34,7 +35,7 @@ Vector3 Camera::worldToScreenPoint(Vector3 world, float w, float h) const {
 
 bool Camera::screenToWorldOnPlane(Vector2 screen, float w, float h, float planeY, Vector3& out) const {
   const Transform& t = transform();
-  float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  float tanHalf = portable::tan(fieldOfView * kDeg2Rad * 0.5f);
   float ndcX = screen.x / w * 2.0f - 1.0f;
   float ndcY = 1.0f - screen.y / h * 2.0f;
   Vector3 dir = t.rotation() * Vector3(ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f);

@@ -2,13 +2,15 @@
 
 #include <limits>
 
+#include "platform/math/PortableMath.h"
+
 namespace platform {
 
 ViewFrustum ViewFrustum::of(Vector3 eye, Quaternion rotation, float verticalFovDegrees, float aspect, float nearZ,
                             float farZ, std::uint32_t cullingMask, std::uint32_t bit) {
   ViewFrustum f;
   const float halfV = verticalFovDegrees * kDeg2Rad * 0.5f;
-  const float halfH = std::atan(std::tan(halfV) * aspect);
+  const float halfH = portable::atan(portable::tan(halfV) * aspect);
   const Quaternion q = rotation.inverse();
   const Vector3 ex = q * Vector3::right(), ey = q * Vector3::up(), ez = q * Vector3::forward();
   const float m[9] = {ex.x, ey.x, ez.x, ex.y, ey.y, ez.y, ex.z, ey.z, ez.z};
@@ -19,12 +21,12 @@ ViewFrustum ViewFrustum::of(Vector3 eye, Quaternion rotation, float verticalFovD
   f.forward = rotation * Vector3::forward();
   f.nearZ = nearZ;
   f.farZ = farZ;
-  f.tanH = std::tan(halfH);
-  f.tanV = std::tan(halfV);
-  f.ch = std::cos(halfH);
-  f.sh = std::sin(halfH);
-  f.cv = std::cos(halfV);
-  f.sv = std::sin(halfV);
+  f.tanH = portable::tan(halfH);
+  f.tanV = portable::tan(halfV);
+  f.ch = portable::cos(halfH);
+  f.sh = portable::sin(halfH);
+  f.cv = portable::cos(halfV);
+  f.sv = portable::sin(halfV);
   f.cullingMask = cullingMask;
   f.bit = bit;
   return f;

@@ -8,6 +8,25 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+// The shell words that start the built executable: through the emulator when cross-compiled.
+inline std::string binaryCommand() { return std::string(TWISTREL_EMULATOR) + "'" + TWISTREL_BINARY + "'"; }
+
+// The same as separate arguments, for starting it without a shell (TWISTREL_EMULATOR holds each
+// word in single quotes).
+inline std::vector<std::string> binaryArgv() {
+  std::vector<std::string> words;
+  const std::string emulator = TWISTREL_EMULATOR;
+  std::size_t open = emulator.find('\'');
+  while (open != std::string::npos) {
+    const std::size_t close = emulator.find('\'', open + 1);
+    words.push_back(emulator.substr(open + 1, close - open - 1));
+    open = emulator.find('\'', close + 1);
+  }
+  words.emplace_back(TWISTREL_BINARY);
+  return words;
+}
 
 struct BinaryRun {
   // A fresh directory under the system's temporary one, named after `tag` and this process.
@@ -27,7 +46,7 @@ struct BinaryRun {
   // binary (a wrapper such as setpriv).
   int run(const std::string& args, const std::string& prefix = "") {
     const std::filesystem::path err = dir / "stderr.txt";
-    const std::string cmd = prefix + " '" + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const std::string cmd = prefix + " " + binaryCommand() + " " + args + " >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     errors = readErrors(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -37,7 +56,7 @@ struct BinaryRun {
   pid_t start(const std::string& args, const std::filesystem::path& errFile) {
     const pid_t pid = fork();
     if (pid == 0) {
-      const std::string cmd = std::string("exec '") + TWISTREL_BINARY + "' " + args + " >/dev/null 2>'" + errFile.string() + "'";
+      const std::string cmd = "exec " + binaryCommand() + " " + args + " >/dev/null 2>'" + errFile.string() + "'";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

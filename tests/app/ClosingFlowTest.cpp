@@ -76,7 +76,9 @@ TEST_F(ClosingFlowTest, CoinsAndTheMatchCountSurviveAKillRightAfterTheResultPage
   const fs::path marker = dir / "credited.png";
   const std::string scriptPath = script("closing-killed.txt").string();
   const std::string dataDir = data().string();
-  std::vector<std::string> argv{TWISTREL_BINARY, "--headless", "--seed", "11", "--realtime", "--scene", "GameScene", "--data-dir", dataDir, "--script", scriptPath};
+  std::vector<std::string> argv = binaryArgv();
+  argv.insert(argv.end(), {"--headless", "--seed", "11", "--realtime", "--scene", "GameScene", "--data-dir", dataDir,
+                           "--script", scriptPath});
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, MatchRunTest, ::testing::Values("endless", "
 TEST(MatchRunReportTest, AnUnwritableReportFailsTheRun) {
   const fs::path dir = fs::temp_directory_path() / ("twistrel-report-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const std::string cmd = std::string("'") + TWISTREL_BINARY + "' --headless --frames 5 --report '" +
+  const std::string cmd = binaryCommand() + " --headless --frames 5 --report '" +
                           (dir / "missing" / "r.json").string() + "' --data-dir '" + dir.string() + "' >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   fs::remove_all(dir);

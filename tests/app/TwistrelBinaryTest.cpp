@@ -56,7 +56,7 @@ TEST_F(TwistrelBinaryTest, BadValuesExitTwo) {
 
 TEST_F(TwistrelBinaryTest, HelpListsTheOptions) {
   const fs::path out = dir / "help.txt";
-  const std::string cmd = std::string("'") + TWISTREL_BINARY + "' --help >'" + out.string() + "'";
+  const std::string cmd = binaryCommand() + " --help >'" + out.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,34 +1,18 @@
 // scripts/check-includes: includes run from each folder only to the folders below it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "scripts/SourceCheck.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Checked {
-  int code = -1;
-  std::string output;
-};
-
-Checked check(const fs::path& root) {
-  const fs::path out = fs::temp_directory_path() / ("twistrel-includes-" + std::to_string(getpid()) + ".txt");
-  const std::string cmd =
-      std::string("bash '") + TWISTREL_SOURCE_DIR + "/scripts/check-includes' '" + root.string() + "' >'" + out.string() + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(out);
-  Checked c{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-  fs::remove(out);
-  return c;
-}
+Checked check(const fs::path& root) { return runSourceCheck("check-includes", root); }
 
 TEST(CheckIncludesTest, TheSourceTreeKeepsItsLayers) {
   const Checked c = check(TWISTREL_SOURCE_DIR);
