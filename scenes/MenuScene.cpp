@@ -14,6 +14,7 @@
 #include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/PortableMath.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/ui/Button.h"
@@ -82,7 +83,7 @@ class PracticeArrow final : public platform::Component {
     const float x = stick->Horizontal(), z = stick->Vertical();
     if (x * x + z * z < 1e-6f) return;
     // The arrow points up at rest; screen angles turn counter-clockwise.
-    transform().setLocalEulerAngles({0.0f, 0.0f, std::atan2(-x, z) * platform::kRad2Deg});
+    transform().setLocalEulerAngles({0.0f, 0.0f, platform::portable::atan2(-x, z) * platform::kRad2Deg});
   }
 };
 
