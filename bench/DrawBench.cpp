@@ -186,6 +186,7 @@ double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
     dot.tint = c;
     dot.setBoundsRadius(0.2f);
     dot.sortingOrder = -1;
+    dot.setHalo(&glow);  // as the game's pellet template has it
   }
   addInterfaceWidgets(engine);
 

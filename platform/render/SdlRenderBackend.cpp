@@ -91,7 +91,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int hei
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer_(renderer), surface_(surface), window_(window) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (info.name) rendererName_ = info.name;  // a static string of SDL's
+  }
   // ARGB8888 is what the software renderer's surfaces use, so its blits take the fast paths;
   // every SDL renderer accepts it.
   textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
@@ -134,10 +137,12 @@ void SdlRenderBackend::beginFrame(Color clearColor) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clearColor.r8(), clearColor.g8(), clearColor.b8(), 255);
   SDL_RenderClear(renderer_);
+  drawCalls_ = 0;
 }
 
 void SdlRenderBackend::endFrame() {
   SDL_RenderFlush(renderer_);
+  lastDrawCalls_ = drawCalls_;
   if (window_) framePending_ = true;
 }
 
@@ -182,7 +187,10 @@ void SdlRenderBackend::releaseUpload(void* upload) {
 }
 
 void SdlRenderBackend::forget(Upload* u) {
-  if (u->sdl) SDL_DestroyTexture(u->sdl);
+  if (u->sdl) {
+    SDL_DestroyTexture(u->sdl);
+    textureBytes_ -= static_cast<std::size_t>(u->width) * static_cast<std::size_t>(u->height) * 4;
+  }
   const std::size_t i = u->index;
   uploads_[i] = uploads_.back();
   uploads_[i]->index = i;
@@ -190,17 +198,22 @@ void SdlRenderBackend::forget(Upload* u) {
   delete u;
 }
 
-bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
+bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t, bool changedOnly) {
   const int w = t.width(), h = t.height();
   if (!u.sdl || u.width != w || u.height != h) {
-    if (u.sdl) SDL_DestroyTexture(u.sdl);
+    if (u.sdl) {
+      SDL_DestroyTexture(u.sdl);
+      textureBytes_ -= static_cast<std::size_t>(u.width) * static_cast<std::size_t>(u.height) * 4;
+    }
     u.sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
     u.width = w;
     u.height = h;
     if (!u.sdl) {
+      u.width = u.height = 0;
       logError("RENDER: texture '%s' %dx%d: %s", t.name().c_str(), w, h, SDL_GetError());
       return false;
     }
+    textureBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     u.r = u.g = u.b = u.a = 255;
     u.blend = SDL_BLENDMODE_BLEND;
     SDL_SetTextureBlendMode(u.sdl, u.blend);
@@ -208,16 +221,32 @@ bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
     // temporary surfaces; it draws nearest texels.
     u.smooth = t.smooth && !software_;
     SDL_SetTextureScaleMode(u.sdl, u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    changedOnly = false;
   }
-  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (t.pixels().size() < bytes) return false;
+  bool ok = true;
+  if (changedOnly && !t.dirtyAll() && !t.dirtyRegions().empty()) {
+    for (const RectI& r : t.dirtyRegions()) ok = uploadRegion(u, t, r) && ok;
+  } else {
+    ok = uploadRegion(u, t, {0, 0, w, h});
+  }
+  t.uploaded();
+  ++uploadCount_;
+  return ok;
+}
+
+bool SdlRenderBackend::uploadRegion(Upload& u, const Texture& t, RectI r) {
+  const int w = t.width();
+  if (r.w <= 0 || r.h <= 0) return true;
+  const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
+  if (t.pixels().size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(t.height()) * 4) return false;
   if (convertScratch_.size() < bytes) convertScratch_.resize(bytes);
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, t.data(), w * 4, textureFormat_, convertScratch_.data(), w * 4);
-  if (SDL_UpdateTexture(u.sdl, nullptr, convertScratch_.data(), w * 4) != 0) {
+  const std::uint8_t* from = t.data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(r.x)) * 4;
+  SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, w * 4, textureFormat_, convertScratch_.data(), r.w * 4);
+  const SDL_Rect rect{r.x, r.y, r.w, r.h};
+  if (SDL_UpdateTexture(u.sdl, &rect, convertScratch_.data(), r.w * 4) != 0) {
     logError("RENDER: texture '%s' upload: %s", t.name().c_str(), SDL_GetError());
     return false;
   }
-  ++uploadCount_;
   return true;
 }
 
@@ -226,7 +255,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
     auto* u = static_cast<Upload*>(t.backendTexture);
     if (t.backendRevision != t.revision()) {
       t.backendRevision = t.revision();
-      if (!uploadPixels(*u, t)) return nullptr;
+      if (!uploadPixels(*u, t, true)) return nullptr;
     }
     const bool smooth = t.smooth && !software_;
     if (u->sdl && smooth != u->smooth) {
@@ -246,7 +275,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
   t.backendOwner = this;
   t.backendRelease = &SdlRenderBackend::releaseUpload;
   t.backendRevision = t.revision();
-  if (!uploadPixels(*u, t)) return nullptr;
+  if (!uploadPixels(*u, t, false)) return nullptr;
   return u->sdl;
 }
 
@@ -286,6 +315,7 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
     } else {
       SDL_RenderCopyF(renderer_, sdl, nullptr, &d);
     }
+    ++drawCalls_;
     return;
   }
   // Rotated copies go through geometry: the software renderer's rotated copy builds a fresh
@@ -309,6 +339,7 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
   applyState(u, Color::white(), blend);
   SDL_RenderGeometryRaw(renderer_, sdl, xy, 2 * sizeof(float), colors, sizeof(SDL_Color), uv, 2 * sizeof(float), 4,
                         kQuad, 6, sizeof(int));
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) {
@@ -317,6 +348,7 @@ void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) 
   SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
   const SDL_FRect d = toSdl(dst);
   SDL_RenderFillRectF(renderer_, &d);
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices,
@@ -327,6 +359,7 @@ void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D>
   SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
                         sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()),
                         indices, count, indices ? static_cast<int>(sizeof(int)) : 0);
+  ++drawCalls_;
 }
 
 bool SdlRenderBackend::asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six,
@@ -377,11 +410,13 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, q.color.r8(), q.color.g8(), q.color.b8(), q.color.a8());
     SDL_RenderFillRectF(renderer_, &dst);
+    ++drawCalls_;
     return;
   }
   applyState(*static_cast<Upload*>(texture->backendTexture), q.color, blend);
   const SDL_Rect src{q.srcX, q.srcY, q.srcW, q.srcH};
   SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices,

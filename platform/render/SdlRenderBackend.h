@@ -35,6 +35,8 @@ class SdlRenderBackend final : public RenderBackend {
   void present() override;
 
   [[nodiscard]] bool isSoftware() const noexcept { return software_; }
+  // SDL's name of the renderer in use ("opengl", "software", ...).
+  [[nodiscard]] const char* rendererName() const noexcept { return rendererName_; }
   [[nodiscard]] bool isOffscreen() const noexcept { return surface_ != nullptr; }
   [[nodiscard]] SDL_Renderer* sdlRenderer() const noexcept { return renderer_; }
   // Textures currently uploaded by this back end.
@@ -45,6 +47,10 @@ class SdlRenderBackend final : public RenderBackend {
   [[nodiscard]] int width() const override { return width_; }
   [[nodiscard]] int height() const override { return height_; }
   [[nodiscard]] bool drawsPixels() const override { return true; }
+  [[nodiscard]] bool accelerated() const override { return !software_; }
+  [[nodiscard]] std::size_t textureCount() const override { return uploads_.size(); }
+  [[nodiscard]] std::size_t textureBytes() const override { return textureBytes_; }
+  [[nodiscard]] std::uint32_t drawCalls() const override { return lastDrawCalls_; }
   void beginFrame(Color clearColor) override;
   void drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint, BlendMode blend,
                    float angleDeg = 0.0f) override;
@@ -61,7 +67,9 @@ class SdlRenderBackend final : public RenderBackend {
   struct Upload;
   SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
   SDL_Texture* textureFor(const Texture& texture);
-  bool uploadPixels(Upload& u, const Texture& texture);
+  // Uploads the texture's pixels: all of them, or only its dirty regions when `changedOnly`.
+  bool uploadPixels(Upload& u, const Texture& texture, bool changedOnly);
+  bool uploadRegion(Upload& u, const Texture& texture, RectI region);
   void applyState(Upload& u, Color tint, BlendMode blend);
   void forget(Upload* u);
   static void releaseUpload(void* upload);
@@ -73,7 +81,11 @@ class SdlRenderBackend final : public RenderBackend {
   int width_ = 0;
   int height_ = 0;
   bool software_ = false;
+  const char* rendererName_ = "?";
   bool framePending_ = false;  // window: finished, not yet presented
+  std::size_t textureBytes_ = 0;
+  std::uint32_t drawCalls_ = 0;  // this frame so far
+  std::uint32_t lastDrawCalls_ = 0;
   std::vector<Upload*> uploads_;
   std::vector<std::uint8_t> convertScratch_;
   std::vector<std::uint8_t> colorScratch_;

@@ -303,6 +303,63 @@ TEST_F(WorldDrawTest, FloorPatternMovesWithTheWorld) {
   EXPECT_LT(differentShifted, total / 200);    // and it moved with the world
 }
 
+// How far two shots are apart: per pixel the largest channel difference to the best match
+// within `reach` pixels in the other shot; their mean, and the share of pixels off by more than
+// `far`. A reach of one forgives an edge rounded to the next pixel.
+struct ShotDiff {
+  double mean = 0.0;
+  double farShare = 0.0;
+};
+ShotDiff compare(const RgbImage& a, const RgbImage& b, int far, int reach = 0) {
+  ShotDiff d;
+  long farCount = 0;
+  const long n = static_cast<long>(a.width) * a.height;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      int best = 256;
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int bx = std::clamp(x + dx, 0, b.width - 1), by = std::clamp(y + dy, 0, b.height - 1);
+          int m = 0;
+          for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(a.at(x, y)[c] - b.at(bx, by)[c]));
+          best = std::min(best, m);
+        }
+      d.mean += best;
+      if (best > far) ++farCount;
+    }
+  d.mean /= static_cast<double>(n);
+  d.farShare = static_cast<double>(farCount) / static_cast<double>(n);
+  return d;
+}
+
+// The software path lays the floor out once and scrolls it; each view must look like the one
+// drawn tile by tile (at most a pixel's difference where a tile edge rounds the other way).
+TEST_F(WorldDrawTest, ScrolledFloorLooksLikeTheTiledOne) {
+  struct Step {
+    const char* what;
+    Vector3 move;  // camera position change
+  } steps[] = {{"first view", {0, 0, 0}},
+               {"whole pixels", {7.0f, 0, -3.0f}},
+               {"fractions of a pixel", {0.37f, 0, 0.81f}},
+               {"far, past the margin", {160.0f, 0, 141.0f}},
+               {"zoomed out", {0, 6.5f, 0}},
+               {"fractions, many tiles", {0.61f, 0, 0.29f}}};
+  Vector3 at{0, 10, 0};
+  for (const Step& s : steps) {
+    const float ppu = pixelsPerUnit();
+    at = at + Vector3{s.move.x / ppu, s.move.y, s.move.z / ppu};
+    camera->transform().setPosition(at);
+    module->setDrawOptions({.path = DrawPath::Software, .shortcuts = false});
+    frame();
+    const RgbImage exact = shot;
+    module->setDrawOptions({.path = DrawPath::Software, .shortcuts = true});
+    for (int f = 0; f < 8; ++f) frame();  // a zoom is laid out afresh once it holds still
+    const ShotDiff d = compare(exact, shot, 16, 1);
+    EXPECT_LT(d.mean, 0.5) << s.what;
+    EXPECT_LT(d.farShare, 0.002) << s.what;
+  }
+}
+
 TEST_F(WorldDrawTest, FloorStylesAndQualityTable) {
   struct Case {
     int quality;
