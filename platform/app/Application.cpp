@@ -174,6 +174,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     SdlEventPump* pump = options.headless ? nullptr : &engine.module<SdlEventPump>();
     (void)engine.module<InputModule>();
     RenderModule& render = engine.module<RenderModule>();
+    render.pinQualityLevel(options.quality);
+    if (!options.drawPath.empty()) render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
     SdlRenderBackend* sdlBackend = nullptr;
 
     if (options.headless) {
@@ -232,7 +234,9 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         engine.tick(begin - last);
         last = begin;
       }
-      if (hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      const double made = pacer.seconds() - begin;
+      if (!options.headless) render.noteFrameTime(made);  // the drawn quality follows it
+      if (hooks.afterFrame) hooks.afterFrame(engine, made);
       if (options.frames > 0 && ++frames >= options.frames) break;
       if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
     }

@@ -57,6 +57,26 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
         }
       }
+    } else if (name == "--quality") {
+      if (auto v = value()) {
+        if (*v == "auto") {
+          o.quality = -1;
+        } else if (*v == "0" || *v == "1" || *v == "2") {
+          o.quality = (*v)[0] - '0';
+        } else {
+          r.error = "--quality needs auto, 0, 1 or 2, not '" + std::string(*v) + "'";
+        }
+      }
+    } else if (name == "--draw-path") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* p : kDrawPaths) known = known || *v == p;
+        if (!known) {
+          r.error = "--draw-path needs auto, software or gpu, not '" + std::string(*v) + "'";
+        } else {
+          o.drawPath = *v == "auto" ? std::string() : std::string(*v);
+        }
+      }
     } else if (name == "--help" || name == "-h") {
       flag();
       o.help = true;
@@ -113,6 +133,8 @@ const char* commandLineHelp() noexcept {
          "  --mode KIND        match kind: endless, online, challenge or battle\n"
          "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
          "  --report FILE      write a JSON summary of the run at exit\n"
+         "  --quality LEVEL    drawing quality: auto (follows the frame time), or 0, 1, 2 to pin it\n"
+         "  --draw-path PATH   how the world is drawn: auto (by the renderer), software or gpu\n"
          "  --help             show this text\n"
          "\n"
          "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";

@@ -21,10 +21,14 @@ struct AppOptions {
   std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
   bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
+  int quality = -1;        // drawing quality pinned to 0..2; -1: follows the frame time
+  std::string drawPath;    // "software" or "gpu"; empty: the renderer decides
 };
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
+// The values --draw-path accepts.
+inline constexpr const char* kDrawPaths[] = {"auto", "software", "gpu"};
 
 struct CommandLineResult {
   AppOptions options;

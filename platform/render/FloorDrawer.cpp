@@ -67,7 +67,11 @@ const Texture& FloorDrawer::tile(const FloorStyle& style, int width) {
   slot->key = key;
   slot->width = width;
   slot->lastUsed = frame_;
-  slot->texture = std::make_unique<Texture>(width, height, "floor");
+  if (slot->texture) {
+    slot->texture->resize(width, height);  // zoom steps reuse the storage
+  } else {
+    slot->texture = std::make_unique<Texture>(width, height, "floor");
+  }
   paintHexFloorTile(*slot->texture, style);
   return *slot->texture;
 }
@@ -96,9 +100,13 @@ void FloorDrawer::layOut(const Texture& t, Vector2 tileSize, int w, int h, float
   const int needH = h + 2 * kScrollMargin + static_cast<int>(std::ceil(tileSize.y * ppuY)) + 2;
   Scrolled& s = scrolled_;
   if (!s.texture || s.texture->width() < needW || s.texture->height() < needH) {
-    // Some room to spare, so zooming out a little does not need a new one.
-    s.texture = std::make_unique<Texture>(needW + needW / 8, needH + needH / 8, "floor view");
-    s.texture->smooth = false;
+    // Some room to spare, so zooming out a little does not need a larger one.
+    if (s.texture) {
+      s.texture->resize(needW + needW / 8, needH + needH / 8);
+    } else {
+      s.texture = std::make_unique<Texture>(needW + needW / 8, needH + needH / 8, "floor view");
+      s.texture->smooth = false;
+    }
   }
   const int sw = s.texture->width(), sh = s.texture->height();
   s.columns.resize(static_cast<std::size_t>(sw));

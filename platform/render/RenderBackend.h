@@ -27,6 +27,8 @@ class RenderBackend {
   [[nodiscard]] virtual int height() const = 0;
   // False for the null back end: nothing is drawn, visibility is still computed.
   [[nodiscard]] virtual bool drawsPixels() const = 0;
+  // The renderer's name, for reports.
+  [[nodiscard]] virtual const char* name() const { return "null"; }
   // True when scaled, turned and tinted copies cost about what plain ones do (a GPU): the world
   // is then drawn from a few canonical textures in batches instead of pre-painted frames.
   [[nodiscard]] virtual bool accelerated() const { return false; }

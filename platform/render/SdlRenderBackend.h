@@ -18,6 +18,8 @@ struct SDL_Window;
 
 namespace platform {
 
+struct RectQuad;
+
 class SdlRenderBackend final : public RenderBackend {
  public:
   // Accelerated renderer on the window, the software renderer when that fails; null when both fail.
@@ -35,8 +37,6 @@ class SdlRenderBackend final : public RenderBackend {
   void present() override;
 
   [[nodiscard]] bool isSoftware() const noexcept { return software_; }
-  // SDL's name of the renderer in use ("opengl", "software", ...).
-  [[nodiscard]] const char* rendererName() const noexcept { return rendererName_; }
   [[nodiscard]] bool isOffscreen() const noexcept { return surface_ != nullptr; }
   [[nodiscard]] SDL_Renderer* sdlRenderer() const noexcept { return renderer_; }
   // Textures currently uploaded by this back end.
@@ -48,6 +48,8 @@ class SdlRenderBackend final : public RenderBackend {
   [[nodiscard]] int height() const override { return height_; }
   [[nodiscard]] bool drawsPixels() const override { return true; }
   [[nodiscard]] bool accelerated() const override { return !software_; }
+  // SDL's name of the renderer in use ("opengl", "software", ...).
+  [[nodiscard]] const char* name() const override { return rendererName_; }
   [[nodiscard]] std::size_t textureCount() const override { return uploads_.size(); }
   [[nodiscard]] std::size_t textureBytes() const override { return textureBytes_; }
   [[nodiscard]] std::uint32_t drawCalls() const override { return lastDrawCalls_; }
@@ -87,18 +89,11 @@ class SdlRenderBackend final : public RenderBackend {
   std::uint32_t drawCalls_ = 0;  // this frame so far
   std::uint32_t lastDrawCalls_ = 0;
   std::vector<Upload*> uploads_;
+  std::vector<Upload*> spareUploads_;  // released ones, reused
   std::vector<std::uint8_t> convertScratch_;
   std::vector<std::uint8_t> colorScratch_;
   // Triangles [first, first + count) of a geometry call, through SDL_RenderGeometryRaw.
   void drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices, int count);
-  // Two triangles (a b c)(a c d) covering an axis-aligned rectangle of one colour and mapped
-  // without flips: where they go and what they show, for a copy or a fill.
-  struct RectQuad {
-    float x = 0, y = 0, w = 0, h = 0;
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    Color color;
-  };
-  static bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six, RectQuad& out);
   void drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend);
   std::uint64_t uploadCount_ = 0;
 };

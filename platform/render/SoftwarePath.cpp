@@ -32,18 +32,18 @@ std::uint64_t offset(float centre, int side) {
 
 }  // namespace
 
-SoftwarePath::SoftwarePath() { canonical_.reserve(64); }
+SoftwarePath::SoftwarePath()
+    : frames_(SpriteFrameCache::Settings{
+          // Made at once: a match keeps meeting new sizes and headings, and pages made then would
+          // allocate mid-play. Enough that a reused page holds frames long unused.
+          .atlas = {.pageSize = 512, .maxPages = 10, .padding = 1, .name = "frames", .eager = true}, .capacity = 16384}) {}
 
 void SoftwarePath::begin(RenderBackend& backend, int, Color backdrop) {
   backend_ = &backend;
   backdrop_ = backdrop;
 }
 
-std::size_t SoftwarePath::bytes() const {
-  std::size_t b = frames_.bytes();
-  for (const Canonical& c : canonical_) b += c.texture->pixels().size();
-  return b;
-}
+std::size_t SoftwarePath::bytes() const { return frames_.bytes(); }
 
 void SoftwarePath::drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color tint, BlendMode blend) {
   const RectF src{static_cast<float>(f.rect.x), static_cast<float>(f.rect.y), static_cast<float>(f.rect.w),
@@ -51,17 +51,13 @@ void SoftwarePath::drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color 
   backend_->drawTexture(*f.texture, &src, dst, tint, blend);
 }
 
-const Texture& SoftwarePath::canonicalBall(const BallLook& look) {
-  const std::uint64_t key = look.key();
-  for (const Canonical& c : canonical_)
-    if (c.key == key) return *c.texture;
+SpriteFrameCache::Frame SoftwarePath::canonicalBall(const BallLook& look) {
+  const FrameKey key{look.key(), 0, 0, 0, kCanonicalBallPx, kCanonicalBallPx, 0, FrameKind::Canonical};
+  if (const SpriteFrameCache::Frame f = frames_.find(key)) return f;
   const BallFrameLayout f = ballFrameLayout(kCanonicalBallPx, kCanonicalBallPx, false);
-  auto t = std::make_unique<Texture>(f.width, f.height, "ball");
-  paintBall(*t, look, kCanonicalBallPx, kCanonicalBallPx, 0.0f);
-  // A handful of looks per match; past that, the oldest makes room.
-  if (canonical_.size() == canonical_.capacity()) canonical_.erase(canonical_.begin());
-  canonical_.push_back({key, std::move(t)});
-  return *canonical_.back().texture;
+  const SpriteFrameCache::Fresh fresh = frames_.create(key, f.width, f.height, true);
+  if (fresh) paintBall(fresh.pixels, look, kCanonicalBallPx, kCanonicalBallPx, 0.0f);
+  return fresh.frame;
 }
 
 // ---- Balls ----------------------------------------------------------------------------------
@@ -99,17 +95,18 @@ void SoftwarePath::ball(const BallDraw& d) {
       return;
     }
   }
-  // Scaled and turned from the look's fixed texture.
+  // Scaled and turned from the look's fixed frame (nothing this frame when even that has no room).
   BallLook plain = look;
   plain.shadow = false;
-  const Texture& canon = canonicalBall(plain);
+  const SpriteFrameCache::Frame canon = canonicalBall(plain);
+  if (!canon) return;
   const BallFrameLayout f = ballFrameLayout(kCanonicalBallPx, kCanonicalBallPx, false);
-  const RectF src{static_cast<float>(f.originX - kCanonicalBallPx / 2), static_cast<float>(f.originY - kCanonicalBallPx / 2),
-                  kCanonicalBallPx, kCanonicalBallPx};
+  const RectF src{static_cast<float>(canon.rect.x + f.originX - kCanonicalBallPx / 2),
+                  static_cast<float>(canon.rect.y + f.originY - kCanonicalBallPx / 2), kCanonicalBallPx, kCanonicalBallPx};
   // Round balls need no turn; huge ones are not turned either (the software rasteriser's
   // triangles must stay small).
   const bool turn = !(look.rotationSymmetric() && w == l) && std::max(p.across, p.along) <= 2048.0f;
-  backend_->drawTexture(canon, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
+  backend_->drawTexture(*canon.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
                         tint, BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
 }
 

@@ -37,11 +37,8 @@ class SoftwarePath final : public WorldPath {
   [[nodiscard]] const SpriteFrameCache& frames() const noexcept { return frames_; }
 
  private:
-  struct Canonical {
-    std::uint64_t key;
-    std::unique_ptr<Texture> texture;
-  };
-  const Texture& canonicalBall(const BallLook& look);
+  // A look's ball painted once at a fixed size, for drawing scaled.
+  SpriteFrameCache::Frame canonicalBall(const BallLook& look);
   void drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color tint, BlendMode blend);
   // Paints the body sprite over its halo, folded for plain blending over `backdrop_`.
   void paintHalo(const PixelView& out, const SpriteDraw& body, int w, int h, float heading, const GlowDraw& halo,
@@ -49,7 +46,6 @@ class SoftwarePath final : public WorldPath {
 
   RenderBackend* backend_ = nullptr;
   SpriteFrameCache frames_;
-  std::vector<Canonical> canonical_;
   std::vector<std::uint8_t> scratchA_, scratchB_;
   Color backdrop_;
   bool shortcuts_ = true;

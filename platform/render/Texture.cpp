@@ -19,6 +19,15 @@ Texture::Texture(int width, int height, std::string name)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0),
       id_(g_nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
+void Texture::resize(int width, int height) {
+  width_ = width > 0 ? width : 1;
+  height_ = height > 0 ? height : 1;
+  const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  if (bytes > pixels_.capacity()) pixels_.reserve(std::max(bytes, pixels_.capacity() + pixels_.capacity() / 2));
+  pixels_.resize(bytes);
+  markDirty();
+}
+
 PixelView Texture::view(RectI r) noexcept {
   const int x0 = std::clamp(r.x, 0, width_), y0 = std::clamp(r.y, 0, height_);
   const int x1 = std::clamp(r.x + r.w, x0, width_), y1 = std::clamp(r.y + r.h, y0, height_);

@@ -47,6 +47,9 @@ class Texture {
   [[nodiscard]] const std::uint8_t* data() const noexcept { return pixels_.data(); }
   [[nodiscard]] std::vector<std::uint8_t>& pixels() noexcept { return pixels_; }
   [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
+  // New dimensions; the pixels are undefined until painted (then markDirty). Storage is kept
+  // and grows with room to spare, so a texture that grows now and then rarely allocates.
+  void resize(int width, int height);
   // The whole texture, or a region of it (clipped to the texture), to paint into.
   [[nodiscard]] PixelView view() noexcept { return view({0, 0, width_, height_}); }
   [[nodiscard]] PixelView view(RectI region) noexcept;

@@ -48,10 +48,19 @@ void TextureAtlas::empty(Page& page) noexcept {
   page.generation = ++nextGeneration_;
 }
 
+void TextureAtlas::addPage() {
+  Page& p = pages_.emplace_back();
+  p.texture = std::make_unique<Texture>(settings_.pageSize, settings_.pageSize, settings_.name);
+  p.shelves.reserve(static_cast<std::size_t>(settings_.pageSize / kShelfStep));
+  p.generation = ++nextGeneration_;
+}
+
 TextureAtlas::Region TextureAtlas::allocate(int width, int height) {
   const int pad = settings_.padding;
   const int w = width + 2 * pad, h = height + 2 * pad;
   if (width <= 0 || height <= 0 || w > settings_.pageSize || h > settings_.pageSize) return {};
+  if (settings_.eager)
+    while (pages_.size() < static_cast<std::size_t>(settings_.maxPages)) addPage();
   RectI padded;
   std::size_t index = pages_.size();
   for (std::size_t i = 0; i < pages_.size(); ++i)
@@ -61,10 +70,7 @@ TextureAtlas::Region TextureAtlas::allocate(int width, int height) {
     }
   if (index == pages_.size()) {
     if (pages_.size() < static_cast<std::size_t>(settings_.maxPages)) {
-      Page& p = pages_.emplace_back();
-      p.texture = std::make_unique<Texture>(settings_.pageSize, settings_.pageSize, settings_.name);
-      p.shelves.reserve(static_cast<std::size_t>(settings_.pageSize / kShelfStep));
-      p.generation = ++nextGeneration_;
+      addPage();
     } else {
       // Reuse the page used longest ago, unless it was used this frame.
       auto oldest = std::min_element(pages_.begin(), pages_.end(),

@@ -21,6 +21,7 @@ class TextureAtlas {
     int maxPages = 8;
     int padding = 1;      // transparent pixels kept around each region (filters read past edges)
     const char* name = "atlas";
+    bool eager = false;   // make every page with the first region, so none is made during play
   };
   // A handed-out rectangle; empty (false) when nothing could be given.
   struct Region {
@@ -74,6 +75,7 @@ class TextureAtlas {
     std::int64_t lastUsed = 0;
   };
   [[nodiscard]] bool place(Page& page, int w, int h, RectI& out);
+  void addPage();
   void empty(Page& page) noexcept;
 
   Settings settings_;
