@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/render/RectQuad.h"
@@ -52,6 +55,33 @@ SDL_Rect toSdlRect(const RectF& r) {
 
 SDL_Color toSdlColor(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
 
+// The OpenGL implementation behind one of SDL's OpenGL renderers (whose context is current once
+// it is made); empty for the others.
+std::string openGlRenderer(SDL_Renderer* r) {
+#ifdef __ANDROID__
+  (void)r;
+  return {};  // a phone's GL is its GPU
+#else
+#ifdef _WIN32
+  using GetString = const unsigned char*(__stdcall*)(unsigned int);
+#else
+  using GetString = const unsigned char* (*)(unsigned int);
+#endif
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+#endif
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (glRenderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window, bool vsync) {
@@ -63,6 +93,13 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     logInfo("RENDER: accelerated renderer unavailable (%s); using software", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else if (const std::string gl = openGlRenderer(r); isSoftwareRasteriser(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // An OpenGL that rasterises on the CPU is no GPU: SDL's software renderer copies the software
+    // path's pre-painted frames faster than it draws the GPU path's batches. A renderer named in
+    // SDL_RENDER_DRIVER is kept as asked.
+    logInfo("RENDER: OpenGL is '%s', a software rasteriser; using SDL's software renderer", gl.c_str());
+    SDL_DestroyRenderer(r);
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) {

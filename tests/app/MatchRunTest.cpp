@@ -137,6 +137,11 @@ TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {
     EXPECT_LE(mean, max) << p;
   }
   EXPECT_GE(number(r, "allocationsPerFrameAfterWarmup"), 0.0);
+  // Headless: no renderer, no textures, and the quality as the game asked (nothing measured).
+  EXPECT_EQ(r.at("draw.renderer"), "null");
+  EXPECT_EQ(number(r, "draw.textures"), 0);
+  EXPECT_EQ(number(r, "draw.qualityPin"), -1);
+  EXPECT_EQ(number(r, "draw.qualityStepsDown"), 0);
   EXPECT_LE(number(r, "framesWithAllocationsAfterWarmup"), 3000);
 
   // A live arena: computer snakes (a dead one is back within a second outside battle), the
