@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxFloorTiles = 2500;
 constexpr std::size_t kTileCacheSize = 4;
-constexpr int kScrollMargin = 128;      // pixels of floor laid out beyond each side of the view
+constexpr int kScrollMargin = 96;       // pixels of floor laid out beyond each side of the view
 constexpr int kZoomSettleFrames = 6;   // a zoom holding this long is laid out afresh
 
 std::uint64_t floorKey(const FloorStyle& s) {
@@ -100,11 +100,11 @@ void FloorDrawer::layOut(const Texture& t, Vector2 tileSize, int w, int h, float
   const int needH = h + 2 * kScrollMargin + static_cast<int>(std::ceil(tileSize.y * ppuY)) + 2;
   Scrolled& s = scrolled_;
   if (!s.texture || s.texture->width() < needW || s.texture->height() < needH) {
-    // Some room to spare, so zooming out a little does not need a larger one.
+    // A little room to spare, so zooming in a little (larger tiles) needs no larger one.
     if (s.texture) {
-      s.texture->resize(needW + needW / 8, needH + needH / 8);
+      s.texture->resize(needW + kScrollMargin / 2, needH + kScrollMargin / 2);
     } else {
-      s.texture = std::make_unique<Texture>(needW + needW / 8, needH + needH / 8, "floor view");
+      s.texture = std::make_unique<Texture>(needW + kScrollMargin / 2, needH + kScrollMargin / 2, "floor view");
       s.texture->smooth = false;
     }
   }

@@ -88,6 +88,14 @@ class RenderModule final : public EngineModule {
   [[nodiscard]] DrawPath activeDrawPath() const noexcept;
   // Pixel bytes the world drawing keeps on the CPU side (frames, canonical textures, floor).
   [[nodiscard]] std::size_t drawCacheBytes() const noexcept;
+  // How the world drawing's caches fared so far: atlas pages emptied for reuse (steady churn:
+  // too few pages), frames painted, and things drawn scaled because their frame was not ready.
+  struct DrawCacheCounts {
+    std::uint64_t pagesReused = 0;
+    std::uint64_t framesPainted = 0;
+    std::uint64_t scaledInstead = 0;
+  };
+  [[nodiscard]] DrawCacheCounts drawCacheCounts() const noexcept;
 
   [[nodiscard]] Camera* mainCamera() const noexcept;
   [[nodiscard]] const std::vector<Camera*>& cameras() const noexcept { return cameras_; }

@@ -36,7 +36,11 @@ SoftwarePath::SoftwarePath()
     : frames_(SpriteFrameCache::Settings{
           // Made at once: a match keeps meeting new sizes and headings, and pages made then would
           // allocate mid-play. Enough that a reused page holds frames long unused.
-          .atlas = {.pageSize = 512, .maxPages = 10, .padding = 1, .name = "frames", .eager = true}, .capacity = 16384}) {}
+          .atlas = {.pageSize = 512, .maxPages = 10, .padding = 1, .name = "frames", .eager = true,
+                    // Each copy is drawn before the next frame is made (SDL flushes its queue before
+                    // a texture changes), so even a page drawn from this frame may be emptied.
+                    .keepPagesInUse = false},
+          .capacity = 16384}) {}
 
 void SoftwarePath::begin(RenderBackend& backend, int, Color backdrop) {
   backend_ = &backend;
@@ -74,7 +78,7 @@ void SoftwarePath::ball(const BallDraw& d) {
   const BallLook& look = d.look;
   const Color tint{1.0f, 1.0f, 1.0f, d.alpha};
   if (std::max(w, l) <= kMaxFramePx) {
-    const int steps = headingStepsFor(std::max(w, l));
+    const int steps = headingStepsFor(std::max(w, l), look.pattern);
     const int step = (look.rotationSymmetric() && w == l) ? 0 : headingStepOf(p.heading, steps);
     const FrameKey key{look.key(), 0, 0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(l),
                        static_cast<std::uint8_t>(step), FrameKind::Ball};
@@ -96,6 +100,7 @@ void SoftwarePath::ball(const BallDraw& d) {
     }
   }
   // Scaled and turned from the look's fixed frame (nothing this frame when even that has no room).
+  if (std::max(w, l) <= kMaxFramePx) ++scaledInstead_;
   BallLook plain = look;
   plain.shadow = false;
   const SpriteFrameCache::Frame canon = canonicalBall(plain);
@@ -136,6 +141,7 @@ void SoftwarePath::glow(const GlowDraw& g) {
       return;
     }
   }
+  if (d <= kMaxFramePx) ++scaledInstead_;
   const auto canon = SpriteFactory::glow(kCanonicalGlowPx);
   backend_->drawTexture(*canon->texture, nullptr,
                         {g.centre.x - g.diameter * 0.5f, g.centre.y - g.diameter * 0.5f, g.diameter, g.diameter},
@@ -173,6 +179,7 @@ void SoftwarePath::sprite(const SpriteDraw& d) {
       return;
     }
   }
+  if (std::max(w, h) <= kMaxFramePx) ++scaledInstead_;
   const RectF src{static_cast<float>(d.rect.x), static_cast<float>(d.rect.y), static_cast<float>(d.rect.w),
                   static_cast<float>(d.rect.h)};
   const bool turn = std::max(p.across, p.along) <= 2048.0f;

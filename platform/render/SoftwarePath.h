@@ -35,6 +35,9 @@ class SoftwarePath final : public WorldPath {
   [[nodiscard]] std::size_t bytes() const override;
 
   [[nodiscard]] const SpriteFrameCache& frames() const noexcept { return frames_; }
+  // Things drawn scaled from a fixed texture because their frame was not painted yet (not
+  // counting those too large for frames).
+  [[nodiscard]] std::uint64_t scaledInstead() const noexcept { return scaledInstead_; }
 
  private:
   // A look's ball painted once at a fixed size, for drawing scaled.
@@ -49,6 +52,7 @@ class SoftwarePath final : public WorldPath {
   std::vector<std::uint8_t> scratchA_, scratchB_;
   Color backdrop_;
   bool shortcuts_ = true;
+  std::uint64_t scaledInstead_ = 0;
 };
 
 }  // namespace platform::draw

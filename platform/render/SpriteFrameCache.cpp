@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/math/Mathf.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr std::int64_t kKeepUnused = 120;      // frames an unused frame survives when the table is full
 constexpr std::int64_t kKeepUnusedMax = 1800;  // frames an unused frame survives at all
+constexpr std::int64_t kKeepMoving = 30;       // frames drawn this lately move when their page is emptied
+constexpr std::size_t kMaxPages = 64;           // of the atlas, for making room
 
 std::size_t mixHash(std::size_t h, std::uint64_t v) noexcept {
   v *= 0x9E3779B97F4A7C15ull;
@@ -38,12 +41,68 @@ std::size_t FrameKeyHash::operator()(const FrameKey& k) const noexcept {
   return static_cast<std::size_t>(x);
 }
 
-SpriteFrameCache::SpriteFrameCache(Settings settings) : atlas_(settings.atlas) {
+SpriteFrameCache::SpriteFrameCache(Settings settings) : atlas_([&] {
+  settings.atlas.reuseOldest = false;  // makeRoom() does it, keeping the frames still in use
+  return settings.atlas;
+}()) {
   std::size_t n = 64;
   while (n < static_cast<std::size_t>(std::max(settings.capacity, 64))) n <<= 1;
   slots_.resize(n);
   spare_.resize(n);
+  moving_.reserve(n);
+  movePixels_.reserve(static_cast<std::size_t>(atlas_.settings().pageSize) * static_cast<std::size_t>(atlas_.settings().pageSize) * 4);
   mask_ = n - 1;
+}
+
+bool SpriteFrameCache::makeRoom() {
+  if (roomMadeAt_ == frame_) return false;  // at most once a frame: it scans the table
+  roomMadeAt_ = frame_;
+  // The page with the fewest pixels drawn lately (ties: the one used longest ago), provided
+  // emptying it frees a good part of it.
+  const std::size_t pages = atlas_.pageCount();
+  if (pages == 0 || pages > kMaxPages) return false;
+  std::size_t hot[kMaxPages] = {};
+  for (const Slot& s : slots_)
+    if (s.used && atlas_.alive(s.region) && frame_ - s.lastUsed <= kKeepMoving)
+      hot[s.region.page] += static_cast<std::size_t>(s.region.rect.w + 2) * static_cast<std::size_t>(s.region.rect.h + 2);
+  const int oldest = atlas_.oldestPage();
+  int page = -1;
+  for (std::size_t p = 0; p < pages; ++p) {
+    if (!atlas_.mayEmpty(static_cast<int>(p))) continue;
+    if (page < 0 || hot[p] < hot[static_cast<std::size_t>(page)] ||
+        (hot[p] == hot[static_cast<std::size_t>(page)] && static_cast<int>(p) == oldest))
+      page = static_cast<int>(p);
+  }
+  const std::size_t area = static_cast<std::size_t>(atlas_.settings().pageSize) * static_cast<std::size_t>(atlas_.settings().pageSize);
+  if (page < 0 || hot[static_cast<std::size_t>(page)] * 4 > area * 3) return false;  // all in use: no room
+  // Frames on it drawn lately, with their pixels, before the page is emptied.
+  moving_.clear();
+  movePixels_.clear();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    if (!s.used || s.region.page != page || !atlas_.alive(s.region) || frame_ - s.lastUsed > kKeepMoving) continue;
+    const PixelView v = atlas_.pixels(s.region);
+    const std::size_t rowBytes = static_cast<std::size_t>(v.width) * 4;
+    if (movePixels_.size() + rowBytes * static_cast<std::size_t>(v.height) > movePixels_.capacity()) break;
+    for (int y = 0; y < v.height; ++y) movePixels_.insert(movePixels_.end(), v.row(y), v.row(y) + rowBytes);
+    moving_.push_back(i);
+  }
+  atlas_.emptyPage(page);
+  // Back onto the emptied page; what no longer fits goes stale with the rest.
+  std::size_t at = 0;
+  for (const std::size_t i : moving_) {
+    Slot& s = slots_[i];
+    const int w = s.region.rect.w, h = s.region.rect.h;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    const TextureAtlas::Region r = atlas_.allocateOn(page, w, h);
+    if (r) {
+      const PixelView v = atlas_.pixels(r);
+      for (int y = 0; y < h; ++y) std::memcpy(v.row(y), movePixels_.data() + at + rowBytes * static_cast<std::size_t>(y), rowBytes);
+      s.region = r;
+    }
+    at += rowBytes * static_cast<std::size_t>(h);
+  }
+  return true;
 }
 
 std::size_t SpriteFrameCache::home(const FrameKey& key) const noexcept { return FrameKeyHash{}(key) & mask_; }
@@ -122,9 +181,11 @@ SpriteFrameCache::Fresh SpriteFrameCache::create(const FrameKey& key, int width,
     sweep(idle);
   }
   if ((count_ + 1) * 4 > slots_.size() * 3) return {};
-  const TextureAtlas::Region region = atlas_.allocate(width, height);
+  TextureAtlas::Region region = atlas_.allocate(width, height);
+  if (!region && makeRoom()) region = atlas_.allocate(width, height);
   if (!region) return {};
   ++createdThisFrame_;
+  ++createdTotal_;
   createdPixels_ += pixels;
   Slot s;
   s.key = key;

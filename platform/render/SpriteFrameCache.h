@@ -3,7 +3,8 @@
 // software path draws the world with unscaled, untinted copies: the software renderer copies
 // those several times faster than scaled or tinted ones. Frames live in the regions of a paged
 // atlas and are found through a fixed table, so painting new ones allocates nothing once the
-// pages exist; frames unused for a while make room for new ones (a whole page at a time).
+// pages exist. When the pages are full, the page used longest ago is emptied for new frames;
+// the frames on it drawn in the last half second move along (copied, not painted again).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,6 +71,8 @@ class SpriteFrameCache {
   [[nodiscard]] std::size_t pageCount() const noexcept { return atlas_.pageCount(); }
   [[nodiscard]] std::uint64_t recycledPages() const noexcept { return atlas_.recycledPages(); }
   [[nodiscard]] std::size_t createdThisFrame() const noexcept { return createdThisFrame_; }
+  // Frames made so far.
+  [[nodiscard]] std::uint64_t createdTotal() const noexcept { return createdTotal_; }
   // Painting costs some 35 ns per pixel: the default allows about 1.5 ms of it per frame.
   void setNewPixelsPerFrame(std::size_t pixels) noexcept { allowance_ = pixels; }
   void clear();
@@ -87,16 +90,23 @@ class SpriteFrameCache {
   // Drops frames gone stale or unused for more than `idleFrames`.
   void sweep(std::int64_t idleFrames);
   void insert(const Slot& slot) noexcept;
+  // Empties the page with the fewest frames drawn lately, moving those onto it again; false
+  // when no page would free a good part of itself (or room was made this frame already).
+  bool makeRoom();
 
   TextureAtlas atlas_;
   std::vector<Slot> slots_;  // open addressing, linear probing; fixed size
   std::vector<Slot> spare_;  // same size, for sweeping without allocating
+  std::vector<std::size_t> moving_;     // slots of frames kept while their page is emptied
+  std::vector<std::uint8_t> movePixels_;  // their pixels meanwhile
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
   std::int64_t frame_ = 0;
   std::size_t createdThisFrame_ = 0;
+  std::uint64_t createdTotal_ = 0;
   std::size_t createdPixels_ = 0;
   std::size_t allowance_ = 40000;
+  std::int64_t roomMadeAt_ = -1;
 };
 
 // Paints `rect` of `src` (texture pixels, rows from the top) scaled to widthPx x heightPx,

@@ -61,16 +61,18 @@ TextureAtlas::Region TextureAtlas::allocate(int width, int height) {
   if (width <= 0 || height <= 0 || w > settings_.pageSize || h > settings_.pageSize) return {};
   if (settings_.eager)
     while (pages_.size() < static_cast<std::size_t>(settings_.maxPages)) addPage();
+  // Regions go to the page filled last, then to an empty one, so a page holds pictures made
+  // about the same time and the page used longest ago holds what is least likely to come back.
   RectI padded;
   std::size_t index = pages_.size();
-  for (std::size_t i = 0; i < pages_.size(); ++i)
-    if (place(pages_[i], w, h, padded)) {
-      index = i;
-      break;
-    }
+  if (current_ < pages_.size() && place(pages_[current_], w, h, padded)) index = current_;
+  for (std::size_t i = 0; i < pages_.size() && index == pages_.size(); ++i)
+    if (pages_[i].shelves.empty() && place(pages_[i], w, h, padded)) index = i;
   if (index == pages_.size()) {
     if (pages_.size() < static_cast<std::size_t>(settings_.maxPages)) {
       addPage();
+    } else if (!settings_.reuseOldest) {
+      return {};
     } else {
       // Reuse the page used longest ago, unless it was used this frame.
       auto oldest = std::min_element(pages_.begin(), pages_.end(),
@@ -82,6 +84,12 @@ TextureAtlas::Region TextureAtlas::allocate(int width, int height) {
     }
     if (!place(pages_[index], w, h, padded)) return {};
   }
+  return handOut(index, padded, width, height);
+}
+
+TextureAtlas::Region TextureAtlas::handOut(std::size_t index, const RectI& padded, int width, int height) {
+  const int pad = settings_.padding;
+  current_ = index;
   Page& p = pages_[index];
   p.lastUsed = frame_;
   p.texture->view(padded).clear();
@@ -91,6 +99,30 @@ TextureAtlas::Region TextureAtlas::allocate(int width, int height) {
   r.page = static_cast<std::uint16_t>(index);
   r.rect = {padded.x + pad, padded.y + pad, width, height};
   return r;
+}
+
+int TextureAtlas::oldestPage() const noexcept {
+  int oldest = -1;
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if ((pages_[i].lastUsed < frame_ || !settings_.keepPagesInUse) &&
+        (oldest < 0 || pages_[i].lastUsed < pages_[static_cast<std::size_t>(oldest)].lastUsed))
+      oldest = static_cast<int>(i);
+  return oldest;
+}
+
+void TextureAtlas::emptyPage(int page) noexcept {
+  if (page < 0 || static_cast<std::size_t>(page) >= pages_.size()) return;
+  empty(pages_[static_cast<std::size_t>(page)]);
+  ++recycled_;
+}
+
+TextureAtlas::Region TextureAtlas::allocateOn(int page, int width, int height) {
+  const int pad = settings_.padding;
+  const int w = width + 2 * pad, h = height + 2 * pad;
+  if (page < 0 || static_cast<std::size_t>(page) >= pages_.size() || width <= 0 || height <= 0) return {};
+  RectI padded;
+  if (!place(pages_[static_cast<std::size_t>(page)], w, h, padded)) return {};
+  return handOut(static_cast<std::size_t>(page), padded, width, height);
 }
 
 void TextureAtlas::clear() noexcept {

@@ -22,6 +22,12 @@ class TextureAtlas {
     int padding = 1;      // transparent pixels kept around each region (filters read past edges)
     const char* name = "atlas";
     bool eager = false;   // make every page with the first region, so none is made during play
+    // When every page is full: empty the page used longest ago and go on there. Off, allocate()
+    // fails instead and the owner makes room (emptyPage, allocateOn), keeping what it still uses.
+    bool reuseOldest = true;
+    // Never empty a page used this frame: right for batches that read their pages later. A
+    // renderer that draws each copy before the next picture is made can have it off.
+    bool keepPagesInUse = true;
   };
   // A handed-out rectangle; empty (false) when nothing could be given.
   struct Region {
@@ -40,6 +46,17 @@ class TextureAtlas {
   // than a page or when every page is full and was used this frame. Allocates only while pages
   // are still being created.
   [[nodiscard]] Region allocate(int width, int height);
+  // The page used longest ago (and not in this frame while pages in use are kept); -1 when none.
+  [[nodiscard]] int oldestPage() const noexcept;
+  // False for a page used this frame while pages in use are kept.
+  [[nodiscard]] bool mayEmpty(int page) const noexcept {
+    return page >= 0 && static_cast<std::size_t>(page) < pages_.size() &&
+           (!settings_.keepPagesInUse || pages_[static_cast<std::size_t>(page)].lastUsed < frame_);
+  }
+  // Empties a page for reuse: its regions go stale.
+  void emptyPage(int page) noexcept;
+  // A cleared region on that page only; empty when it does not fit there.
+  [[nodiscard]] Region allocateOn(int page, int width, int height);
   // False once the region's page was emptied for reuse.
   [[nodiscard]] bool alive(const Region& r) const noexcept {
     return r && r.page < pages_.size() && pages_[r.page].generation == r.generation;
@@ -76,10 +93,13 @@ class TextureAtlas {
   };
   [[nodiscard]] bool place(Page& page, int w, int h, RectI& out);
   void addPage();
+  // Clears and hands out a placed region of `index`.
+  Region handOut(std::size_t index, const RectI& padded, int width, int height);
   void empty(Page& page) noexcept;
 
   Settings settings_;
   std::vector<Page> pages_;
+  std::size_t current_ = 0;  // the page filled last
   std::int64_t frame_ = 1;
   std::uint64_t recycled_ = 0;
   std::uint32_t nextGeneration_ = 1;

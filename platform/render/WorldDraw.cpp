@@ -76,6 +76,19 @@ class WorldDrawer {
   [[nodiscard]] std::size_t bytes() const {
     return floor_.bytes() + (software_ ? software_->bytes() : 0) + (gpu_ ? gpu_->bytes() : 0);
   }
+  [[nodiscard]] RenderModule::DrawCacheCounts counts() const {
+    RenderModule::DrawCacheCounts c;
+    if (software_) {
+      c.pagesReused += software_->frames().recycledPages();
+      c.framesPainted += software_->frames().createdTotal();
+      c.scaledInstead += software_->scaledInstead();
+    }
+    if (gpu_) {
+      c.pagesReused += gpu_->store().recycledPages();
+      c.framesPainted += gpu_->store().createdTotal();
+    }
+    return c;
+  }
 
  private:
   struct Item {
@@ -240,6 +253,10 @@ void RenderModule::drawWorld(Camera& camera) {
 }
 
 std::size_t RenderModule::drawCacheBytes() const noexcept { return drawer_ ? drawer_->bytes() : 0; }
+
+RenderModule::DrawCacheCounts RenderModule::drawCacheCounts() const noexcept {
+  return drawer_ ? drawer_->counts() : DrawCacheCounts{};
+}
 
 bool RenderModule::worldToScreen(Vector3 world, Vector2& outPixels) const {
   const Camera* cam = mainCamera();

@@ -10,6 +10,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/SpriteFrameCache.h"
 #include "platform/render/Texture.h"
 
@@ -92,6 +93,12 @@ inline bool place(const View& v, Vector3 centre, Vector3 halfAcross, Vector3 hal
 inline int headingStepsFor(int sizePx) {
   const int n = SpriteFrameCache::kHeadingSteps;
   return sizePx <= 10 ? n / 4 : sizePx <= 20 ? n / 2 : n;
+}
+
+// For a ball: a gradient has no edge to step, so it takes half as many up to 40 pixels.
+inline int headingStepsFor(int sizePx, MaterialPattern pattern) {
+  const int n = headingStepsFor(sizePx);
+  return pattern == MaterialPattern::Gradient && sizePx <= 40 ? n / 2 : n;
 }
 
 inline int headingStepOf(float heading, int steps) {

@@ -66,26 +66,43 @@ TEST(SpriteFrameCacheTest, LimitsNewPixelsPerFrame) {
   EXPECT_FALSE(cache.create(keyOf(21), 1, 1));
 }
 
-TEST(SpriteFrameCacheTest, FullPagesAreReusedOldestFirstButNeverOneInUseThisFrame) {
-  // Two pages of 32 x 32; a 14 x 14 frame with its padding takes a quarter of one.
-  SpriteFrameCache cache(small(32, 2, 64));
-  for (std::uint64_t k = 0; k < 8; ++k) {
-    cache.beginFrame();
-    ASSERT_TRUE(cache.create(keyOf(k, 14), 14, 14)) << k;
+TEST(SpriteFrameCacheTest, FullPagesMakeRoomKeepingTheFramesStillDrawn) {
+  for (const bool keepPagesInUse : {false, true}) {
+    // Two pages of 32 x 32; a 14 x 14 frame with its padding takes a quarter of one.
+    SpriteFrameCache::Settings settings = small(32, 2, 64);
+    settings.atlas.keepPagesInUse = keepPagesInUse;
+    SpriteFrameCache cache(settings);
+    for (std::uint64_t k = 0; k < 8; ++k) {
+      cache.beginFrame();
+      const SpriteFrameCache::Fresh f = cache.create(keyOf(k, 14), 14, 14);
+      ASSERT_TRUE(f) << k;
+      f.pixels.at(7, 7)[0] = static_cast<std::uint8_t>(100 + k);
+    }
+    EXPECT_EQ(cache.pageCount(), 2u);
+    // Long after: frames 0..3 filled the first page, 4..7 the second; 1 and 5 are drawn again.
+    for (int f = 0; f < 100; ++f) cache.beginFrame();
+    ASSERT_TRUE(cache.find(keyOf(1, 14)));
+    ASSERT_TRUE(cache.find(keyOf(5, 14)));
+    if (keepPagesInUse) {
+      // Both pages were drawn from this frame (a batch may still read them): no room till the next.
+      EXPECT_FALSE(cache.create(keyOf(100, 14), 14, 14));
+      cache.beginFrame();
+    }
+    ASSERT_TRUE(cache.create(keyOf(100, 14), 14, 14));
+    EXPECT_EQ(cache.recycledPages(), 1u);
+    // One page was emptied; its frame drawn lately came along with its pixels, the rest went.
+    int kept = 0;
+    for (std::uint64_t k : {0u, 2u, 3u, 4u, 6u, 7u}) kept += cache.find(keyOf(k, 14)) ? 1 : 0;
+    EXPECT_EQ(kept, 3);  // the other page's three
+    for (std::uint64_t k : {1u, 5u}) {
+      const SpriteFrameCache::Frame f = cache.find(keyOf(k, 14));
+      ASSERT_TRUE(f) << k;
+      EXPECT_EQ(f.texture->data()[((f.rect.y + 7) * f.texture->width() + f.rect.x + 7) * 4], 100 + k) << k;
+    }
+    // Room is made once a frame at most (it scans the table).
+    for (std::uint64_t k = 101; k < 105; ++k) (void)cache.create(keyOf(k, 14), 14, 14, true);
+    EXPECT_EQ(cache.recycledPages(), 1u);
   }
-  EXPECT_EQ(cache.pageCount(), 2u);
-  // Frames 0..3 filled the first page, 4..7 the second; keep the second in use.
-  cache.beginFrame();
-  EXPECT_TRUE(cache.find(keyOf(5, 14)));
-  ASSERT_TRUE(cache.create(keyOf(100, 14), 14, 14));
-  EXPECT_EQ(cache.recycledPages(), 1u);
-  for (std::uint64_t k = 0; k < 4; ++k) EXPECT_FALSE(cache.find(keyOf(k, 14))) << k;  // went with their page
-  for (std::uint64_t k = 4; k < 8; ++k) EXPECT_TRUE(cache.find(keyOf(k, 14))) << k;
-  // Now both pages were used this frame: nothing can be made until the next one.
-  for (std::uint64_t k = 101; k < 105; ++k) (void)cache.create(keyOf(k, 14), 14, 14, true);
-  EXPECT_FALSE(cache.create(keyOf(200, 14), 14, 14, true));
-  cache.beginFrame();
-  EXPECT_TRUE(cache.create(keyOf(200, 14), 14, 14, true));
 }
 
 // Against a model over many frames: every frame found shows the pixels painted for its own key,
