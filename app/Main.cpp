@@ -6,13 +6,17 @@
 #include <optional>
 #include <string_view>
 
+#include "app/GameScript.h"
 #include "app/RunReport.h"
-#include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
+#include "platform/ads/AdProvider.h"
+#include "platform/ads/HouseAdProvider.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "progress/PrefKeys.h"
+#include "scenes/Adverts.h"
+#include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -38,6 +42,13 @@ int main(int argc, char* argv[]) {
     return platform::kExitOk;
   }
 
+  // The advert provider before any scene: the advert manager asks it for adverts at creation.
+  if (options.ads == "none") {
+    (void)platform::setAdProvider(platform::makeNoAdProvider());
+  } else {
+    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
+  }
+
   std::optional<RunReport> report;
   if (!options.report.empty()) {
     // Ten seconds of warm-up: every snake spawned, pools and caches grown; a fifth of a short run.
@@ -47,6 +58,8 @@ int main(int argc, char* argv[]) {
   bool reportWritten = true;
 
   platform::AppHooks hooks;
+  hooks.installModules = installGameModules;
+  hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
     // The settings the main menu loads before it starts a match (there is no menu scene yet).
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
@@ -55,11 +68,7 @@ int main(int argc, char* argv[]) {
     if (!options.mode.empty()) GameManagerWrendle::setMatchMode(matchMode(options.mode));
   };
   hooks.afterStartScene = [&options, &report](platform::Engine& engine) {
-    if (options.autopilot) {
-      platform::GameObject& pilot = engine.createObject("Autopilot");
-      engine.dontDestroyOnLoad(pilot);  // steers again after a reload of the match
-      pilot.addComponent<Autopilot>();
-    }
+    if (options.autopilot) setAutopilot(engine, true);
     if (report) report->begin();
   };
   if (report) {
@@ -67,6 +76,7 @@ int main(int argc, char* argv[]) {
     hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
   }
 
-  const int code = platform::runApplication(options, registerScenes, kStartScene, {}, hooks);
+  const int code = platform::runApplication(options, registerScenes, sceneTable().front().name, {}, hooks);
+  (void)platform::setAdProvider(nullptr);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

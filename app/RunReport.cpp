@@ -11,6 +11,7 @@
 #include "app/AllocCounter.h"
 #include "arena/Food.h"
 #include "match/GameManagerWrendle.h"
+#include "match/StateHash.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderModule.h"
@@ -178,6 +179,7 @@ bool RunReport::write(platform::Engine& engine) const {
                measured > 0 ? static_cast<double>(allocsAfterWarmup_) / measured : 0.0);
   std::fprintf(f, "  \"framesWithAllocationsAfterWarmup\": %d,\n", framesWithAllocs_);
   std::fprintf(f, "  \"maxAllocationsInAFrameAfterWarmup\": %llu,\n", static_cast<unsigned long long>(maxAllocsInFrame_));
+  std::fprintf(f, "  \"stateHash\": \"%s\",\n", stateHashText(matchStateHash(engine)).c_str());
   if (auto* render = engine.findModule<platform::RenderModule>()) {
     const platform::RenderBackend& b = render->backend();
     const platform::QualityGovernor& q = render->qualityGovernor();

@@ -1,7 +1,8 @@
 #pragma once
 // A snake's behaviour component, on the object that carries its sense volume (a child of the
 // head, so it moves with it; that object's position is the snake's own position here). It writes
-// what the snake and its head read each frame: the wanted steering direction and the sprint wish.
+// what the snake and its head read each frame (SnakeSteering): the wanted steering direction and
+// the sprint wish.
 //
 // Drivers, all on the main thread:
 //   - the roaming routine: a random arena point every 10 s; a hunter re-aims at its prey every
@@ -16,10 +17,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Routine.h"
+#include "snake/SnakeSteering.h"
 
 namespace platform {
 class Collider;
@@ -28,15 +29,13 @@ class GameObject;
 
 class SnakeHead;
 
-class AI : public platform::Component {
+class AI : public SnakeSteering {
  public:
   static constexpr float kHuntRadius = 250.0f;  // hunters search this far around themselves
   static constexpr int kPreyPasses = 10;         // passes a prey is followed before a new search
   static constexpr float kAttackDelay = 5.0f;    // seconds from set-up to EnableAttacking
 
-  platform::Vector3 direction{};  // zero: keep the present heading
-  bool sprint = false;
-  bool isAttackingPlayer = false;  // a hunter; decided by the snake at its first activation
+  bool isAttackingPlayer = false;  // a hunter; decided by the population when the snake joins
   platform::Ref<::SnakeHead> SnakeHead;
   platform::WaitForSeconds waitForSec{3.0f};  // sprint lottery period
   std::uint32_t onlyPlayerMask = 0;           // layers hunters search: the player's snake's (template data)

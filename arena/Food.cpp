@@ -2,7 +2,6 @@
 
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -11,14 +10,9 @@
 #include "platform/time/Time.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 
 using platform::Vector3;
-
-namespace {
-
-constexpr int kSizeChallenge = 2;  // challengeModeType of the size target
-
-}  // namespace
 
 int Food::pointsFor(float value) noexcept { return platform::roundToInt(value * 2.0f); }
 
@@ -39,13 +33,10 @@ void Food::onTriggerEnter(platform::Collider& other) {
   if (eater->isPlayer || (eater->thisSnakeIsPhotonAI && Snake::all_AIs_Mine))
     eater->addPointsOnFoodForPlayer(pointsFor(foodValue));
 
-  if (eater->isPlayer) {
+  if (eater->isPlayer)
     if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(InGameSounds::EatFood);
-    GameManagerWrendle::myPlayerMass = eater->points - eater->startingPoints;
-    GameManagerWrendle* manager = GameManagerWrendle::instance.get();
-    if (GameManagerWrendle::challengeModeType == kSizeChallenge && manager && !manager->isTargetReached)
-      manager->checkTargetSize(GameManagerWrendle::myPlayerMass);
-  }
+  // The match takes the player's new size (and checks a size target).
+  if (SnakeMatch* match = SnakeMatch::current.get()) match->snakeAte.invoke(*eater);
 
   if (platform::SphereCollider* volume = myCollider.get()) volume->setEnabled(false);
   moveAndDisappear(head.transform());
@@ -60,7 +51,7 @@ void Food::moveAndDisappear(platform::Transform& targetTransform) {
   target_ = &targetTransform;
   // The first step runs at once, as a routine runs up to its first wait.
   if (!stepFlight()) return;
-  gameObject().engine().module<FoodFlights>().add(*this);
+  if (FoodFlights* flights = gameObject().engine().requireModule<FoodFlights>("Food::moveAndDisappear")) flights->add(*this);
 }
 
 bool Food::stepFlight() {

@@ -1,7 +1,8 @@
 #pragma once
 // A food pellet lying on the arena floor. A snake head touching it gets its points (when that
-// snake may score), and the pellet flies into the head for half a second, then goes back to the
-// pool (pellets dropped by dying snakes) or to a new random place (the permanent pellets).
+// snake may score), the match hears of the meal (SnakeMatch::snakeAte), and the pellet flies into
+// the head for half a second, then goes back to the pool (pellets dropped by dying snakes) or to
+// a new random place (the permanent pellets).
 //
 // Cost: a resting pellet has no per-frame work (no update hook; its passive volume is only
 // detected by heads). Only an eaten pellet is stepped, once per frame at the end of the frame,

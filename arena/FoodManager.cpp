@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
+#include "snake/Snake.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -19,6 +21,9 @@ namespace {
 
 constexpr float kPermanentFoodValue = 3.0f;
 constexpr float kSizeToScale = 10.0f;  // a permanent pellet's scale is its drawn size + 10
+constexpr float kFoodDropRange = 250.0f;           // a death drops food only this close to the camera
+constexpr float kFoodScatter = 5.0f;               // dropped pellets land within this of their piece
+constexpr std::size_t kOnePelletFromPieces = 100;  // shorter bodies drop two pellets per piece
 
 }  // namespace
 
@@ -96,6 +101,32 @@ void FoodManager::MoveTransformOnCircle(platform::Transform& foodTransform) {
   const float x = platform::Random::range(-population->RangeX, population->RangeX);
   const float z = platform::Random::range(-population->RangeZ, population->RangeZ);
   foodTransform.setPosition({x, 0.0f, z});
+}
+
+void FoodManager::dropSnakeBody(const Snake& snake) {
+  const platform::Camera* camera = platform::Camera::main();
+  const platform::Transform* head = snake.myHeadTrans;
+  if (!camera || !head || foodColorRandomList.empty()) return;
+  const Vector3 at = head->position();
+  const Vector3 eye = camera->transform().position();
+  const float dx = at.x - eye.x;
+  const float dz = at.z - eye.z;
+  if (dx * dx + dz * dz > kFoodDropRange * kFoodDropRange) return;
+
+  const int paletteSize = static_cast<int>(foodColorRandomList.size());
+  const auto colour = [&] { return foodColorRandomList[static_cast<std::size_t>(platform::Random::range(0, paletteSize))]; };
+  const float power = static_cast<float>(snake.foodValue);
+  const std::size_t n = snake.snakePieces.size();
+  const bool twoEach = n < kOnePelletFromPieces;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vector3 piece = snake.snakePieces[i]->position();
+    const platform::Color first = colour();
+    const Vector3 r = platform::Random::insideUnitSphere() * kFoodScatter;
+    SpawnFood(power, first, piece + Vector3(r.x, 0.0f, r.z), false, true);
+    if (!twoEach) continue;
+    const platform::Color second = colour();
+    SpawnFood(power, second, piece + platform::Random::insideUnitSphere() * kFoodScatter, false, true);
+  }
 }
 
 std::string FoodManager::validate(platform::Engine& engine) const {

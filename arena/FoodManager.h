@@ -2,7 +2,8 @@
 // Fills the arena with the permanent pellets when the game scene starts, makes the pellets a dying
 // snake leaves behind (taken from the pool), and moves eaten permanent pellets to new random
 // places, so their number stays constant for the whole match. One per game scene, reachable
-// through `instance`. The arena's extents are read from the population when a pellet is placed.
+// through `instance`. The arena's extents are read from the population when a pellet is placed;
+// a dying snake reaches it as news (dropSnakeBody, connected by the scene builder).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class Engine;
 class GameObject;
 class Transform;
 }  // namespace platform
+
+class Snake;
 
 class FoodManager : public platform::Component {
  public:
@@ -51,6 +54,10 @@ class FoodManager : public platform::Component {
   void reSpawnFood(platform::GameObject& food);
   // A uniform random point of the arena rectangle on the floor (the name is historical).
   void MoveTransformOnCircle(platform::Transform& foodTransform);
+  // A dying snake's body breaks up into pooled pellets of its food value, when its head is
+  // within 250 units of the main camera in the x-z plane: two per piece below 100 pieces, else
+  // one, each within 5 units of its piece.
+  void dropSnakeBody(const Snake& snake);
 
   // Scene-building check: an empty text when usable, else a message naming what is wrong (an
   // empty palette, no template, a template whose copy carries no Food). Builds one trial copy

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "arena/AI.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,6 +31,8 @@ constexpr float kRowX = 30.0f;
 constexpr float kFirstRowZ = 30.0f;
 constexpr std::int32_t kBattlePoints = 200;
 constexpr float kBattleMinWait = 0.3f;
+constexpr int kRespawnMinPoints = 250;  // asked of a respawn; a reused snake ignores it
+constexpr int kRespawnMaxPoints = 499;
 
 struct PointRange {
   std::int32_t min, max;  // inclusive
@@ -50,15 +51,15 @@ void Population::awake() {
   instance = this;
   freeLayerIndex.push_back(kSpareLayerA);
   freeLayerIndex.push_back(kSpareLayerB);
-  const bool presentedOnline = GameManagerWrendle::isOfflineMode && GameManagerWrendle::isForceOfflineMode;
+  const bool presentedOnline = isOfflineMode && isForceOfflineMode;
   attackingPercentage = presentedOnline ? basicAttackingPercentage : basicAttackingPercentage + kHunterShareOffset;
-  RangeZ = GameManagerWrendle::isBattleMode ? kBattleRangeZ : kRangeZ;
+  RangeZ = isBattleMode ? kBattleRangeZ : kRangeZ;
 }
 
 void Population::start() {
   posX = kFirstRowX - RangeX;
   posZ = kFirstRowZ - RangeZ;
-  if (GameManagerWrendle::isBattleMode) small = 49;
+  if (isBattleMode) small = 49;
   if (isStopPopulation) return;
   SpawnPopulation();
 }
@@ -66,7 +67,7 @@ void Population::start() {
 void Population::SpawnPopulation() {
   if (!snakeTemplate) {
     platform::logError("Population: no snakeTemplate; only dead snakes can come back");
-  } else if (GameManagerWrendle::isBattleMode) {
+  } else if (isBattleMode) {
     startCoroutine(SpawnSnakeBattleMode());
   } else {
     for (std::int32_t i = 0; i < small; ++i) SpawnSnake(draw(kSmallPoints));
@@ -78,7 +79,7 @@ void Population::SpawnPopulation() {
 
 void Population::SpawnSnake(std::int32_t points) {
   posCheckCount = 0;
-  if (GameManagerWrendle::isBattleMode) {
+  if (isBattleMode) {
     generateBattlePos(points, snakeIndex);
     ++snakeIndex;
   } else {
@@ -176,14 +177,12 @@ void Population::spawnSnakeWithNewPos(std::int32_t points) {
 }
 
 void Population::nameSnake(Snake& snake) {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!gm) return;
-  const bool online = GameManagerWrendle::isForceOfflineMode;
-  const std::vector<std::string>& names = online ? gm->AIOnlinePlayrNames : gm->AIOfflinePlayrNames;
-  ++gm->AIPlayerNameIndex;
-  if (gm->AIPlayerNameIndex > static_cast<std::int32_t>(names.size()) - 1) gm->AIPlayerNameIndex = 0;
+  const bool online = isForceOfflineMode;
+  const std::vector<std::string>& names = online ? AIOnlinePlayrNames : AIOfflinePlayrNames;
+  ++AIPlayerNameIndex;
+  if (AIPlayerNameIndex > static_cast<std::int32_t>(names.size()) - 1) AIPlayerNameIndex = 0;
   if (names.empty()) return;
-  snake.playerName = names[static_cast<std::size_t>(gm->AIPlayerNameIndex)];
+  snake.playerName = names[static_cast<std::size_t>(AIPlayerNameIndex)];
   platform::Label* label = snake.playerDetails.get();
   if (!label) return;
   if (!online) {
@@ -195,12 +194,27 @@ void Population::nameSnake(Snake& snake) {
   label->setText(text);
 }
 
+void Population::onSnakeJoined(Snake& snake) {
+  ++snakesIndex;
+  const int pct = attackingPercentage;
+  const int step = pct > 0 && pct <= 100 ? 100 / pct : 0;
+  if (step != 0 && snakesIndex % step == 0 && !snake.isPlayer)
+    if (SnakeSteering* steering = snake.aiModule.get())
+      if (AI* ai = steering->gameObject().getComponent<AI>()) ai->isAttackingPlayer = true;
+}
+
+void Population::onSnakeDied(Snake& snake) {
+  if (snake.isPlayer || isBattleMode) return;
+  freeSnakesToSpawn.emplace_back(&snake);
+  SpawnSnake(platform::Random::range(kRespawnMinPoints, kRespawnMaxPoints + 1));
+}
+
 void Population::SetAvailbleLayerToMySnake(Snake& snakeparams) {
   GameObject& root = snakeparams.gameObject();
   if (snakeLayerIndex <= kLastLayer) {
     root.setLayer(snakeLayerIndex);
     if (::SnakeHead* head = snakeparams.SnakeHead.get()) head->gameObject().setLayer(snakeLayerIndex);
-    if (AI* ai = snakeparams.aiModule.get()) ai->gameObject().setLayer(snakeLayerIndex);
+    if (SnakeSteering* ai = snakeparams.aiModule.get()) ai->gameObject().setLayer(snakeLayerIndex);
     ++snakeLayerIndex;
   } else if (!freeLayerIndex.empty()) {
     root.setLayer(freeLayerIndex.front());
@@ -214,8 +228,7 @@ platform::Routine Population::SpawnSnakeBattleMode() {
   for (std::int32_t i = 0; i < small / 2; ++i) SpawnSnake(kBattlePoints);
   const std::int32_t waitTime = platform::Random::range(15, 30);
   const std::int32_t remaining = small / 2 + 1;
-  // The battle overlay (BattleModeUI, with the match flow's pages) takes waitTime as its
-  // waitingTimeValue and starts WaitTimeCounter(0) here; at the end it cuts the value to 5.
+  // The rest arrive one by one, spread over the battle's waiting time.
   const float longestWait = static_cast<float>(waitTime / remaining);
   for (std::int32_t i = 0; i < remaining; ++i) {
     SpawnSnake(kBattlePoints);

@@ -3,12 +3,15 @@
 // a starting size, a physics layer and a free place away from the player), brings killed ones
 // back at a new place, and in battle mode lines up a fixed field on a grid over the waiting time.
 // It owns the arena's half-extents, which the food manager and the computer snakes read. One per
-// game scene, reachable through `instance`.
+// game scene, reachable through `instance`. The match's mode and the name lists reach it as values
+// (set by the scene builder and the match's set-up); a dead snake reaches it as news
+// (onSnakeDied, connected by the scene builder).
 //
 // Cost: spawning happens at the first activation and once per computer-snake death; killed
 // snakes are reused, never destroyed, and the spawn check writes into a one-slot buffer.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,7 +37,7 @@ class Population : public platform::Component {
   static constexpr int kBattleRowLength = 8;
   static constexpr float kBattleJitter = 20.0f;
 
-  // ---- configuration and state, in the order the game's rules list them ----
+  // ---- configuration and state ----
   std::int32_t small = 20;   // 200..499 points; 49 in battle mode
   std::int32_t medium = 10;  // 500..699 points
   std::int32_t big = 5;      // 3500..4999 points
@@ -58,6 +61,14 @@ class Population : public platform::Component {
   platform::Vector3 randomSpawnCircle{};  // the place chosen for the snake being spawned
   std::int32_t snakeIndex = 1;            // battle spawn counter
 
+  // ---- the match's values ----
+  bool isBattleMode = false;        // a battle: one field on a grid, nobody comes back
+  bool isOfflineMode = true;
+  bool isForceOfflineMode = false;  // the endless match presented as online: the online names
+  std::vector<std::string> AIOfflinePlayrNames;  // names for computer snakes, from the match
+  std::vector<std::string> AIOnlinePlayrNames;
+  std::int32_t AIPlayerNameIndex = 0;  // the next name is the entry after this one (wrapping)
+
   // The population of the loaded game scene, set at its creation; outlives the scene as empty.
   static inline platform::Ref<Population> instance;
   static void resetStatics();
@@ -79,10 +90,17 @@ class Population : public platform::Component {
   // End of a match: hunter selection counts from 0 again.
   void resetPopulationOnDie() { snakesIndex = 0; }
 
+  // ---- the snakes' news ----
+  // Counts the snake; every (100 / attackingPercentage)-th one, if a computer snake, hunts the player.
+  void onSnakeJoined(Snake& snake);
+  // A dead computer snake outside battle comes back at once: this very snake when no other dead
+  // one was waiting.
+  void onSnakeDied(Snake& snake);
+
  private:
   // A new computer snake from the template, set up before its creation steps run; null when the
   // template makes no Snake.
   Snake* createSnake(std::int32_t points);
-  // The next name of the match manager's list in use, with the label the mode shows.
+  // The next name of the list in use, with the label the mode shows.
   void nameSnake(Snake& snake);
 };

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "AllocCounter.h"
-#include "Summary.h"
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
@@ -36,6 +34,8 @@
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
@@ -43,6 +43,8 @@
 #include "services/BGSoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "AllocCounter.h"
+#include "Summary.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ std::size_t residentBytes() {
 
 // The endless match at `scale` times the snakes, pellets and area of the default.
 struct ArenaMatch {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   Arena arena;
   GameManagerWrendle* manager = nullptr;
@@ -110,6 +112,7 @@ struct ArenaMatch {
     manager->offlinePlayerNamesList = arena.offlineNamesText;
     manager->playerSnake = &player->gameObject();
     manager->IwontDie = true;  // the camera's snake stays in the match for the whole run
+    connectMatch(*manager, nullptr);
     // The match's sound slots, silent: found once and kept, as in the game scene.
     engine.createObject("AudioClipManager").addComponent<AudioClipManager>();
     buildFollowCamera(engine, {});

@@ -13,6 +13,7 @@
 
 #include "AllocCounter.h"
 #include "Summary.h"
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/render/BallPainter.h"
@@ -132,7 +133,7 @@ void addInterfaceWidgets(Engine& engine) {
 }
 
 double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
-  Engine engine;
+  EngineWithModules engine;
   Random::seed(424242);
   auto& render = engine.module<RenderModule>();
   render.setBackend(SdlRenderBackend::offscreen(kWidth, kHeight));

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "AllocCounter.h"
-#include "Summary.h"
 #include "arena/AI.h"
 #include "arena/Population.h"
 #include "input/Virtualjoystick.h"
@@ -16,10 +14,15 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/ArenaScene.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "AllocCounter.h"
+#include "Summary.h"
 
 namespace {
 
@@ -27,16 +30,21 @@ using platform::Vector3;
 
 // A match manager with skins and `count` computer snakes of `points`, grown, moving and turning.
 struct SnakeScene {
-  platform::Engine engine;
+  GameEngine engine;
   std::vector<Snake*> snakes;
 
   SnakeScene(int count, int points, bool withCamera) {
     resetGameStatics();
     platform::Random::seed(99);
+    engine.beginBuild();  // the name lists are in before the manager's set-up
     auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(gm);
+    gm.onlinePlayerNamesList = loadNameList("names_online.txt").text;
+    gm.offlinePlayerNamesList = loadNameList("names_offline.txt").text;
+    engine.endBuild();
     gm.isEnableCollisions = false;  // snakes pass through each other: none dies and freezes
-    engine.createObject("joystick").addComponent<Virtualjoystick>();
+    auto& joystick = engine.createObject("joystick").addComponent<Virtualjoystick>();
+    connectMatch(gm, &joystick);
     for (int i = 0; i < count; ++i) {
       Snake& s = spawnSnake(engine, {}, {60.0f * static_cast<float>(i), 0.0f, 0.0f});
       s.addPointsOnFoodForPlayer(points - s.points);

@@ -1,6 +1,5 @@
 #include "input/Virtualjoystick.h"
 
-#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "snake/Snake.h"
 
 using platform::Image;
 using platform::PointerEvent;
@@ -23,19 +21,6 @@ namespace {
 constexpr int kFixedLeft = 0;
 constexpr int kFixedRight = 1;
 constexpr int kFloating = 2;
-
-Snake* playerSnake() {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  return gm ? gm->MysnakeComponent.get() : nullptr;
-}
-
-void showArrow() {
-  if (Snake* s = playerSnake()) s->ShowDirectionArrowObj();
-}
-
-void hideArrow() {
-  if (Snake* s = playerSnake()) s->HideDirectionArrowObj();
-}
 
 }  // namespace
 
@@ -68,11 +53,10 @@ RectTransform* Virtualjoystick::group() const {
 }
 
 void Virtualjoystick::SetJoyStickType() {
-  const int type = GameManagerWrendle::joyStickType;
+  const int type = joyStickType;
   if (type != kFixedLeft && type != kFixedRight && type != kFloating) return;
   if (RectTransform* g = group()) g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (platform::GameObject* button = gm ? gm->BoosterBtn.get() : nullptr) {
+  if (platform::GameObject* button = BoosterBtn.get()) {
     platform::Transform& t = button->transform();
     const float x = type == kFixedLeft ? kBoosterButtonX : -kBoosterButtonX;
     t.setLocalPosition({x, t.localPosition().y, 0.0f});
@@ -110,15 +94,15 @@ void Virtualjoystick::onDisable() {
 }
 
 void Virtualjoystick::press(Vector2 screen) {
-  const int type = GameManagerWrendle::joyStickType;
+  const int type = joyStickType;
   if (type == kFloating) {
-    showArrow();
+    directionArrowShown.invoke(true);
     IsClickOnJoyStick = true;
     if (RectTransform* g = group()) g->setScreenPosition(screen);
   } else if (type == kFixedLeft || type == kFixedRight) {
     const Image* base = BaseImg.get();
     if (base && base->gameObject().getComponent<RectTransform>()->containsScreenPoint(screen)) {
-      showArrow();
+      directionArrowShown.invoke(true);
       IsClickOnJoyStick = true;
       if (RectTransform* g = group()) g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
     }
@@ -150,11 +134,11 @@ void Virtualjoystick::drag(Vector2 screen) {
 }
 
 void Virtualjoystick::release() {
-  hideArrow();
+  directionArrowShown.invoke(false);
   inputvector = Vector3::zero();
   if (Image* k = Joystickimage.get()) k->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0.0f, 0.0f});
   if (RectTransform* g = group())
-    g->transform().setLocalPosition(GameManagerWrendle::joyStickType == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
+    g->transform().setLocalPosition(joyStickType == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
   IsClickOnJoyStick = false;
   pointer_ = kNoPointer;
 }
@@ -162,7 +146,8 @@ void Virtualjoystick::release() {
 // ---- OnScreenButton ----------------------------------------------------------------------
 
 void OnScreenButton::set(bool held) {
-  gameObject().engine().module<platform::InputModule>().setVirtualButton(buttonName, held);
+  if (auto* input = gameObject().engine().requireModule<platform::InputModule>("OnScreenButton"))
+    input->setVirtualButton(buttonName, held);
 }
 
 void OnScreenButton::onPointerDown(const PointerEvent& e) {

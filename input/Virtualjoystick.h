@@ -8,14 +8,15 @@
 //             ControlsBackImg (the base image: the press test of the fixed layouts)
 //             control object (Virtualjoystick; Bgimage maps the pointer)
 //               [0] knob (Joystickimage)
-// Layouts (GameManagerWrendle::joyStickType): 0 fixed left, 1 fixed right, 2 floating (the group
-// jumps to the press and returns to the right preset on release); the booster button goes to the
-// other side. Only the finger that took the control steers it; other fingers pressing it are
+// Layouts (joyStickType, the match-wide setting the scene builder copies in): 0 fixed left,
+// 1 fixed right, 2 floating (the group jumps to the press and returns to the right preset on
+// release); the booster button goes to the other side. Only the finger that took the control steers it; other fingers pressing it are
 // ignored until it lets go, so one thumb steers while the other boosts.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 
@@ -40,6 +41,10 @@ class Virtualjoystick : public platform::Component {
   platform::Vector3 leftJoyStickPos{-430.0f, -170.0f, 0.0f};  // group's local position, layout 0
   platform::Vector3 rightJoyStickPos{430.0f, -170.0f, 0.0f};  // layouts 1 and 2
   bool IsClickOnJoyStick = false;  // a press that started on the control is held
+  int joyStickType = 0;            // layout: 0 fixed left, 1 fixed right, 2 floating
+  platform::Ref<platform::GameObject> BoosterBtn;  // moved to the side the layout leaves free
+  // True when a hold begins, false at every release: the player's direction arrow shows meanwhile.
+  platform::Event<bool> directionArrowShown;
 
   // The joystick the head and the direction arrow read, registered at its creation.
   static inline platform::Ref<Virtualjoystick> mee;

@@ -1,7 +1,5 @@
 #include "match/GameManagerWrendle.h"
 
-#include <SDL2/SDL_rwops.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -9,7 +7,11 @@
 
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
-#include "menu/PrefKeys.h"
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,9 @@
 #include "platform/render/RenderModule.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/Page.h"
+#include "progress/PrefKeys.h"
+#include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -30,12 +35,39 @@ namespace {
 constexpr float kSlideFrom = -1000.0f;  // popups slide in from this local height
 constexpr int kResumeOfferEvery = 3;
 constexpr int kOnlineNameMargin = 5;
-constexpr Sint64 kMaxNameFileBytes = 1 << 20;
+constexpr int kBigStartBonus = 500;
+constexpr int kBigStartCaptureMass = 600;
+constexpr float kResultPageDelay = 1.0f;
+constexpr int kPlayerStartRank = 20;
 
 void show(GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
 void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
+
+// Popups and panels built as pages open and close with their animations; anything else is
+// simply shown or hidden.
+void openPage(const platform::Ref<GameObject>& o) {
+  GameObject* g = o.get();
+  if (!g) return;
+  if (auto* page = g->getComponent<platform::Page>()) {
+    page->open();
+  } else {
+    g->setActive(true);
+  }
+}
+void closePage(const platform::Ref<GameObject>& o, bool animated) {
+  GameObject* g = o.get();
+  if (!g) return;
+  auto* page = g->getComponent<platform::Page>();
+  if (!page) {
+    g->setActive(false);
+  } else if (animated) {
+    page->close();
+  } else {
+    page->hide();
+  }
+}
 
 // The parent of a widget's object: the match shows and hides some widgets as a whole.
 GameObject* parentOf(const platform::Component* c) {
@@ -59,35 +91,13 @@ void setLabel(platform::Label* label, const char* format, Args... args) {
   label->setText(std::string_view(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
 }
 
-void splitLines(const std::string& text, std::vector<std::string>& out) {
-  out.clear();
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    out.emplace_back(text, start, end == std::string::npos ? std::string::npos : end - start);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+// The match's audible news: sounds of the scene's slots, the music stopped.
+void playInGameSound(InGameSounds slot) {
+  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(slot);
 }
 
-// The nickname lists shipped with the game, read once through SDL's file functions (inside the
-// package on a phone).
-std::string readAssetText(const char* fileName) {
-  const std::string path = std::string(TWISTREL_ASSET_DIR) + "/" + fileName;
-  std::string text;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    platform::logError("GameManagerWrendle: cannot open %s", path.c_str());
-    return text;
-  }
-  const Sint64 size = SDL_RWsize(rw);
-  if (size > 0 && size <= kMaxNameFileBytes) {
-    text.resize(static_cast<std::size_t>(size));
-    text.resize(SDL_RWread(rw, text.data(), 1, text.size()));
-  }
-  SDL_RWclose(rw);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+void stopBackgroundMusic() {
+  if (BGSoundManager* music = BGSoundManager::Instance()) music->StopPlaying();
 }
 
 }  // namespace
@@ -115,20 +125,11 @@ void GameManagerWrendle::setMatchMode(MatchMode mode) {
   challengeModeType = mode == MatchMode::Challenge ? PrefKeys::challengeType.get() : 0;
 }
 
-std::string GameManagerWrendle::defaultOnlinePlayerNames() {
-  static const std::string names = readAssetText("names_online.txt");
-  return names;
-}
-
-std::string GameManagerWrendle::defaultOfflinePlayerNames() {
-  static const std::string names = readAssetText("names_offline.txt");
-  return names;
-}
-
 // ---- creation and first activation ----------------------------------------------------------
 
 void GameManagerWrendle::awake() {
   instance = this;
+  current = this;
   show(forPhotonObj, false);
 
   const std::int32_t resume = PrefKeys::playedCountForResume.get();
@@ -167,7 +168,7 @@ void GameManagerWrendle::awake() {
 
   enemiesKilledCount = 0;
   show(noNetPopObj, false);
-  show(LBList, false);
+  closePage(LBList, false);
   show(capturedScreenshot, false);
   capturedTexture.reset();
 
@@ -189,12 +190,12 @@ void GameManagerWrendle::awake() {
 }
 
 void GameManagerWrendle::setUpNameLists() {
-  splitLines(onlinePlayerNamesList, onlinePlayerNamesListNew);
-  splitLines(offlinePlayerNamesList, offlinePlayerNamesListNew);
+  onlinePlayerNamesListNew = platform::splitLines(onlinePlayerNamesList);
+  offlinePlayerNamesListNew = platform::splitLines(offlinePlayerNamesList);
   AIOfflinePlayrNames.assign(offlinePlayerNamesListNew.begin(), offlinePlayerNamesListNew.end());
   AIOnlinePlayrNames.assign(onlinePlayerNamesListNew.begin(), onlinePlayerNamesListNew.end());
 
-  const Population* population = Population::instance.get();
+  Population* population = Population::instance.get();
   if (!population) platform::logError("GameManagerWrendle: no population before the match manager");
   const int spawned = population ? population->small + population->medium + population->big : 0;
   // Leaves room for every snake of the match to take the next names without wrapping.
@@ -202,6 +203,12 @@ void GameManagerWrendle::setUpNameLists() {
     AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOnlinePlayrNames.size()) - kOnlineNameMargin - spawned);
   } else {
     AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOfflinePlayrNames.size()) - spawned);
+  }
+  // The population names the computer snakes from here on.
+  if (population) {
+    population->AIOfflinePlayrNames = AIOfflinePlayrNames;
+    population->AIOnlinePlayrNames = AIOnlinePlayrNames;
+    population->AIPlayerNameIndex = AIPlayerNameIndex;
   }
 }
 
@@ -227,6 +234,71 @@ void GameManagerWrendle::update() {
   }
 }
 
+// ---- what the snakes read and tell ---------------------------------------------------------
+
+bool GameManagerWrendle::contactsKill() const { return isEnableCollisions && !(challengeModeType != 0 && isTargetReached); }
+
+void GameManagerWrendle::onSnakeJoined(Snake& snake) {
+  if (snake.isPlayer && startWithBigSize) {
+    startWithBigSize = false;
+    snake.addPointsOnFoodForPlayer(kBigStartBonus);
+    captureEnableAtMassValue = kBigStartCaptureMass;
+  }
+  playersListLB.emplace_back(&snake.gameObject());
+  if (isBattleMode) SetSnakesListBattleMode();
+}
+
+void GameManagerWrendle::onSnakeDied(Snake& snake) {
+  if (snake.isPlayer) {
+    if (platform::AudioSource* sound = playerBoosterSound.get(); sound && sound->isPlaying()) sound->stop();
+    stopBackgroundMusic();
+    playInGameSound(InGameSounds::ResultPage);
+    isBattleModeWin = false;
+    if (!IsEnableWatchVideoToResume || IsPauseYesClicked) {
+      invoke("openResultPage", kResultPageDelay, [this] { openResultPage(); });
+      snake.gameObject().setActive(false);
+      return;
+    }
+    // The continue offer, once per match: the snake stays active and dying until the continue
+    // page revives it (ResetGame) or ends the match on the result page.
+    ResumePage* offer = ResumePage::instance.get();
+    if (!offer) {
+      // A scene without the page: no offer rather than a match that never ends.
+      IsEnableWatchVideoToResume = false;
+      invoke("openResultPage", kResultPageDelay, [this] { openResultPage(); });
+      snake.gameObject().setActive(false);
+      return;
+    }
+    isPlayerBlasted = true;
+    offer->Open();
+    IsEnableWatchVideoToResume = false;
+    return;
+  }
+  if (!isBattleMode) return;  // the population brings it back
+  // Battle: out of the match for good; the player wins when only its snake is left.
+  const GameObject* self = &snake.gameObject();
+  std::erase_if(playersListLB, [self](const platform::Ref<GameObject>& r) { return r.get() == self; });
+  SetSnakesListBattleMode();
+  snake.gameObject().setActive(false);
+  if (playersListLB.size() == 1) {
+    stopBackgroundMusic();
+    playInGameSound(InGameSounds::ChallengeComplete);
+    isBattleModeWin = true;
+    invoke("openResultPage", kResultPageDelay, [this] { openResultPage(); });
+  }
+}
+
+void GameManagerWrendle::onKilledByPlayer(Snake&) {
+  ++enemiesKilledCount;
+  if (challengeModeType == 3) checkTargetKills();
+}
+
+void GameManagerWrendle::onSnakeAte(Snake& snake) {
+  if (!snake.isPlayer) return;
+  myPlayerMass = snake.points - snake.startingPoints;
+  if (challengeModeType == 2 && !isTargetReached) checkTargetSize(myPlayerMass);
+}
+
 // ---- the play phase -----------------------------------------------------------------------
 
 void GameManagerWrendle::OnPlayButton() {
@@ -241,6 +313,9 @@ void GameManagerWrendle::OnPlayButton() {
   if (!snake) return;
   snake->GetARandomTemplate();
   snake->ShowPlayerName();
+  myPlayerName = snake->playerName;
+  myPlayerMass = 0;
+  myPlayerRank = kPlayerStartRank;
   if (SnakeHead* head = snake->SnakeHead.get()) CameraManager::setMySnakeAsPlayer(*snake, head->gameObject());
 }
 
@@ -338,8 +413,8 @@ void GameManagerWrendle::checkTargetKills() {
   if (enemiesKilledCount >= enemyKillsTarget) showTargetReached();
 }
 
-// The target-complete and level-up popups come with the closing pages; the stored progress and
-// the flags are already those of a finished challenge.
+// Stores the progress of a finished challenge, sets its flags and opens its popup: the level-up
+// popup after a kill target, the target-complete popup after the others.
 void GameManagerWrendle::showTargetReached() {
   if (isPlayerBlasted) return;
   isTargetReached = true;
@@ -357,12 +432,17 @@ void GameManagerWrendle::showTargetReached() {
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
   cameFromPlayArea = true;
-  show(pausePop, false);
+  closePage(pausePop, false);
+  if (challengeModeType == 3) {
+    if (LevelUpPop* pop = LevelUpPop::mee.get()) pop->Open();
+  } else if (TargetCompletePop* pop = TargetCompletePop::mee.get()) {
+    pop->Open();
+  }
 }
 
 // ---- leaderboard and battle counters ------------------------------------------------------
 
-void GameManagerWrendle::EnalbeLBList() { show(LBList, true); }
+void GameManagerWrendle::EnalbeLBList() { openPage(LBList); }
 
 void GameManagerWrendle::setPlayersLB() {
   const std::size_t n = playersListLB.size();
@@ -427,7 +507,7 @@ void GameManagerWrendle::setPlayersLB() {
 void GameManagerWrendle::hideLB() {
   cancelInvoke("EnalbeLBList");
   cancelInvoke("setPlayersLB");
-  show(LBList, false);
+  closePage(LBList, true);
   show(pauseBtn, false);
 }
 
@@ -438,23 +518,22 @@ void GameManagerWrendle::SetSnakesListBattleMode() {
 
 // ---- pause, closing page, screenshot ------------------------------------------------------
 
-void GameManagerWrendle::pauseClick() { show(pausePop, true); }
+void GameManagerWrendle::pauseClick() { openPage(pausePop); }
 
 void GameManagerWrendle::pauseNoClick() {
-  show(pausePop, false);
+  closePage(pausePop, false);
   platform::Time::setTimeScale(1.0f);
 }
 
 void GameManagerWrendle::pauseYesClick() {
   platform::Time::setTimeScale(1.0f);
-  show(pausePop, false);
+  closePage(pausePop, false);
   show(playerSnake, false);
   IsPauseYesClicked = true;
   openResultPage();
 }
 
-// Ends the match and stores its results. The result page and the share popup come with the
-// closing pages; until then the match stays on its last frame with the player blasted.
+// Ends the match, stores its results and opens the result page.
 void GameManagerWrendle::openResultPage() {
   if (IsOpenResultPageCalled) return;
   if (isBattleMode) SetSnakesListBattleMode();
@@ -471,8 +550,11 @@ void GameManagerWrendle::openResultPage() {
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
   isPlayerBlasted = true;
   cameFromPlayArea = true;
-  show(pausePop, false);
+  closePage(pausePop, false);
   IsOpenResultPageCalled = true;
+  // The online match with a captured screenshot ends here as well: there is no share popup yet
+  // to offer the picture, and the result page is where its coins are credited.
+  if (ResultPage* page = ResultPage::mee.get()) page->Open();
 }
 
 void GameManagerWrendle::captureScreenShot() { startCoroutine(takeScreenshot()); }
@@ -506,7 +588,7 @@ void GameManagerWrendle::hideCaptureBtn() {
   if (captureBtnShownCount <= 2) invoke("showCaptureBtn", 20.0f, [this] { showCaptureBtn(); });
 }
 
-// The screenshot server's requests come with the network service.
+// No screenshot server is set up: the upload and the delete request only wait out the frame.
 platform::Routine GameManagerWrendle::UploadPNG() { co_await platform::endOfFrame(); }
 platform::Routine GameManagerWrendle::deletePic() { co_await platform::endOfFrame(); }
 

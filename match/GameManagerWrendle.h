@@ -3,9 +3,11 @@
 // and the closing pages write them before loading "GameScene", and they outlive the scene. Its
 // one instance sets the match up for the mode, holds the references to the match's widgets, runs
 // the time challenge's clock, brings the player back after a continue and leads out of the match.
+// To the snakes it is their SnakeMatch: they read its switches and raise their news on it; the
+// handlers below (on...) are the match's listeners, connected by the scene builder.
 //
 // Frame phases: set-up at creation (awake, after the population's), first activation (start),
-// the clock in update; everything else runs from scheduled calls, routines and other components.
+// the clock in update; everything else runs from scheduled calls, routines and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "snake/ColorTemplate.h"
+#include "snake/SnakeMatch.h"
 
 namespace platform {
 class GameObject;
@@ -28,7 +31,7 @@ class Transform;
 
 class Snake;
 
-class GameManagerWrendle : public platform::Component {
+class GameManagerWrendle : public SnakeMatch {
  public:
   // ---- match-wide settings ----
   static inline platform::Ref<GameManagerWrendle> instance;
@@ -51,19 +54,17 @@ class GameManagerWrendle : public platform::Component {
   // challenge takes its kind from "challengeType".
   static void setMatchMode(MatchMode mode);
 
-  // ---- this match, in the order the game's rules list them ----
+  // ---- this match (the skin materials, spawn points and booster widgets are SnakeMatch's) ----
   platform::Ref<platform::GameObject> playerSnake;
   std::vector<ColorTemplate> colorTemplates;
-  std::vector<std::shared_ptr<platform::Material>> snakeMaterials;   // even segments, by skin
-  std::vector<std::shared_ptr<platform::Material>> snakeMaterials2;  // odd segments and heads
   platform::Ref<platform::GameObject> pausePop;
-  std::string onlinePlayerNamesList = defaultOnlinePlayerNames();    // one name per line
-  std::string offlinePlayerNamesList = defaultOfflinePlayerNames();  // one name per line
+  std::string onlinePlayerNamesList;   // one name per line; the scene builder gives the shipped list
+  std::string offlinePlayerNamesList;  // one name per line; the scene builder gives the shipped list
   std::vector<std::string> onlinePlayerNamesListNew;
   std::vector<std::string> offlinePlayerNamesListNew;
-  std::vector<std::string> AIOfflinePlayrNames;  // read by the population
+  std::vector<std::string> AIOfflinePlayrNames;  // handed to the population at set-up
   std::vector<std::string> AIOnlinePlayrNames;
-  std::int32_t AIPlayerNameIndex = 0;  // the population advances and wraps it
+  std::int32_t AIPlayerNameIndex = 0;  // the start drawn at set-up; the population advances its copy
   std::vector<platform::Ref<platform::GameObject>> playersListLB;  // every snake's root
   std::vector<platform::Ref<platform::GameObject>> playersNameListLB;  // leaderboard rows
   std::vector<platform::Ref<platform::GameObject>> playersLBGlow;      // their highlights
@@ -81,10 +82,7 @@ class GameManagerWrendle : public platform::Component {
   bool isTargetReached = false;
   bool isPlayerBlasted = false;
   bool isStartGamePlay = false;  // snakes may move
-  std::vector<platform::Ref<platform::Transform>> myPlayerSpawnPoses;
   platform::Ref<platform::GameObject> BoosterBtn;
-  platform::Ref<platform::Image> boosterFillBar;  // the player's booster charge
-  platform::Ref<platform::AudioSource> playerBoosterSound;
   std::string myPlayerName;
   std::int32_t myPlayerRank = 0;
   platform::Ref<platform::GameObject> captureBtn;  // optional
@@ -115,9 +113,24 @@ class GameManagerWrendle : public platform::Component {
   platform::Ref<platform::Label> countDownTxt;
   platform::Ref<platform::GameObject> ResumeCountDownUI;  // optional
 
-  // The nickname lists shipped in assets/: 393 for online play, 1758 for the other matches.
-  static std::string defaultOnlinePlayerNames();
-  static std::string defaultOfflinePlayerNames();
+  // ---- what the snakes read (SnakeMatch) ----
+  [[nodiscard]] bool snakesMayMove() const override { return isStartGamePlay; }
+  // Not before the battle countdown ends, nor once a challenge target is reached.
+  [[nodiscard]] bool contactsKill() const override;
+  [[nodiscard]] bool playerCannotDie() const override { return IwontDie; }
+  [[nodiscard]] int playerSkin() const override { return selectedSnakeIndex; }
+
+  // ---- the snakes' news ----
+  // Every snake joins playersListLB (the battle counters follow); the player's snake takes the
+  // big start when one was bought.
+  void onSnakeJoined(Snake& snake);
+  // The player's snake: the result page a second later, or the continue offer. A computer snake
+  // in battle leaves the match; the player wins when it is the last one left.
+  void onSnakeDied(Snake& snake);
+  // The player's kills, and the kill target of a kill challenge.
+  void onKilledByPlayer(Snake& snake);
+  // The player's size after a meal, and the size target of a size challenge.
+  void onSnakeAte(Snake& snake);
 
   // ---- the play phase ----
   // Activates the player's snake, names it and hands it to the camera.

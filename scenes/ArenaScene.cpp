@@ -1,7 +1,5 @@
 #include "scenes/ArenaScene.h"
 
-#include <SDL2/SDL_rwops.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -10,6 +8,7 @@
 #include "arena/PoolingSystem.h"
 #include "arena/Population.h"
 #include "match/GameManagerWrendle.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,6 +17,7 @@
 #include "platform/render/SpriteFactory.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "snake/SnakeSteering.h"
 
 using platform::Color;
 using platform::Engine;
@@ -46,14 +46,12 @@ std::shared_ptr<platform::Sprite> edgeLineSprite() {
   return unit;
 }
 
-// Longest file read as a name list; anything larger is not a list of nicknames.
-constexpr Sint64 kMaxNameFileBytes = 1 << 20;
-
 std::string nameListProblem(const NameList& list, int required) {
+  if (!list.error.empty()) return "arena: " + list.error;
   const auto entries = static_cast<int>(splitNameList(list.text).size());
   if (entries >= required) return {};
-  return "arena: name list \"" + list.source + "\" has " + std::to_string(entries) + " entries; it needs at least " +
-         std::to_string(required);
+  return "arena: name list \"" + list.source + "\" (" + platform::assetPath(list.source) + ") has " +
+         std::to_string(entries) + " entries; it needs at least " + std::to_string(required);
 }
 
 std::string snakeTemplateProblem(Engine& engine, const Template& t) {
@@ -193,38 +191,11 @@ FoodSceneSettings arenaFoodSettings() {
 }
 
 NameList loadNameList(std::string_view fileName) {
-  NameList list{std::string(fileName), {}};
-  const std::string path = std::string(TWISTREL_ASSET_DIR) + "/" + list.source;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    platform::logError("arena scene: cannot open name list %s", path.c_str());
-    return list;
-  }
-  const Sint64 size = SDL_RWsize(rw);
-  if (size > 0 && size <= kMaxNameFileBytes) {
-    list.text.resize(static_cast<std::size_t>(size));
-    const std::size_t got = SDL_RWread(rw, list.text.data(), 1, list.text.size());
-    list.text.resize(got);
-  } else if (size != 0) {
-    platform::logError("arena scene: name list %s has an unusable size", path.c_str());
-  }
-  SDL_RWclose(rw);
-  return list;
+  platform::TextAsset asset = platform::readAssetText(fileName);
+  return {std::move(asset.name), std::move(asset.text), std::move(asset.error)};
 }
 
-std::vector<std::string> splitNameList(std::string_view text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view entry = text.substr(start, end - start);
-    if (!entry.empty() && entry.back() == '\r') entry.remove_suffix(1);
-    if (!entry.empty()) out.emplace_back(entry);
-    start = end + 1;
-  }
-  return out;
-}
+std::vector<std::string> splitNameList(std::string_view text) { return platform::splitLines(text); }
 
 Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
   SnakeTemplateSettings computer = settings;
@@ -233,7 +204,8 @@ Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
   return Template{inner.name, [inner](Engine& e) -> GameObject& {
                     GameObject& root = inner.build(e);
                     if (const Snake* snake = root.getComponent<Snake>())
-                      if (AI* ai = snake->aiModule.get()) ai->onlyPlayerMask = kPlayerMask;
+                      if (SnakeSteering* steering = snake->aiModule.get())
+                        if (AI* ai = steering->gameObject().getComponent<AI>()) ai->onlyPlayerMask = kPlayerMask;
                     return root;
                   }};
 }
@@ -263,6 +235,9 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   population.RangeX = settings.rangeX;
   population.basicAttackingPercentage = settings.basicAttackingPercentage;
   population.onlyPlayerMask = kPlayerMask;
+  population.isBattleMode = GameManagerWrendle::isBattleMode;
+  population.isOfflineMode = GameManagerWrendle::isOfflineMode;
+  population.isForceOfflineMode = GameManagerWrendle::isForceOfflineMode;
 
   std::string foodProblem;
   const FoodArena food = buildFoodArena(engine, settings.food, &foodProblem);

@@ -38,16 +38,16 @@ inline constexpr float kArenaRangeX = 472.0f;  // about 1.6 times the endless ha
 inline constexpr int kBasicAttackingPercentage = 20;
 inline constexpr float kSenseVolumeRadius = 10.0f;  // a computer snake feels others and food this far
 
-// A newline-separated nickname list and where it came from (for messages).
+// A newline-separated nickname list, the asset it came from and why it could not be read.
 struct NameList {
   std::string source;
   std::string text;
+  std::string error;  // empty when read; the scene check then refuses the arena with it
 };
 
-// Reads an asset through SDL's file functions (the package on a phone, assets/ on a desktop).
-// An unreadable file gives an empty text (logged); the scene check then names it.
+// Reads a name list through the asset layer (platform/assets).
 [[nodiscard]] NameList loadNameList(std::string_view fileName);
-// Its entries, one per line; empty lines and carriage returns are dropped.
+// Its entries, one per line (platform::splitLines: empty lines and carriage returns dropped).
 [[nodiscard]] std::vector<std::string> splitNameList(std::string_view text);
 
 // A computer snake as the population copies it: the snake template, the hunters' search mask

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
+#include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "match/NameLabels.h"
 #include "platform/core/Engine.h"
@@ -19,11 +21,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/Adverts.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/ClosingPages.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "scenes/SoundBank.h"
+#include "scenes/Widgets.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -41,18 +47,6 @@ using platform::Vector3;
 
 namespace {
 
-// ---- look -------------------------------------------------------------------------------
-
-const Color kPanel = Color::hex(0x16233F, 0.82f);
-const Color kPanelSolid = Color::hex(0x16233F, 0.96f);
-const Color kDim = Color::hex(0x050A14, 0.6f);
-const Color kAccent = Color::hex(0x2EC4B6);
-const Color kGold = Color::hex(0xFFC845);
-const Color kDanger = Color::hex(0xFF4D6D);
-const Color kText = Color::hex(0xEAF2FF);
-const Color kMuted = Color::hex(0xEAF2FF, 0.6f);
-const Color kCover = Color::hex(0x0B1426);
-
 // The player's spawn points, inside the arena of every mode.
 constexpr std::array<Vector3, 6> kSpawnPoints{{
     {0.0f, 0.0f, 0.0f},
@@ -68,76 +62,6 @@ constexpr int kLeaderboardRows = 6;  // five leading snakes and the player's own
 constexpr float kRowHeight = 30.0f;
 constexpr float kPointsWidth = 70.0f;
 
-// ---- widget builders --------------------------------------------------------------------
-
-struct Place {
-  Vector2 anchor{0.5f, 0.5f};  // anchorMin = anchorMax = pivot unless pivot is given
-  Vector2 position{};
-  Vector2 size{100.0f, 100.0f};
-  Vector2 pivot{-1.0f, -1.0f};
-};
-
-GameObject& widget(Engine& e, const char* name, Transform& parent, const Place& p) {
-  GameObject& o = e.createObject(name, &parent);
-  auto& rt = o.addComponent<platform::RectTransform>();
-  rt.anchorMin = rt.anchorMax = p.anchor;
-  rt.pivot = p.pivot.x < 0.0f ? p.anchor : p.pivot;
-  rt.sizeDelta = p.size;
-  rt.setAnchoredPosition(p.position);
-  return o;
-}
-
-// A widget covering its parent.
-GameObject& cover(Engine& e, const char* name, Transform& parent) {
-  GameObject& o = widget(e, name, parent, {});
-  o.getComponent<platform::RectTransform>()->stretchToParent();
-  return o;
-}
-
-Image& panel(Engine& e, const char* name, Transform& parent, const Place& p, Color colour, int radius = 18) {
-  GameObject& o = widget(e, name, parent, p);
-  auto& img = o.addComponent<Image>();
-  img.sprite = SpriteFactory::roundedRect(64, 64, radius);
-  img.setColor(colour);
-  img.raycastTarget = false;
-  return img;
-}
-
-Image& dimmer(Engine& e, const char* name, Transform& parent, Color colour, bool blocks) {
-  GameObject& o = cover(e, name, parent);
-  auto& img = o.addComponent<Image>();
-  img.setColor(colour);
-  img.raycastTarget = blocks;  // a popup's backdrop swallows presses meant for the match
-  return img;
-}
-
-Label& label(Engine& e, const char* name, Transform& parent, const Place& p, const char* text, int size,
-             Color colour = kText, TextAnchor align = TextAnchor::MiddleCenter) {
-  GameObject& o = widget(e, name, parent, p);
-  auto& l = o.addComponent<Label>();
-  l.setText(text);
-  l.fontSize = size;
-  l.alignment = align;
-  l.setColor(colour);
-  l.raycastTarget = false;
-  return l;
-}
-
-// A rounded button with a caption; `onClick` runs on the manager named by `gm`.
-platform::Button& button(Engine& e, const char* name, Transform& parent, const Place& p, Color colour,
-                         const char* caption, int captionSize) {
-  Image& face = panel(e, name, parent, p, colour, 24);
-  face.raycastTarget = true;
-  auto& b = face.gameObject().addComponent<platform::Button>();
-  b.targetGraphic = &face;
-  if (caption && *caption) {
-    Label& l = label(e, "Text", face.transform(), {}, caption, captionSize);
-    l.gameObject().getComponent<platform::RectTransform>()->stretchToParent();
-    l.outline = true;
-  }
-  return b;
-}
-
 template <class F>
 void onClick(platform::Button& b, Ref<GameManagerWrendle> gm, F f) {
   b.onClick.addListener([gm, f] {
@@ -146,6 +70,12 @@ void onClick(platform::Button& b, Ref<GameManagerWrendle> gm, F f) {
 }
 
 // ---- the interface ------------------------------------------------------------------------
+
+using namespace widgets;
+using platform::Page;
+using platform::PageProperty;
+using platform::kAxisX;
+using platform::kAxisY;
 
 struct Hud {
   JoystickWidgets controls;
@@ -165,40 +95,49 @@ struct Hud {
   Ref<GameObject> loadingImg;
 };
 
-void buildPause(Engine& e, Transform& root, Hud& hud) {
-  Image& face = panel(e, "pauseBtn", root, {.anchor = {0, 1}, .position = {24, -24}, .size = {68, 68}}, kPanel, 20);
-  face.raycastTarget = true;
-  auto& b = face.gameObject().addComponent<platform::Button>();
-  b.targetGraphic = &face;
-  for (float x : {-10.0f, 10.0f}) panel(e, "bar", face.transform(), {.position = {x, 0}, .size = {10, 30}}, kText, 4);
-  hud.pauseBtn = &face.gameObject();
+// Buttons grow from nothing with a spring, as every page's buttons do.
+void growIn(Page& page, GameObject& o, float time, float delay) {
+  page.addEntrance({.target = &o, .property = PageProperty::Scale, .from = Vector3(0, 0, 1), .axes = kAxisX | kAxisY,
+                    .time = time, .delay = delay, .ease = platform::Ease::Spring});
+}
 
-  // Built inactive: the pause button opens it.
-  GameObject& pop = cover(e, "pausePop", root);
-  dimmer(e, "Backdrop", pop.transform(), kDim, true);
-  Image& card = panel(e, "Panel", pop.transform(), {.size = {460, 250}}, kPanelSolid, 28);
-  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -28}, .size = {420, 50}}, "Paused", 40, kGold);
-  label(e, "Question", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -86}, .size = {420, 40}},
-        "Leave this match?", 26, kMuted);
-  platform::Button& yes = button(e, "YesBtn", card.transform(), {.anchor = {0.5f, 0}, .position = {-95, 26}, .size = {170, 64}},
-                                 kDanger, "Yes", 28);
-  platform::Button& no = button(e, "NoBtn", card.transform(), {.anchor = {0.5f, 0}, .position = {95, 26}, .size = {170, 64}},
-                                kAccent, "No", 28);
-  hud.pausePop = &pop;
+void buildPause(Engine& e, Transform& root, Hud& hud) {
+  platform::Button& pause = button(e, "pauseBtn", root, {.anchor = {0, 1}, .position = {24, -24}, .size = {68, 68}},
+                                   {.face = palette::panel, .radius = 20});
+  for (float x : {-10.0f, 10.0f}) panel(e, "bar", pause.transform(), {.position = {x, 0}, .size = {10, 30}}, palette::text, 4);
+  hud.pauseBtn = &pause.gameObject();
+
+  // The match goes on behind the question, so it asks rather than announces a pause.
+  Page& pop = page(e, "pausePop", root);
+  modalBackdrop(e, pop);
+  Image& card = panel(e, "Panel", pop.transform(), {.size = {500, 270}}, palette::panelSolid, 28);
+  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {460, 54}}, "Leave this match?",
+        type::heading, palette::gold);
+  label(e, "Question", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -86}, .size = {460, 40}},
+        "Your snake keeps moving meanwhile", type::small, palette::muted);
+  platform::Button& yes = button(e, "pauseYesClick", card.transform(), {.anchor = {0.5f, 0}, .position = {-105, 28}, .size = {180, 68}},
+                                 {.face = palette::danger, .caption = "Leave"});
+  platform::Button& no = button(e, "pauseNoClick", card.transform(), {.anchor = {0.5f, 0}, .position = {105, 28}, .size = {180, 68}},
+                                {.face = palette::accent, .caption = "Play on"});
+  pop.addEntrance({.target = &card.gameObject(), .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.45f,
+                   .ease = platform::Ease::Spring, .ignoreTimeScale = true});
+  growIn(pop, yes.gameObject(), 0.35f, 0.2f);
+  growIn(pop, no.gameObject(), 0.35f, 0.28f);
+  hud.pausePop = &pop.gameObject();
   hud.pauseYes = &yes.gameObject();
   hud.pauseNo = &no.gameObject();
-  pop.setActive(false);
 }
 
 void buildLeaderboard(Engine& e, Transform& root, Hud& hud) {
   const float width = 290.0f;
   const float top = -48.0f;
-  Image& list = panel(e, "LBList", root,
+  Page& board = page(e, "LBList", root);
+  Image& list = panel(e, "Panel", board.transform(),
                       {.anchor = {1, 1}, .position = {-20, -20}, .size = {width, 60.0f + kRowHeight * kLeaderboardRows + 14.0f}},
-                      kPanel, 18);
-  label(e, "Title", list.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {width, 30}}, "Leaderboard", 22,
-        kGold);
-  hud.LBList = &list.gameObject();
+                      palette::panel, 18);
+  label(e, "Title", list.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {width, 30}}, "Leaderboard",
+        type::small + 2, palette::gold);
+  hud.LBList = &board.gameObject();
 
   // A row: its name label from `left`, its number (the label's first child) right-aligned at the
   // panel's right margin.
@@ -206,19 +145,19 @@ void buildLeaderboard(Engine& e, Transform& root, Hud& hud) {
     char name[16];
     std::snprintf(name, sizeof name, "Glow%d", k);
     Image& glow = panel(e, name, parent, {.anchor = {0.5f, 1}, .position = {0, y}, .size = {width - 16, kRowHeight - 2}},
-                        kAccent.withAlpha(0.35f), 10);
+                        palette::accent.withAlpha(0.35f), 10);
     hud.glows.emplace_back(&glow.gameObject());
     glow.gameObject().setActive(false);
     std::snprintf(name, sizeof name, "Row%d", k);
     const float nameWidth = width - left - kPointsWidth - 18.0f;
-    Label& text = label(e, name, parent, {.anchor = {0, 1}, .position = {left, y}, .size = {nameWidth, kRowHeight}}, "", 19,
-                        kText, TextAnchor::MiddleLeft);
+    Label& text = label(e, name, parent, {.anchor = {0, 1}, .position = {left, y}, .size = {nameWidth, kRowHeight}}, "",
+                        type::small - 1, palette::text, TextAnchor::MiddleLeft);
     text.wordWrap = false;
     text.bestFit = true;
     text.bestFitMinSize = 13;
     Label& points = label(e, "Points", text.transform(),
                           {.anchor = {1, 0.5f}, .position = {kPointsWidth, 0}, .size = {kPointsWidth, kRowHeight}, .pivot = {1, 0.5f}},
-                          "", 19, kMuted, TextAnchor::MiddleRight);
+                          "", type::small - 1, palette::muted, TextAnchor::MiddleRight);
     points.wordWrap = false;
     hud.rows.emplace_back(&text.gameObject());
   };
@@ -234,46 +173,47 @@ void buildLeaderboard(Engine& e, Transform& root, Hud& hud) {
   const float y = top - kRowHeight * static_cast<float>(kLeaderboardRows - 1) - 8.0f;
   row(own.transform(), kLeaderboardRows - 1, y, 58.0f);
   Label& rank = label(e, "myPlayerRankTxt", own.transform(), {.anchor = {0, 1}, .position = {12, y}, .size = {40, kRowHeight}},
-                      "20", 19, kGold, TextAnchor::MiddleLeft);
+                      "20", type::small - 1, palette::gold, TextAnchor::MiddleLeft);
   rank.wordWrap = false;
   hud.myPlayerRankTxt = &rank;
   own.setActive(false);
+  // Slides in from beyond the right edge and back out.
+  board.addEntrance({.target = &list.gameObject(), .from = Vector3(width + 40.0f, 0, 0), .axes = kAxisX, .time = 0.45f,
+                     .ease = platform::Ease::EaseOutQuad});
+  board.addExit({.target = &list.gameObject(), .to = Vector3(width + 40.0f, 0, 0), .axes = kAxisX, .time = 0.3f,
+                 .ease = platform::Ease::EaseInBack});
 }
 
 void buildChallengeWidgets(Engine& e, Transform& root, Hud& hud) {
-  Image& clock = panel(e, "PlayTimeBox", root, {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {240, 56}}, kPanel, 18);
-  Label& time = label(e, "playTimeDisplay", clock.transform(), {}, "00:00", 32, kText);
-  time.gameObject().getComponent<platform::RectTransform>()->stretchToParent();
+  Image& clock = panel(e, "PlayTimeBox", root, {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {240, 56}}, palette::panel, 18);
+  Label& time = caption(e, clock.transform(), "00:00", type::heading - 6);
+  time.gameObject().setName("playTimeDisplay");
   time.outline = true;
   hud.playTimeDisplay = &time;
 
   GameObject& goalBox = widget(e, "ChallengeGoalBox", root, {.anchor = {0.5f, 1}, .position = {0, -82}, .size = {520, 36}});
-  Label& goal = label(e, "challengeModeInfo", goalBox.transform(), {}, "", 22, kGold);
-  goal.gameObject().getComponent<platform::RectTransform>()->stretchToParent();
+  Label& goal = caption(e, goalBox.transform(), "", type::small + 2, palette::gold);
+  goal.gameObject().setName("challengeModeInfo");
   goal.outline = true;
   hud.challengeModeInfo = &goal;
 
   // The introduction: the popup slides in over a dimmed arena and out again.
   GameObject& intro = cover(e, "ChallengeInfoPopRoot", root);
-  dimmer(e, "Backdrop", intro.transform(), kDim.withAlpha(0.35f), false);
-  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {620, 200}}, kPanelSolid, 28);
-  Label& text = label(e, "Goal", card.transform(), {.position = {0, -14}, .size = {580, 80}}, "", 38, kText);
+  dimmer(e, "Backdrop", intro.transform(), palette::dim.withAlpha(0.35f), false);
+  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {620, 200}}, palette::panelSolid, 28);
+  Label& text = label(e, "Goal", card.transform(), {.position = {0, -14}, .size = {580, 80}}, "", type::heading, palette::text);
   text.outline = true;
-  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {580, 40}}, "Challenge", 26, kGold);
+  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {580, 40}}, "Challenge",
+        type::label + 2, palette::gold);
   hud.challengeModeInfoPop = &card.gameObject();
 }
 
 void buildCapture(Engine& e, Transform& root, Hud& hud) {
-  Image& face = panel(e, "captureBtn", root, {.anchor = {1, 0.5f}, .position = {-24, 60}, .size = {76, 76}}, kPanel, 38);
-  face.raycastTarget = true;
-  face.gameObject().addComponent<platform::Button>().targetGraphic = &face;
-  panel(e, "Body", face.transform(), {.size = {44, 30}}, kText, 6);
-  GameObject& lens = widget(e, "Lens", face.transform(), {.size = {20, 20}});
-  auto& ring = lens.addComponent<Image>();
-  ring.sprite = SpriteFactory::circle(32);
-  ring.setColor(kCover);
-  ring.raycastTarget = false;
-  hud.captureBtn = &face.gameObject();
+  platform::Button& shot = button(e, "captureBtn", root, {.anchor = {1, 0.5f}, .position = {-24, 60}, .size = {76, 76}},
+                                  {.face = palette::panel, .radius = 38});
+  panel(e, "Body", shot.transform(), {.size = {44, 30}}, palette::text, 6);
+  image(e, "Lens", shot.transform(), {.size = {20, 20}}, SpriteFactory::circle(32), palette::cover);
+  hud.captureBtn = &shot.gameObject();
 
   Image& preview = panel(e, "capturedScreenshot", root, {.anchor = {1, 0.5f}, .position = {-116, 60}, .size = {192, 108}},
                          Color::white(), 8);
@@ -283,19 +223,19 @@ void buildCapture(Engine& e, Transform& root, Hud& hud) {
 void buildBattleOverlay(Engine& e, Transform& root, Hud& hud) {
   GameObject& overlay = cover(e, "battleModeUI", root);
   Image& counters = panel(e, "BattleCounters", overlay.transform(), {.anchor = {1, 1}, .position = {-20, -20}, .size = {230, 86}},
-                          kPanel, 18);
+                          palette::panel, 18);
   Label& alive = label(e, "totalSnakesTxt", counters.transform(), {.anchor = {0, 1}, .position = {18, -10}, .size = {200, 32}},
-                       "Alive : 0", 24, kText, TextAnchor::MiddleLeft);
+                       "Alive : 0", type::label, palette::text, TextAnchor::MiddleLeft);
   Label& kills = label(e, "totalSnakeKillsTxt", counters.transform(), {.anchor = {0, 1}, .position = {18, -44}, .size = {200, 32}},
-                       "Kills : 0", 24, kGold, TextAnchor::MiddleLeft);
+                       "Kills : 0", type::label, palette::gold, TextAnchor::MiddleLeft);
   hud.totalSnakesTxt = &alive;
   hud.totalSnakeKillsTxt = &kills;
 
   Image& waiting = panel(e, "BattleWaitingObj", overlay.transform(), {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {460, 64}},
-                         kPanelSolid, 22);
-  Label& heading = label(e, "waitingTime", waiting.transform(), {}, "Waiting for players..", 28, kText);
-  heading.gameObject().getComponent<platform::RectTransform>()->stretchToParent();
-  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 40}, .size = {400, 200}}, "3", 150, kGold);
+                         palette::panelSolid, 22);
+  caption(e, waiting.transform(), "Waiting for players..", type::body).gameObject().setName("waitingTime");
+  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 40}, .size = {400, 200}}, "3", type::display,
+                        palette::gold);
   number.outline = true;
   number.outlineThickness = 4.0f;
   number.gameObject().setActive(false);  // the battle countdown shows it
@@ -305,11 +245,12 @@ void buildBattleOverlay(Engine& e, Transform& root, Hud& hud) {
 
 void buildResumeCountDown(Engine& e, Transform& root, Hud& hud) {
   GameObject& overlay = cover(e, "ResumeCountDownUI", root);
-  dimmer(e, "Backdrop", overlay.transform(), kDim.withAlpha(0.3f), false);
-  Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 150}, .size = {700, 60}}, "Get ready to play", 40,
-                         kText);
+  dimmer(e, "Backdrop", overlay.transform(), palette::dim.withAlpha(0.3f), false);
+  Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 150}, .size = {700, 60}}, "Get ready to play",
+                         type::heading, palette::text);
   heading.outline = true;
-  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 10}, .size = {400, 220}}, "3", 160, kGold);
+  Label& number = label(e, "countDownTxt", overlay.transform(), {.position = {0, 10}, .size = {400, 220}}, "3", type::display,
+                        palette::gold);
   number.outline = true;
   number.outlineThickness = 4.0f;
   hud.ResumeCountDownUI = &overlay;
@@ -319,38 +260,32 @@ void buildResumeCountDown(Engine& e, Transform& root, Hud& hud) {
 
 void buildNoNet(Engine& e, Transform& root, Hud& hud) {
   GameObject& pop = cover(e, "noNetPopObj", root);
-  dimmer(e, "Backdrop", pop.transform(), kDim, true);
-  Image& card = panel(e, "noNetPop", pop.transform(), {.size = {520, 200}}, kPanelSolid, 28);
-  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -30}, .size = {480, 50}}, "No connection", 38, kDanger);
-  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 40}, .size = {480, 60}},
-        "Going back to the menu...", 26, kMuted);
+  dimmer(e, "Backdrop", pop.transform(), palette::dim, true);
+  Image& card = panel(e, "noNetPop", pop.transform(), {.size = {520, 200}}, palette::panelSolid, 28);
+  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -30}, .size = {480, 50}}, "No connection",
+        type::heading, palette::danger);
+  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 40}, .size = {480, 60}}, "Going back to the menu...",
+        type::label + 2, palette::muted);
   hud.noNetPopObj = &pop;
   hud.noNetPop = &card.gameObject();
 }
 
 void buildLoading(Engine& e, Transform& root, Hud& hud) {
-  Image& coverImage = dimmer(e, "loadingImg", root, kCover, true);
-  Label& text = label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", 36, kMuted);
-  text.outline = false;
-  GameObject& ringObject = widget(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}});
-  auto& ring = ringObject.addComponent<Image>();
-  ring.sprite = SpriteFactory::ring(128, 14);
-  ring.setColor(kAccent);
-  ring.raycastTarget = false;
+  Image& coverImage = dimmer(e, "loadingImg", root, palette::cover, true);
+  label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", type::heading - 2, palette::muted);
+  image(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}}, SpriteFactory::ring(128, 14), palette::accent);
   hud.loadingImg = &coverImage.gameObject();
 }
 
 void buildMiniMap(Engine& e, Transform& root, Hud& hud) {
-  Image& frame = panel(e, "miniMap", root, {.anchor = {0, 1}, .position = {24, -108}, .size = {170, 170}}, kPanel, 16);
+  Image& frame = panel(e, "miniMap", root, {.anchor = {0, 1}, .position = {24, -108}, .size = {170, 170}}, palette::panel, 16);
   panel(e, "Field", frame.transform(), {.size = {150, 150}}, Color::hex(0x0E1A33, 0.9f), 10);
   hud.miniMap = &frame.gameObject();
 }
 
 Hud buildInterface(Engine& e) {
   Hud hud;
-  GameObject& canvasObject = e.createObject("Canvas");
-  canvasObject.addComponent<platform::Canvas>();
-  Transform& root = canvasObject.transform();
+  Transform& root = canvas(e, "Canvas").transform();
   // The controls first: their touch area lies under every later widget.
   hud.controls = buildJoystickWidgets(e, root);
   buildPause(e, root, hud);
@@ -361,6 +296,7 @@ Hud buildInterface(Engine& e) {
   buildBattleOverlay(e, root, hud);
   buildResumeCountDown(e, root, hud);
   buildNoNet(e, root, hud);
+  buildClosingPages(e, root);
   buildLoading(e, root, hud);
   return hud;
 }
@@ -415,8 +351,12 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMatchQualityLevel);
   std::string problem;
   const Arena arena = buildArena(e, {}, &problem);
-  if (!arena) return {};
+  if (!arena) {
+    e.scenes().refuse(problem);
+    return {};
+  }
 
+  (void)ensureAdManager(e);  // a match started directly, without the launch screen
   Hud hud = buildInterface(e);
   const SoundPlayers sound = addSoundPlayers(e, SoundScene::Game);
 
@@ -438,6 +378,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
   wireManager(gm, hud, arena);
+  connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;
   gm.playerBoosterSound = sound.loopSource;
@@ -449,14 +390,43 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   if (SnakeHead* head = player.SnakeHead.get()) buildPlayerMarker(e, head->transform());
 
   // Names under the interface, over the world.
-  GameObject& nameCanvas = e.createObject("NameCanvas");
-  nameCanvas.addComponent<platform::Canvas>().sortingOrder = -10;
-  GameObject& names = cover(e, "NameLabels", nameCanvas.transform());
+  GameObject& names = cover(e, "NameLabels", canvas(e, "NameCanvas", -10).transform());
   names.addComponent<NameLabels>();
 
   return &gm;
 }
 
-void registerGameScene(Engine& engine) {
-  engine.scenes().add(kGameSceneName, [](Engine& e) { (void)buildGameScene(e); });
+void connectMatch(GameManagerWrendle& manager, Virtualjoystick* joystick) {
+  const Ref<GameManagerWrendle> gm(&manager);
+  manager.snakeJoined.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeJoined(s);
+  });
+  manager.snakeJoined.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeJoined(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (FoodManager* food = FoodManager::instance.get()) food->dropSnakeBody(s);
+  });
+  manager.snakeDied.addListener([](Snake& s) {
+    if (Population* population = Population::instance.get()) population->onSnakeDied(s);
+  });
+  manager.snakeDied.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeDied(s);
+  });
+  manager.killedByPlayer.addListener([gm](Snake& s) {
+    if (gm) gm->onKilledByPlayer(s);
+  });
+  manager.snakeAte.addListener([gm](Snake& s) {
+    if (gm) gm->onSnakeAte(s);
+  });
+  if (joystick)
+    joystick->directionArrowShown.addListener([gm](bool shown) {
+      Snake* player = gm ? gm->MysnakeComponent.get() : nullptr;
+      if (!player) return;
+      if (shown) {
+        player->ShowDirectionArrowObj();
+      } else {
+        player->HideDirectionArrowObj();
+      }
+    });
 }

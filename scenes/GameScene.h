@@ -14,12 +14,24 @@ class Engine;
 }
 
 class GameManagerWrendle;
+class Virtualjoystick;
 
 inline constexpr const char* kGameSceneName = "GameScene";
 // Points the player's snake starts with; the leaderboard finds the player at size + 200.
 inline constexpr int kPlayerStartingPoints = 200;
 
-// Builds the match into the scene being loaded; returns its manager (empty when the arena's
-// configuration was refused, which is logged).
+// Builds the match into the scene being loaded; returns its manager. A refused arena (a name list
+// missing or too short) refuses the scene load with the reason, which names the file.
 platform::Ref<GameManagerWrendle> buildGameScene(platform::Engine& engine);
-void registerGameScene(platform::Engine& engine);
+// Connects the news of the match's lower layers to their listeners above, each event's listeners
+// in the order their effects happen:
+//   snakeJoined     the match manager (lists the snake; the player's big start), the population
+//                   (hunters)
+//   snakeDied       the food manager (the body as pellets), the population (a computer snake comes
+//                   back), the match manager (the player's death; a battle's losers and winner)
+//   killedByPlayer  the match manager (kills, the kill target)
+//   snakeAte        the match manager (the player's size, the size target)
+//   the joystick's directionArrowShown: the player's direction arrow (when a joystick is given)
+// The arena's listeners are the population and food manager of the loaded scene (their
+// `instance`) when the news arrives; either may be missing.
+void connectMatch(GameManagerWrendle& manager, Virtualjoystick* joystick);

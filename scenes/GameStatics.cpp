@@ -7,18 +7,30 @@
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/SETTINGUTILS.h"
-#include "menu/StoreManager.h"
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
+#include "menu/BackButton.h"
+#include "menu/RateManager.h"
+#include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
 #include "platform/core/Engine.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
+#include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
+#include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 
 void resetGameStatics() {
   GameManagerWrendle::resetStatics();
   Snake::resetStatics();
+  SnakeMatch::resetStatics();
   Population::resetStatics();
   FoodManager::resetStatics();
   PoolingSystem::resetStatics();
@@ -31,5 +43,15 @@ void resetGameStatics() {
   SoundManager::resetStatics();
   SETTINGUTILS::resetStatics();
   StoreManager::resetStatics();
+  BackButton::resetStatics();
+  AdManager::resetStatics();
+  ResumePage::resetStatics();
+  ResultPage::resetStatics();
+  TargetCompletePop::resetStatics();
+  LevelUpPop::resetStatics();
+  RatePopHandler::resetStatics();
+  RateManager::resetStatics();
+  ShareManager::resetStatics();
+  platform::UrlOpener::resetStatics();
   platform::Layers::reset();
 }

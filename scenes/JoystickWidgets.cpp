@@ -11,6 +11,7 @@
 #include "camera/DirectionArrowController.h"
 #include "camera/FollowPlayerCam.h"
 #include "input/Virtualjoystick.h"
+#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "snake/Snake.h"
+#include "scenes/Widgets.h"
 #include "snake/SnakeHead.h"
 
 using platform::Color;
@@ -39,7 +41,7 @@ using platform::Vector3;
 
 namespace {
 
-const Color kNeon = Color::hex(0x4CC9F0);
+const Color kNeon = widgets::palette::neon;
 constexpr float kRingWidth = 15.0f;   // the charge ring's reach beyond the booster button
 constexpr float kEdgeMargin = 24.0f;  // reference units kept clear at the canvas's sides
 const Color kBoostTop = Color::hex(0xFFD45C);
@@ -221,30 +223,9 @@ std::shared_ptr<Sprite> paintArrow(int width, int height, Color glow) {
 
 // ---- widgets -------------------------------------------------------------------------------
 
-struct Place {
-  Vector2 anchor{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 position{};
-  Vector2 size{100.0f, 100.0f};
-};
-
-GameObject& widget(Engine& e, const char* name, Transform& parent, const Place& p) {
-  GameObject& o = e.createObject(name, &parent);
-  auto& rt = o.addComponent<RectTransform>();
-  rt.anchorMin = rt.anchorMax = p.anchor;
-  rt.pivot = p.pivot;
-  rt.sizeDelta = p.size;
-  rt.setAnchoredPosition(p.position);
-  return o;
-}
-
-Image& image(GameObject& o, std::shared_ptr<Sprite> sprite, Color colour, bool raycast) {
-  auto& img = o.addComponent<Image>();
-  img.sprite = std::move(sprite);
-  img.setColor(colour);
-  img.raycastTarget = raycast;
-  return img;
-}
+using widgets::Place;
+using widgets::image;
+using widgets::widget;
 
 // Shrinks the controls' frame on canvases narrower than the layout needs (16:10 and 4:3 tablets,
 // a resized window), so the booster button and the fixed joystick keep clear of the edges. The
@@ -272,8 +253,7 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   JoystickWidgets out;
   e.beginBuild();
 
-  GameObject& frame = widget(e, "Controls", canvas, {});
-  frame.getComponent<RectTransform>()->stretchToParent();
+  GameObject& frame = widgets::cover(e, "Controls", canvas);
   // Room for the booster button and its ring at the far preset, plus a margin for rounded
   // corners and system bars.
   auto& fit = frame.addComponent<ControlsFit>();
@@ -284,24 +264,23 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   // Starts at the right preset; the joystick's start places it for the layout.
   GameObject& group = widget(e, "JoystickGroup", root, {.position = {430.0f, -170.0f}, .size = {s.baseDiameter, s.baseDiameter}});
 
-  GameObject& base = widget(e, "ControlsBackImg", group.transform(), {.size = {s.baseDiameter, s.baseDiameter}});
   const int basePx = pixels(s.baseDiameter);
-  image(base, cached(0, basePx, basePx, [&] { return paintBase(basePx); }), Color::white(), false);
+  GameObject& base = image(e, "ControlsBackImg", group.transform(), {.size = {s.baseDiameter, s.baseDiameter}},
+                           cached(0, basePx, basePx, [&] { return paintBase(basePx); }))
+                         .gameObject();
 
   // The background's pivot sits at its lower right so that u runs over -1..0 and v over 0..1;
   // its centre, where the vector is zero, lies on the group's centre.
   const float half = s.backgroundSize * 0.5f;
-  GameObject& control = widget(e, "Virtualjoystick", group.transform(),
-                               {.pivot = {1.0f, 0.0f}, .position = {half, -half}, .size = {s.backgroundSize, s.backgroundSize}});
-  Image& background = image(control, nullptr, Color::clear(), false);
+  Image& background = image(e, "Virtualjoystick", group.transform(),
+                            {.position = {half, -half}, .size = {s.backgroundSize, s.backgroundSize}, .pivot = {1.0f, 0.0f}},
+                            nullptr, Color::clear());
+  GameObject& control = background.gameObject();
 
-  GameObject& knob = widget(e, "Knob", control.transform(), {.size = {s.knobDiameter, s.knobDiameter}});
   const int knobPx = pixels(s.knobDiameter);
-  image(knob, cached(1, knobPx, knobPx, [&] { return paintKnob(knobPx, Color::hex(0xDDEBFF), Color::white()); }),
-        Color::white(), false);
-
-  GameObject& touch = widget(e, "TouchArea", control.transform(), {.size = {s.touchAreaSize, s.touchAreaSize}});
-  image(touch, nullptr, Color::clear(), true);
+  image(e, "Knob", control.transform(), {.size = {s.knobDiameter, s.knobDiameter}},
+        cached(1, knobPx, knobPx, [&] { return paintKnob(knobPx, Color::hex(0xDDEBFF), Color::white()); }));
+  image(e, "TouchArea", control.transform(), {.size = {s.touchAreaSize, s.touchAreaSize}}, nullptr, Color::clear(), true);
 
   auto& joystick = control.addComponent<Virtualjoystick>();
   joystick.ControlsBackImg = &base;
@@ -309,10 +288,11 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   joystick.Sidecount = s.sidecount;
 
   // The booster button: x comes from the layout.
-  GameObject& button = widget(e, "BoosterBtn", root, {.position = {-Virtualjoystick::kBoosterButtonX, s.boosterY},
-                                                        .size = {s.boosterDiameter, s.boosterDiameter}});
   const int facePx = pixels(s.boosterDiameter);
-  Image& face = image(button, cached(2, facePx, facePx, [&] { return paintBoosterFace(facePx); }), Color::white(), true);
+  Image& face = image(e, "BoosterBtn", root,
+                      {.position = {-Virtualjoystick::kBoosterButtonX, s.boosterY}, .size = {s.boosterDiameter, s.boosterDiameter}},
+                      cached(2, facePx, facePx, [&] { return paintBoosterFace(facePx); }), Color::white(), true);
+  GameObject& button = face.gameObject();
   auto& press = button.addComponent<platform::Button>();
   press.targetGraphic = &face;
   press.pressedColor = Color(0.86f, 0.86f, 0.86f, 1.0f);
@@ -324,22 +304,23 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
     const Place place{.position = {0.0f, s.boosterDiameter * 0.5f + 22.0f}, .size = size};
     const int barW = pixels(size.x), barH = pixels(size.y);
     auto sprite = cached(3, barW, barH, [&] { return paintBar(barW, barH); });
-    image(widget(e, "BoosterFillTrack", button.transform(), place), sprite, Color::white().withAlpha(0.18f), false);
-    bar = &image(widget(e, "boosterFillBar", button.transform(), place), sprite, kNeon, false);
+    image(e, "BoosterFillTrack", button.transform(), place, sprite, Color::white().withAlpha(0.18f));
+    bar = &image(e, "boosterFillBar", button.transform(), place, sprite, kNeon);
   } else {
     const float d = s.boosterDiameter + 2.0f * kRingWidth;
     auto ring = SpriteFactory::ring(pixels(d), pixels(10.0f));
-    image(widget(e, "BoosterFillTrack", button.transform(), {.size = {d, d}}), ring, Color::white().withAlpha(0.16f), false);
-    bar = &image(widget(e, "boosterFillBar", button.transform(), {.size = {d, d}}), ring, kNeon, false);
+    image(e, "BoosterFillTrack", button.transform(), {.size = {d, d}}, ring, Color::white().withAlpha(0.16f));
+    bar = &image(e, "boosterFillBar", button.transform(), {.size = {d, d}}, ring, kNeon);
   }
   bar->fillMethod = s.boosterFill == platform::FillMethod::Horizontal ? platform::FillMethod::Horizontal : platform::FillMethod::Radial;
   bar->setFillAmount(0.0f);  // a new snake starts with an empty charge
 
   const float icon = s.boosterDiameter * 0.5f;
   const int iconPx = pixels(icon);
-  image(widget(e, "Icon", button.transform(), {.size = {icon, icon}}), cached(4, iconPx, iconPx, [&] { return paintBolt(iconPx); }),
-        Color::white(), false);
+  image(e, "Icon", button.transform(), {.size = {icon, icon}}, cached(4, iconPx, iconPx, [&] { return paintBolt(iconPx); }));
 
+  joystick.BoosterBtn = &button;
+  joystick.joyStickType = GameManagerWrendle::joyStickType;
   e.endBuild();
   out.group = &group;
   out.joystick = &joystick;

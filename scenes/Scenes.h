@@ -1,12 +1,22 @@
 #pragma once
-// Every scene of the game, registered in build order (the first is build index 0).
+// The game's scenes by build index: 0 the launch screen, then the menu, the match and the skin
+// page, then the engine's demonstration scenes. registerScenes adds them to the scene manager in
+// this order, so a build index names the same scene everywhere.
+#include <span>
+
 namespace platform {
 class Engine;
 }
 
-// Adds the game's scenes to the engine's scene manager.
+struct SceneEntry {
+  const char* name;
+  void (*build)(platform::Engine&);
+};
+
+// Every scene, in build order.
+[[nodiscard]] std::span<const SceneEntry> sceneTable() noexcept;
+// Adds the table's scenes to the engine's scene manager.
 void registerScenes(platform::Engine& engine);
 
-// The scene the executable starts in when the command line names none: a match, until the
-// launch scene and the menu exist.
-inline constexpr const char* kStartScene = "GameScene";
+inline constexpr const char* kLaunchSceneName = "Launch";
+inline constexpr const char* kMenuSceneName = "Menu";

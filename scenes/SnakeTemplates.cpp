@@ -93,6 +93,11 @@ void installSnakeSkins(GameManagerWrendle& manager) {
   }
 }
 
+std::pair<Color, Color> snakeSkinColours(int skin) {
+  const std::size_t k = static_cast<std::size_t>(((skin % kSnakeSkinCount) + kSnakeSkinCount) % kSnakeSkinCount);
+  return {Color::hex(kSkins[k].band), Color::hex(kSkins[k].head)};
+}
+
 Template snakeFirstSegmentTemplate(const SnakeTemplateSettings& settings) {
   return Template{"snakeFirstPiece", [settings](Engine& e) -> GameObject& {
                     return buildSegment(e, settings, settings.firstSegmentVolumeRadius);

@@ -11,7 +11,10 @@
 //                        [3] "aiSense" (AI, sphere sense volume with body)
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
+#include <utility>
+
 #include "platform/core/Template.h"
+#include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -45,6 +48,8 @@ void registerSnakeLayers();
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) and colorTemplates of the manager, all indexed by skin.
 void installSnakeSkins(GameManagerWrendle& manager);
+// A skin's two colours (band, head); skins outside 0..14 wrap.
+[[nodiscard]] std::pair<platform::Color, platform::Color> snakeSkinColours(int skin);
 
 platform::Template snakeFirstSegmentTemplate(const SnakeTemplateSettings& settings = {});
 platform::Template snakeSegmentTemplate(const SnakeTemplateSettings& settings = {});

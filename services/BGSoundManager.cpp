@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/SETTINGUTILS.h"
 #include "services/SoundManager.h"
 
 BGSoundManager* BGSoundManager::Instance() {
@@ -25,6 +26,7 @@ void BGSoundManager::awake() {
   _instance = this;
   ensureSource();
   SetVolume(75.0f);
+  if (SETTINGUTILS::soundStatusApplied) IsMute(!SETTINGUTILS::music);
   gameObject().engine().dontDestroyOnLoad(gameObject());
   SoundManager::InstallSoundSwitches();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/SETTINGUTILS.h"
 #include "services/SoundManager.h"
 
 LoopSoundManager* LoopSoundManager::Instance() {
@@ -20,7 +21,11 @@ LoopSoundManager* LoopSoundManager::Instance() {
 void LoopSoundManager::awake() {
   if (!_instance) _instance = this;
   ensureSource()->setLoop(true);
-  if (const SoundManager* effects = SoundManager::_instance.get()) IsMute(effects->isMute);
+  if (SETTINGUTILS::soundStatusApplied) {
+    IsMute(!SETTINGUTILS::sound);
+  } else if (const SoundManager* effects = SoundManager::_instance.get()) {
+    IsMute(effects->isMute);
+  }
 }
 
 platform::AudioSource* LoopSoundManager::ensureSource() {

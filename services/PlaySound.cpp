@@ -9,24 +9,27 @@ using platform::Time;
 void PlaySound::awake() { source_ = gameObject().getComponent<platform::AudioSource>(); }
 
 void PlaySound::onEnable() {
-  SoundManager::SetVolumeEvent.subscribe(this, [this](float percent) { HandleSetVolumeEvent(percent); });
-  SoundManager::MuteEvent.subscribe(this, [this](bool mute) { HandleMuteEvent(mute); });
+  leaveEvents();
+  volumeListener_ = SoundManager::SetVolumeEvent.addListener([this](float percent) { HandleSetVolumeEvent(percent); });
+  muteListener_ = SoundManager::MuteEvent.addListener([this](bool mute) { HandleMuteEvent(mute); });
   if (!waiter_) waiter_ = startCoroutine(waitOutClips());
 }
 
+void PlaySound::leaveEvents() {
+  SoundManager::SetVolumeEvent.removeListener(volumeListener_);
+  SoundManager::MuteEvent.removeListener(muteListener_);
+  volumeListener_ = muteListener_ = platform::ListenerId::None;
+}
+
 void PlaySound::onDisable() {
-  SoundManager::SetVolumeEvent.unsubscribe(this);
-  SoundManager::MuteEvent.unsubscribe(this);
+  leaveEvents();
   // Going inactive stops the source, and with it the waiting: the next enable starts afresh.
   stopCoroutine(waiter_);
   waiter_ = {};
   isPlayingClip = false;
 }
 
-void PlaySound::onDestroy() {
-  SoundManager::SetVolumeEvent.unsubscribe(this);
-  SoundManager::MuteEvent.unsubscribe(this);
-}
+void PlaySound::onDestroy() { leaveEvents(); }
 
 void PlaySound::HandleMuteEvent(bool isMute) {
   if (platform::AudioSource* s = source_.get()) s->setMute(isMute);

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Routine.h"
 
@@ -32,12 +33,15 @@ class PlaySound : public platform::Component {
   void onDestroy() override;
 
  private:
+  void leaveEvents();
   platform::Routine waitOutClips();
   [[nodiscard]] bool clipOver() const noexcept;
 
   platform::Ref<platform::AudioSource> source_;
   platform::WaitUntil clipOver_{[this] { return clipOver(); }};
   platform::RoutineId waiter_{};
+  platform::ListenerId volumeListener_{};  // on SoundManager's events while enabled
+  platform::ListenerId muteListener_{};
   double busyUntil_ = 0.0;       // scaled time the current clip's length has passed
   std::int64_t startFrame_ = 0;  // frame PlayClip ran in; the busy period ends in a later frame
 };

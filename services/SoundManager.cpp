@@ -2,26 +2,13 @@
 
 #include <string>
 
-#include "menu/SETTINGUTILS.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/SETTINGUTILS.h"
 #include "services/BGSoundManager.h"
 #include "services/LoopSoundManager.h"
 #include "services/PlaySound.h"
-
-namespace {
-
-// The engine tells modules, not components, that a scene has loaded; this one passes it on.
-class SoundSceneHook final : public platform::EngineModule {
- public:
-  explicit SoundSceneHook(platform::Engine&) {}
-  void onSceneLoaded(platform::Engine&) override {
-    if (SoundManager* m = SoundManager::_instance.get()) m->onSceneLoaded();
-  }
-};
-
-}  // namespace
 
 SoundManager* SoundManager::Instance() {
   if (SoundManager* m = _instance.get()) return m;
@@ -44,9 +31,10 @@ void SoundManager::awake() {
   }
   _instance = this;
   platform::Engine& engine = gameObject().engine();
-  engine.module<SoundSceneHook>();
+  sceneListener_ = engine.scenes().sceneLoaded.addListener([this] { onSceneLoaded(); });
   engine.dontDestroyOnLoad(gameObject());
   InstallSoundSwitches();
+  if (SETTINGUTILS::soundStatusApplied) isMute = !SETTINGUTILS::sound;  // before its sources exist
   if (AudioSources.empty()) {
     AudioSources.reserve(2);
     CreateAudioSource();
@@ -100,13 +88,15 @@ void SoundManager::PlayAudioClip(const platform::Template& customAudioSourceTemp
 }
 
 void SoundManager::SetVolume(float percent) {
-  if (!SetVolumeEvent.empty()) SetVolumeEvent.raise(percent * 0.01f);
+  if (!SetVolumeEvent.empty()) SetVolumeEvent.invoke(percent * 0.01f);
 }
 
 void SoundManager::IsMute(bool value) {
   isMute = value;
-  if (!MuteEvent.empty()) MuteEvent.raise(value);
+  if (!MuteEvent.empty()) MuteEvent.invoke(value);
 }
+
+void SoundManager::onDestroy() { gameObject().engine().scenes().sceneLoaded.removeListener(sceneListener_); }
 
 void SoundManager::onSceneLoaded() {
   for (const platform::Ref<PlaySound>& ref : AudioSources)
@@ -126,6 +116,6 @@ void SoundManager::InstallSoundSwitches() {
 
 void SoundManager::resetStatics() {
   _instance.reset();
-  SetVolumeEvent.clear();
-  MuteEvent.clear();
+  SetVolumeEvent.removeAllListeners();
+  MuteEvent.removeAllListeners();
 }

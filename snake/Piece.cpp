@@ -1,9 +1,9 @@
 #include "snake/Piece.h"
 
-#include "match/GameManagerWrendle.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
 #include "snake/SnakeVisibleCodeMover.h"
 
 using platform::GameObject;
@@ -33,14 +33,14 @@ void Piece::InitializePiece(int index, Snake& snake) {
 }
 
 void Piece::SetColorBasedOnTemplate() {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  const SnakeMatch* match = SnakeMatch::current.get();
   Snake* snake = snakeParameters.get();
   GameObject* body = snakeBody.get();
-  if (!gm || !snake || !body) return;
+  if (!match || !snake || !body) return;
   auto* mesh = body->getComponent<platform::MeshRenderer>();
   if (!mesh) return;
-  const int k = snake->isPlayer ? GameManagerWrendle::selectedSnakeIndex : snake->MaterialIndex;
-  const auto& materials = PieceIndex % 2 == 0 ? gm->snakeMaterials : gm->snakeMaterials2;
+  const int k = snake->isPlayer ? match->playerSkin() : snake->MaterialIndex;
+  const auto& materials = PieceIndex % 2 == 0 ? match->snakeMaterials : match->snakeMaterials2;
   if (k < 0 || k >= static_cast<int>(materials.size())) return;
   mesh->material = materials[static_cast<std::size_t>(k)];
 }

@@ -4,26 +4,23 @@
 #include <cmath>
 #include <string>
 
-#include "arena/AI.h"
-#include "arena/FoodManager.h"
-#include "arena/Population.h"
-#include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "services/AudioClipManager.h"
-#include "services/BGSoundManager.h"
+#include "progress/PrefKeys.h"
 #include "snake/ExtensionsKorvane.h"
 #include "snake/Piece.h"
 #include "snake/SnakeHead.h"
+#include "snake/SnakeMatch.h"
+#include "snake/SnakeSteering.h"
 #include "snake/SnakeVisibleCodeMover.h"
 
 using platform::GameObject;
@@ -35,24 +32,8 @@ namespace {
 
 constexpr int kPlayerHudLayer = 5;                 // the head's third child of the player's snake
 constexpr Vector3 kParkingPlace{5000.0f, 0.0f, 0.0f};  // removed segments wait here, inactive
-constexpr int kBigStartBonus = 500;
-constexpr int kBigStartCaptureMass = 600;
 constexpr int kQualityRaisePoints = 4000;
 constexpr int kFreezeAbovePoints = 2500;  // scale, spacing and turn rate stop changing above this
-constexpr float kFoodDropRange = 250.0f;     // a death drops food only this close to the camera
-constexpr float kFoodScatter = 5.0f;         // dropped pellets land within this of their piece
-constexpr std::size_t kOnePelletFromPieces = 100;  // shorter bodies drop two pellets per piece
-constexpr int kRespawnMinPoints = 250;       // asked of the population; a reused snake ignores it
-constexpr int kRespawnMaxPoints = 499;
-constexpr float kResultPageDelay = 1.0f;
-
-void playInGameSound(InGameSounds slot) {
-  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(slot);
-}
-
-void stopBackgroundMusic() {
-  if (BGSoundManager* music = BGSoundManager::Instance()) music->StopPlaying();
-}
 
 Piece* pieceOf(Transform* t) { return t ? t->gameObject().getComponent<Piece>() : nullptr; }
 
@@ -86,8 +67,8 @@ Vector3 stepToward(Vector3 current, Vector3 target, float maxDelta) noexcept {
 }
 
 // The bar clamps: the charge may end a hair outside 0..1.
-void showBoosterCharge(GameManagerWrendle* gm, double charge) {
-  if (platform::Image* bar = gm ? gm->boosterFillBar.get() : nullptr) bar->setFillAmount(static_cast<float>(charge));
+void showBoosterCharge(const SnakeMatch* match, double charge) {
+  if (platform::Image* bar = match ? match->boosterFillBar.get() : nullptr) bar->setFillAmount(static_cast<float>(charge));
 }
 
 }  // namespace
@@ -115,13 +96,13 @@ void Snake::awake() {
   snakePieces.push_back(&head->transform());
   cacheCountPieces = 1;
 
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  const SnakeMatch* match = SnakeMatch::current.get();
   if (isPlayer) {
     spintFillerCount = 0.0;
-    showBoosterCharge(gm, 0.0);
-    if (gm && !gm->myPlayerSpawnPoses.empty()) {
-      const int i = platform::Random::range(0, static_cast<int>(gm->myPlayerSpawnPoses.size()));
-      randomSpawnCircle = gm->myPlayerSpawnPoses[static_cast<std::size_t>(i)];
+    showBoosterCharge(match, 0.0);
+    if (match && !match->myPlayerSpawnPoses.empty()) {
+      const int i = platform::Random::range(0, static_cast<int>(match->myPlayerSpawnPoses.size()));
+      randomSpawnCircle = match->myPlayerSpawnPoses[static_cast<std::size_t>(i)];
       if (Transform* spawn = randomSpawnCircle.get()) transform().setPosition(spawn->position());
     }
   }
@@ -141,15 +122,9 @@ void Snake::awake() {
 }
 
 void Snake::start() {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  SnakeMatch* match = SnakeMatch::current.get();
   ::SnakeHead* head = SnakeHead.get();
-  if (!gm || !head) return;
-
-  if (isPlayer && GameManagerWrendle::startWithBigSize) {
-    GameManagerWrendle::startWithBigSize = false;
-    addPointsOnFoodForPlayer(kBigStartBonus);
-    gm->captureEnableAtMassValue = kBigStartCaptureMass;
-  }
+  if (!match || !head) return;
 
   // The head model's depth gives the first spacing; the first added segment replaces it.
   Transform* model = headModel();
@@ -178,18 +153,10 @@ void Snake::start() {
     isSnakeInCame = true;
   }
 
-  gm->playersListLB.emplace_back(&gameObject());
-  if (GameManagerWrendle::isBattleMode) gm->SetSnakesListBattleMode();
-
   gameObject().setName(isPlayer ? std::string("MyPlayer") : playerName);
-
-  if (Population* population = Population::instance.get()) {
-    ++population->snakesIndex;
-    const int pct = population->attackingPercentage;
-    const int step = pct > 0 && pct <= 100 ? 100 / pct : 0;
-    if (step != 0 && population->snakesIndex % step == 0 && !isPlayer)
-      if (AI* ai = aiModule.get()) ai->isAttackingPlayer = true;
-  }
+  // The match lists it (and gives the player a big start when one was bought), the population
+  // decides whether it hunts the player.
+  match->snakeJoined.invoke(*this);
 }
 
 // ---- points and growth ------------------------------------------------------------------
@@ -202,10 +169,10 @@ void Snake::addPointsOnFoodForPlayer(int delta) {
 }
 
 void Snake::generatePos() {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!gm || gm->myPlayerSpawnPoses.empty()) return;
-  const int i = platform::Random::range(0, static_cast<int>(gm->myPlayerSpawnPoses.size()));
-  randomSpawnCircle = gm->myPlayerSpawnPoses[static_cast<std::size_t>(i)];
+  const SnakeMatch* match = SnakeMatch::current.get();
+  if (!match || match->myPlayerSpawnPoses.empty()) return;
+  const int i = platform::Random::range(0, static_cast<int>(match->myPlayerSpawnPoses.size()));
+  randomSpawnCircle = match->myPlayerSpawnPoses[static_cast<std::size_t>(i)];
 }
 
 void Snake::AddNewPart() {
@@ -382,18 +349,18 @@ void Snake::resetBeforeSmooth() {
 
 void Snake::ControlSprint() {
   if (!isPlayer) {
-    const AI* ai = aiModule.get();
+    const SnakeSteering* ai = aiModule.get();
     speedMultiplier = ai && ai->sprint ? originalSpeedMultiplier : 1;
     return;
   }
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  platform::AudioSource* sound = gm ? gm->playerBoosterSound.get() : nullptr;
+  const SnakeMatch* match = SnakeMatch::current.get();
+  platform::AudioSource* sound = match ? match->playerBoosterSound.get() : nullptr;
   if (platform::Input::getButton("Jump")) {
     if (spintFillerCount > 0.0) {
       speedMultiplier = originalSpeedMultiplier;
       spintFillerCount -= kSprintDrainPerFrame;
       if (sound && !sound->isPlaying()) sound->play();
-      showBoosterCharge(gm, spintFillerCount);
+      showBoosterCharge(match, spintFillerCount);
     } else {
       speedMultiplier = 1;
       if (sound && sound->isPlaying()) sound->stop();
@@ -403,7 +370,7 @@ void Snake::ControlSprint() {
   speedMultiplier = 1;
   if (spintFillerCount < 1.0) {
     spintFillerCount += kSprintRefillPerFrame;
-    showBoosterCharge(gm, spintFillerCount);
+    showBoosterCharge(match, spintFillerCount);
     if (sound && sound->isPlaying()) sound->stop();
   }
 }
@@ -459,82 +426,10 @@ void Snake::removeMyPartsTillHere() {
 
 void Snake::DeathRoutine() {
   if (dieing) return;
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (isPlayer && gm && gm->IwontDie) return;
+  SnakeMatch* match = SnakeMatch::current.get();
+  if (isPlayer && match && match->playerCannotDie()) return;
   dieing = true;
-  dropBodyAsFood();
-
-  if (isPlayer) {
-    if (gm) playerDeath(*gm);
-    return;
-  }
-  if (!GameManagerWrendle::isBattleMode) {
-    // Reused at once: this very snake when no other dead one was waiting.
-    if (Population* population = Population::instance.get()) {
-      population->freeSnakesToSpawn.emplace_back(this);
-      population->SpawnSnake(platform::Random::range(kRespawnMinPoints, kRespawnMaxPoints + 1));
-    }
-    return;
-  }
-  // Battle: out of the match for good; the player wins when only its snake is left.
-  if (gm) {
-    const GameObject* self = &gameObject();
-    std::erase_if(gm->playersListLB, [self](const platform::Ref<GameObject>& r) { return r.get() == self; });
-    gm->SetSnakesListBattleMode();
-  }
-  gameObject().setActive(false);
-  if (gm && gm->playersListLB.size() == 1) {
-    stopBackgroundMusic();
-    playInGameSound(InGameSounds::ChallengeComplete);
-    gm->isBattleModeWin = true;
-    gm->invoke("openResultPage", kResultPageDelay, [gm] { gm->openResultPage(); });
-  }
-}
-
-void Snake::dropBodyAsFood() {
-  FoodManager* food = FoodManager::instance.get();
-  const platform::Camera* camera = platform::Camera::main();
-  if (!food || !camera || !myHeadTrans || food->foodColorRandomList.empty()) return;
-  // Only where the player can see it: within 250 units of the camera in the x-z plane.
-  const Vector3 head = myHeadTrans->position();
-  const Vector3 eye = camera->transform().position();
-  const float dx = head.x - eye.x;
-  const float dz = head.z - eye.z;
-  if (dx * dx + dz * dz > kFoodDropRange * kFoodDropRange) return;
-
-  const int paletteSize = static_cast<int>(food->foodColorRandomList.size());
-  const auto colour = [&] {
-    return food->foodColorRandomList[static_cast<std::size_t>(platform::Random::range(0, paletteSize))];
-  };
-  const float power = static_cast<float>(foodValue);
-  const std::size_t n = snakePieces.size();
-  const bool twoEach = n < kOnePelletFromPieces;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vector3 at = snakePieces[i]->position();
-    const platform::Color first = colour();
-    const Vector3 r = platform::Random::insideUnitSphere() * kFoodScatter;
-    food->SpawnFood(power, first, at + Vector3(r.x, 0.0f, r.z), false, true);
-    if (!twoEach) continue;
-    const platform::Color second = colour();
-    food->SpawnFood(power, second, at + platform::Random::insideUnitSphere() * kFoodScatter, false, true);
-  }
-}
-
-void Snake::playerDeath(GameManagerWrendle& gm) {
-  if (platform::AudioSource* sound = gm.playerBoosterSound.get(); sound && sound->isPlaying()) sound->stop();
-  stopBackgroundMusic();
-  playInGameSound(InGameSounds::ResultPage);
-  gm.isBattleModeWin = false;
-  if (!gm.IsEnableWatchVideoToResume || gm.IsPauseYesClicked) {
-    GameManagerWrendle* manager = &gm;
-    gm.invoke("openResultPage", kResultPageDelay, [manager] { manager->openResultPage(); });
-    gameObject().setActive(false);
-    return;
-  }
-  // The continue offer, once per match. The continue page (ResumePage::Open, with the match
-  // flow's pages) opens here; the snake stays active and dying until it revives it or gives up.
-  gm.isPlayerBlasted = true;
-  gm.IsEnableWatchVideoToResume = false;
+  if (match) match->snakeDied.invoke(*this);
 }
 
 void Snake::delaydieing() { dieing = false; }
@@ -558,19 +453,14 @@ void Snake::resetMe() {
 
 void Snake::GetARandomTemplate() {
   if (isPlayer) return;
-  const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!gm) return;
-  MaterialIndex = platform::Random::range(0, static_cast<int>(gm->snakeMaterials.size()));
+  const SnakeMatch* match = SnakeMatch::current.get();
+  if (!match) return;
+  MaterialIndex = platform::Random::range(0, static_cast<int>(match->snakeMaterials.size()));
 }
 
 void Snake::ShowPlayerName() {
   playerName = PrefKeys::myName.get();
   if (platform::Label* label = playerDetails.get()) label->setText(playerName);
-  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) {
-    gm->myPlayerName = playerName;
-    GameManagerWrendle::myPlayerMass = 0;
-    gm->myPlayerRank = 20;
-  }
 }
 
 void Snake::ShowDirectionArrowObj() {

@@ -23,12 +23,11 @@ class Transform;
 }  // namespace platform
 
 class SnakeHead;
-class AI;
-class GameManagerWrendle;
+class SnakeSteering;
 
 class Snake : public platform::Component {
  public:
-  // ---- configuration and state, in the order the game's rules list them ----
+  // ---- configuration and state ----
   float speed = 5.0f;          // head speed, world units per second
   float rotatingSpeed = 1.0f;  // turn-rate factor of the head; recomputed on growth
   int points = 0;
@@ -43,7 +42,7 @@ class Snake : public platform::Component {
   // Index 0 is the head. The snake owns these transforms (children of its root).
   std::vector<platform::Transform*> snakePieces;
   int MaterialIndex = 0;  // skin of a computer snake
-  platform::Ref<AI> aiModule;
+  platform::Ref<SnakeSteering> aiModule;  // the behaviour steering a computer snake
   bool isPlayer = false;
   bool dieing = false;  // from death until revived or reset: freezes the snake
   float referenceScale = 1.0f;
@@ -106,9 +105,10 @@ class Snake : public platform::Component {
   void removeMyPartsTillHere();
 
   // Death and reset.
-  // Freezes the snake, drops its body as food near the camera and hands it on: a computer snake
-  // to the population for reuse (outside battle mode) or out of the match; the player's to the
-  // result page or the continue offer. A second call, or the player's under IwontDie, does nothing.
+  // Freezes the snake and tells the match (SnakeMatch::snakeDied), whose listeners drop the body
+  // as food near the camera and hand the snake on: a computer snake to the population for reuse
+  // (outside battle mode) or out of the match; the player's to the result page or the continue
+  // offer. A second call, or the player's while the match says it cannot die, does nothing.
   void DeathRoutine();
   void delaydieing();
   void resetMe();
@@ -123,10 +123,6 @@ class Snake : public platform::Component {
 
  private:
   void recordHeadPath();
-  // The body breaks up into pooled pellets when the head is near the main camera.
-  void dropBodyAsFood();
-  // The player's branch of the death: the result page a second later, or the continue offer.
-  void playerDeath(GameManagerWrendle& gm);
   void rebuildVisibilityFlags(bool moveToHead);
   void trimRing();
   [[nodiscard]] int firstFollowSlot() const noexcept;

@@ -1,13 +1,13 @@
 #include "snake/SnakeHead.h"
 
-#include "arena/AI.h"
 #include "input/Virtualjoystick.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
 #include "snake/Snake.h"
+#include "snake/SnakeMatch.h"
+#include "snake/SnakeSteering.h"
 
 using platform::Collider;
 using platform::GameObject;
@@ -25,20 +25,20 @@ void SnakeHead::start() {
 }
 
 void SnakeHead::SetColorBasedOnTemplate() {
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  const SnakeMatch* match = SnakeMatch::current.get();
   Snake* s = snakeParameters.get();
   GameObject* model = snakeHeadObj.get();
-  if (!gm || !s || !model) return;
+  if (!match || !s || !model) return;
   auto* mesh = model->getComponent<platform::MeshRenderer>();
-  const int k = s->isPlayer ? GameManagerWrendle::selectedSnakeIndex : s->MaterialIndex;
-  if (!mesh || k < 0 || k >= static_cast<int>(gm->snakeMaterials2.size())) return;
-  mesh->material = gm->snakeMaterials2[static_cast<std::size_t>(k)];
+  const int k = s->isPlayer ? match->playerSkin() : s->MaterialIndex;
+  if (!mesh || k < 0 || k >= static_cast<int>(match->snakeMaterials2.size())) return;
+  mesh->material = match->snakeMaterials2[static_cast<std::size_t>(k)];
 }
 
 void SnakeHead::lateUpdate() {
   Snake* s = snakeParameters.get();
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!isStartMovement || !s || s->dieing || !gm || !gm->isStartGamePlay) return;
+  const SnakeMatch* match = SnakeMatch::current.get();
+  if (!isStartMovement || !s || s->dieing || !match || !match->snakesMayMove()) return;
   platform::Transform& t = transform();
   const float dt = platform::Time::deltaTime();
   t.setPosition(t.position() + t.forward() * (s->speed * dt * static_cast<float>(s->speedMultiplier)));
@@ -71,7 +71,7 @@ void SnakeHead::Rotate() {
 }
 
 void SnakeHead::IaRotate() {
-  if (const AI* ai = aimodule.get()) turnToward(ai->direction);
+  if (const SnakeSteering* ai = aimodule.get()) turnToward(ai->direction);
 }
 
 void SnakeHead::RotateTowardsTail() { turnToward({dir.x, 0.0f, dir.z}); }
@@ -86,8 +86,8 @@ void SnakeHead::onTriggerEnter(Collider& other) {
   GameObject& otherObject = other.gameObject();
   if ((otherObject.compareTag("Snake") || otherObject.compareTag("SnakeHead")) &&
       &otherObject.root() != &gameObject().root()) {
-    GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-    if (gm && gm->isEnableCollisions && !(GameManagerWrendle::challengeModeType != 0 && gm->isTargetReached)) {
+    const SnakeMatch* match = SnakeMatch::current.get();
+    if (match && match->contactsKill()) {
       const SnakeHead* otherHead = otherObject.getComponent<SnakeHead>();
       const Snake* otherSnake = otherHead ? otherHead->snakeParameters.get() : nullptr;
       if (!otherHead || (otherSnake && otherSnake->points > s->points)) Die(other);
@@ -96,7 +96,7 @@ void SnakeHead::onTriggerEnter(Collider& other) {
   if (otherObject.compareTag("EndPath")) {
     s->isEnableMovement = false;
     s->isCollideWithObstacle = false;
-    if (AI* ai = aimodule.get()) ai->direction = Vector3::zero();
+    if (SnakeSteering* ai = aimodule.get()) ai->direction = Vector3::zero();
   }
   if (otherObject.compareTag("Obstacle") && s->snakePieces.size() >= 2) {
     s->isEnableMovement = false;
@@ -111,7 +111,7 @@ void SnakeHead::onTriggerStay(Collider& other) {
   if (!s) return;
   s->isEnableMovement = false;
   s->isCollideWithObstacle = false;
-  if (AI* ai = aimodule.get()) ai->direction = Vector3::zero();
+  if (SnakeSteering* ai = aimodule.get()) ai->direction = Vector3::zero();
 }
 
 void SnakeHead::onTriggerExit(Collider& other) {
@@ -128,11 +128,8 @@ void SnakeHead::Die(Collider& other) {
   if (!s) return;
   s->DeathRoutine();
   if (s->isPlayer) return;
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!gm) return;
+  SnakeMatch* match = SnakeMatch::current.get();
+  if (!match) return;
   const int playerLayer = platform::Layers::fromName("snake1");
-  if (playerLayer >= 0 && other.gameObject().layer() == playerLayer) {
-    ++gm->enemiesKilledCount;
-    if (GameManagerWrendle::challengeModeType == 3) gm->checkTargetKills();
-  }
+  if (playerLayer >= 0 && other.gameObject().layer() == playerLayer) match->killedByPlayer.invoke(*s);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The head of a snake: moves forward and turns each frame (joystick for the player, the AI's
 // direction for a computer snake, away from an obstacle or toward the arena centre after touching
-// one or the edge), and decides who dies when snakes touch.
+// one or the edge), and decides who dies when snakes touch. A computer snake killed by running
+// into the player's snake is news for the match (SnakeMatch::killedByPlayer).
 //
 // Frame phases: start schedules the start of movement; the movement step runs in lateUpdate
 // (before the snake's, which records and follows); contacts come from the physics step.
@@ -15,7 +16,7 @@ class GameObject;
 }  // namespace platform
 
 class Snake;
-class AI;
+class SnakeSteering;
 
 class SnakeHead : public platform::Component {
  public:
@@ -23,7 +24,7 @@ class SnakeHead : public platform::Component {
 
   platform::Ref<Snake> snakeParameters;
   bool IsPlayer = false;
-  platform::Ref<AI> aimodule;
+  platform::Ref<SnakeSteering> aimodule;  // a computer snake's behaviour
   platform::Ref<platform::GameObject> snakeHeadObj;  // the head model
   platform::Ref<platform::GameObject> attackingObj;  // reference point for turning to the centre
   platform::Vector3 dir{};                           // head minus obstacle position at contact

@@ -1,27 +1,41 @@
 #include "platform/app/Application.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <system_error>
 
+#include "platform/app/EngineModules.h"
+#include "platform/app/ErrorScreen.h"
+#include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/SdlHandles.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Capture.h"
-#include "platform/render/Png.h"
+#include "platform/net/Http.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/notify/Notifications.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
-#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -36,11 +50,6 @@ void sdlLogSink(LogLevel level, const char* message) {
   }
 }
 
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const noexcept { SDL_DestroyWindow(w); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-
 // SDL from init to quit, with the log routed to it meanwhile.
 struct SdlSession {
   bool ok = false;
@@ -54,39 +63,6 @@ struct SdlSession {
   }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
-};
-
-// Saves the last frame as a PNG. Registered before the render module, so its end-of-frame step
-// runs after drawing and before the render module presents (and so discards) the frame.
-class FrameCapture final : public EngineModule {
- public:
-  explicit FrameCapture(Engine&) {}
-  void configure(std::string path, int lastFrame) {
-    path_ = std::move(path);
-    lastFrame_ = lastFrame;
-  }
-  void endOfFrame(Engine& engine) override {
-    if (path_.empty() || done_) return;
-    const bool last = engine.quitRequested() || (lastFrame_ >= 0 && Time::frameCount() >= lastFrame_);
-    if (!last) return;
-    done_ = true;
-    auto* render = engine.findModule<RenderModule>();
-    RgbImage image;
-    if (!render || !captureScreen(*render, image)) {
-      logError("app: no frame to capture for %s", path_.c_str());
-      return;
-    }
-    saved_ = savePng(image, path_);
-    if (saved_) logInfo("app: saved the last frame (%dx%d) to %s", image.width, image.height, path_.c_str());
-  }
-  [[nodiscard]] bool wanted() const noexcept { return !path_.empty(); }
-  [[nodiscard]] bool saved() const noexcept { return saved_; }
-
- private:
-  std::string path_;
-  int lastFrame_ = -1;
-  bool done_ = false;
-  bool saved_ = false;
 };
 
 std::string resolveDataDir(const AppOptions& options, const AppIdentity& id) {
@@ -135,12 +111,97 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
+// Server addresses (settings file, then the command line), the installation's identifier and
+// whether addresses are really opened (never headless or under CI); due reminders are shown.
+void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
+  ServerSettings servers = loadServerSettings(g_dataDir);
+  if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
+  if (!options.imageServer.empty()) servers.imageServer = options.imageServer;
+  if (!options.shareServer.empty()) servers.shareServer = options.shareServer;
+  if (!options.caBundle.empty()) servers.caBundle = options.caBundle;
+  if (servers.offline()) {
+    logInfo("net: offline (no server address set)");
+  } else {
+    logInfo("net: promotion '%s', images '%s', shares '%s'", servers.promoUrl.c_str(), servers.imageServer.c_str(),
+            servers.shareServer.c_str());
+  }
+  setServerSettings(std::move(servers));
+  setDeviceInfo({loadOrCreateDeviceId(g_dataDir), identity.applicationId});
+  const char* ci = std::getenv("CI");
+  const bool underCi = ci && std::string_view(ci) == "true";
+  UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
+  (void)notifications().onLaunch();  // reminders that came due while the game was closed
+}
+
+// The registered scene names, comma-separated, when `scene` is not one of them; empty otherwise.
+std::string sceneNamesIfMissing(const std::function<void(Engine&)>& registerScenes, const std::string& scene) {
+  Engine probe;  // holds the scene table only
+  registerScenes(probe);
+  SceneManager& scenes = probe.scenes();
+  if (scenes.indexOf(scene) >= 0) return {};
+  std::string names;
+  for (int i = 0; i < scenes.sceneCount(); ++i) names += (i ? ", " : "") + scenes.nameOf(i);
+  return names.empty() ? std::string("(none)") : names;
+}
+
+// SIGINT and SIGTERM raise a flag the main loop reads after each frame, while installed.
+class StopOnSignals {
+ public:
+  explicit StopOnSignals(bool install) : installed_(install) {
+    if (!installed_) return;
+    g_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int sig) { g_signal = sig; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopOnSignals() {
+    if (!installed_) return;
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+  [[nodiscard]] static int received() noexcept { return g_signal; }
+
+ private:
+  static inline volatile std::sig_atomic_t g_signal = 0;
+  bool installed_;
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
 }  // namespace
 
 const std::string& appDataDirectory() noexcept { return g_dataDir; }
 
 int runApplication(const AppOptions& options, const std::function<void(Engine&)>& registerScenes,
                    const std::string& startScene, const AppIdentity& identity, const AppHooks& hooks) {
+  const ModuleInstaller& installModules = hooks.installModules ? hooks.installModules : installEngineModules;
+  const std::string scene = options.scene.empty() ? startScene : options.scene;
+  // A scene that does not exist is refused before anything is made (the data directory, the store).
+  if (const std::string names = sceneNamesIfMissing(registerScenes, scene); !names.empty()) {
+    std::fprintf(stderr, "twistrel: --scene: no scene named '%s'; the scenes are: %s\n", scene.c_str(), names.c_str());
+    return options.scene.empty() ? kExitFailure : kExitUsage;
+  }
+  if (!options.assets.empty()) setAssetBase(options.assets);
+  // A bad script is refused before anything starts.
+  std::optional<ScriptPlayer> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "twistrel: --script: cannot read '%s'\n", options.script.c_str());
+      return kExitUsage;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    script.emplace();
+    if (!script->parse(text, hooks.script, error)) {
+      std::fprintf(stderr, "twistrel: %s\n", error.c_str());
+      return ScriptPlayer::kBroken;
+    }
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -158,6 +219,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   g_dataDir = resolveDataDir(options, identity);
   setPreferences(PreferenceStore::open(g_dataDir.empty() ? std::string(":memory:") : g_dataDir + kPreferencesFile));
+  setUpNetworkServices(options, identity);
 
   std::uint64_t seed = options.seed.value_or(SDL_GetPerformanceCounter());
   Random::seed(seed);
@@ -165,68 +227,81 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
 
   int exitCode = kExitOk;
   WindowPtr window;
+  // The back end first: the modules are installed with it.
+  std::unique_ptr<RenderBackend> backend;
+  SdlRenderBackend* sdlBackend = nullptr;
+  if (options.headless) {
+    if (!options.screenshot.empty() || (script && script->drawsFrames())) {
+      backend = SdlRenderBackend::offscreen(1280, 720);
+      if (!backend) {
+        logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
+        return kExitFailure;
+      }
+    } else {
+      backend = std::make_unique<NullRenderBackend>(1280, 720);
+    }
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
+    if (!window) {
+      logError("app: no window: %s (try --headless)", SDL_GetError());
+      return kExitFailure;
+    }
+    auto windowBackend = SdlRenderBackend::forWindow(window.get(), true);
+    if (!windowBackend) {
+      logError("app: no renderer for the window: %s", SDL_GetError());
+      return kExitFailure;
+    }
+    sdlBackend = windowBackend.get();
+    backend = std::move(windowBackend);
+  }
   {
     Engine engine;
     Time::setTargetFrameRate(60);
-    // Module order is the order of each frame's hooks: events first, capture before presenting.
+    installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
-    capture.configure(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
-    SdlEventPump* pump = options.headless ? nullptr : &engine.module<SdlEventPump>();
-    (void)engine.module<InputModule>();
+    capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
+    engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     RenderModule& render = engine.module<RenderModule>();
     render.pinQualityLevel(options.quality);
     if (!options.drawPath.empty()) render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
-    SdlRenderBackend* sdlBackend = nullptr;
-
-    if (options.headless) {
-      if (capture.wanted()) {
-        auto offscreen = SdlRenderBackend::offscreen(1280, 720);
-        if (!offscreen) {
-          logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
-          return kExitFailure;
-        }
-        render.setBackend(std::move(offscreen));
-      } else {
-        render.setBackend(std::make_unique<NullRenderBackend>(1280, 720));
-      }
-    } else {
-      Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
-      if (!window) {
-        logError("app: no window: %s (try --headless)", SDL_GetError());
-        return kExitFailure;
-      }
-      auto backend = SdlRenderBackend::forWindow(window.get(), true);
-      if (!backend) {
-        logError("app: no renderer for the window: %s", SDL_GetError());
-        return kExitFailure;
-      }
-      sdlBackend = backend.get();
-      render.setBackend(std::move(backend));
+    SdlEventPump* pump = engine.findModule<SdlEventPump>();
+    if (pump && !options.headless) {
       pump->setWindow(window.get());
       SDL_Window* w = window.get();
       pump->setFullscreenHook([w] { toggleFullscreen(w); });
       pump->setResizeHook([sdlBackend] { sdlBackend->onResize(); });
       pump->addBeforeBackgroundListener([] { preferences().flush(); });
     }
-    (void)engine.module<UiModule>();
     engine.module<AudioModule>().openDevice(!options.headless);
 
     registerScenes(engine);
-    const std::string scene = options.scene.empty() ? startScene : options.scene;
-    if (engine.scenes().indexOf(scene) < 0) {
-      std::fprintf(stderr, "twistrel: --scene: no scene named '%s'\n", scene.c_str());
-      return options.scene.empty() ? kExitFailure : kExitUsage;
-    }
+    // A scene that cannot be built ends a headless run with its reason; a window shows it.
+    std::string failure;
+    bool failureShown = false;
+    engine.scenes().buildFailed.addListener([&failure](const std::string& why) { failure = why; });
+    auto failed = [&]() {
+      if (failure.empty() || failureShown) return !failure.empty();
+      failureShown = true;
+      std::fprintf(stderr, "twistrel: %s\n", failure.c_str());
+      if (!options.headless) showErrorScreen(engine, failure);
+      return true;
+    };
     if (hooks.beforeStartScene) hooks.beforeStartScene(engine);
-    engine.scenes().loadImmediate(scene);
-    if (hooks.afterStartScene) hooks.afterStartScene(engine);
+    const bool started = engine.scenes().loadImmediate(scene);
+    failed();
+    if (started && hooks.afterStartScene) hooks.afterStartScene(engine);
 
+    // Ctrl-C or a termination request ends a headless run at the end of a frame, as closing the
+    // window ends a windowed one (SDL turns the signals into a quit event there).
+    const StopOnSignals signals(options.headless);
+    if (options.headless && started) logInfo("app: running headless; SIGINT or SIGTERM stops it at the end of a frame");
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !(options.headless && failed())) {
+      if (started && script && !script->beforeFrame(engine)) break;
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);
@@ -236,12 +311,31 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       }
       const double made = pacer.seconds() - begin;
       if (!options.headless) render.noteFrameTime(made);  // the drawn quality follows it
-      if (hooks.afterFrame) hooks.afterFrame(engine, made);
+      if (started && hooks.afterFrame) hooks.afterFrame(engine, made);
+      if (failed() && options.headless) break;
+      if (StopOnSignals::received() != 0) {
+        logInfo("app: stopping on signal %d", StopOnSignals::received());
+        break;
+      }
       if (options.frames > 0 && ++frames >= options.frames) break;
-      if (!options.headless) pacer.wait(pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      if (!options.headless) {
+        pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
+      } else if (options.realtime) {
+        pacer.wait(1.0 / 60.0);
+      }
     }
-    if (hooks.beforeShutdown) hooks.beforeShutdown(engine);
-    if (capture.wanted() && !capture.saved()) exitCode = kExitFailure;
+    if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
+    if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
+    if (!failure.empty()) exitCode = kExitFailure;
+    if (script && started && exitCode == kExitOk) {
+      if (!script->finished()) {
+        std::fprintf(stderr, "twistrel: the run ended before the script did\n");
+        exitCode = ScriptPlayer::kFailed;
+      } else {
+        if (!script->message().empty()) std::fprintf(stderr, "twistrel: %s\n", script->message().c_str());
+        exitCode = script->exitCode();
+      }
+    }
     preferences().flush();
   }
   (void)setPreferences(nullptr);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/EngineModules.h"
+#include "platform/app/ScriptPlayer.h"
 
 namespace platform {
 
@@ -16,10 +18,16 @@ struct AppIdentity {
   const char* title = "Twistrel";        // window title
   const char* organisation = "Twistrel";  // SDL_GetPrefPath's org
   const char* application = "twistrel";   // SDL_GetPrefPath's app
+  const char* applicationId = "com.twistrel.game";  // the store package name
 };
+
+using ModuleInstaller = std::function<void(Engine&, EngineModuleSettings)>;
 
 // Where the game joins the run; every hook is optional.
 struct AppHooks {
+  // Installs the modules with the run's settings; unset, the engine's own (installEngineModules).
+  // A game with modules of its own passes the function that appends them.
+  ModuleInstaller installModules;
   // After the scenes are registered and the preference store is open, before the start scene loads.
   std::function<void(Engine&)> beforeStartScene;
   // Right after the start scene has been built.
@@ -28,6 +36,8 @@ struct AppHooks {
   std::function<void(Engine&, double)> afterFrame;
   // Once, after the last frame, while the engine and its scene still exist.
   std::function<void(Engine&)> beforeShutdown;
+  // What the game adds to a --script run (steering, the autopilot, its own conditions).
+  ScriptHooks script;
 };
 
 // Runs until the engine quits or the frame count is reached; returns the exit code (kExitOk,

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/net/ServerSettings.h"
+
 namespace platform {
 namespace {
 
@@ -47,6 +49,9 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--autopilot") {
       flag();
       o.autopilot = true;
+    } else if (name == "--realtime") {
+      flag();
+      o.realtime = true;
     } else if (name == "--mode") {
       if (auto v = value()) {
         bool known = false;
@@ -55,6 +60,16 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.mode = *v;
         } else {
           r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
+        }
+      }
+    } else if (name == "--ads") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* a : kAdProviders) known = known || *v == a;
+        if (known) {
+          o.ads = *v;
+        } else {
+          r.error = "--ads needs house or none, not '" + std::string(*v) + "'";
         }
       }
     } else if (name == "--quality") {
@@ -92,7 +107,8 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" || name == "--script" ||
+               name == "--assets") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -102,8 +118,27 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.dataDir = *v;
         } else if (name == "--report") {
           o.report = *v;
+        } else if (name == "--script") {
+          o.script = *v;
+        } else if (name == "--assets") {
+          o.assets = *v;
         } else {
           o.screenshot = *v;
+        }
+      }
+    } else if (name == "--promo-url" || name == "--image-server" || name == "--share-server" || name == "--ca-bundle") {
+      if (auto v = value()) {
+        const std::string_view key = name.substr(2);
+        if (const char* why = checkServerSetting(key, *v)) {
+          r.error = std::string(name) + " " + why + ", not '" + std::string(*v) + "'";
+        } else if (key == "promo-url") {
+          o.promoUrl = *v;
+        } else if (key == "image-server") {
+          o.imageServer = *v;
+        } else if (key == "share-server") {
+          o.shareServer = *v;
+        } else {
+          o.caBundle = *v;
         }
       }
     } else {
@@ -133,11 +168,26 @@ const char* commandLineHelp() noexcept {
          "  --mode KIND        match kind: endless, online, challenge or battle\n"
          "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
          "  --report FILE      write a JSON summary of the run at exit\n"
+         "  --script FILE      play the game from a script, as a person would (see the README)\n"
+         "  --realtime         pace headless frames to the wall clock, 60 a second\n"
+         "  --promo-url URL    address of the promotion document shown at launch\n"
+         "  --image-server URL screenshot server (uploads and deletes)\n"
+         "  --share-server URL server of the share links\n"
+         "  --ca-bundle FILE   trusted TLS roots (PEM); default: the system's\n"
+         "  --ads house|none   adverts: the game's own house adverts (default), or none ever loads\n"
+         "  --assets DIR       read the game's data files from DIR (default: assets/ beside the program)\n"
          "  --quality LEVEL    drawing quality: auto (follows the frame time), or 0, 1, 2 to pin it\n"
          "  --draw-path PATH   how the world is drawn: auto (by the renderer), software or gpu\n"
          "  --help             show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 start-up failed, 2 bad command line.\n";
+         "No server address set means offline. The same settings can be kept in settings.conf in the\n"
+         "data directory as lines 'promo-url = URL', 'image-server = URL', 'share-server = URL',\n"
+         "'ca-bundle = FILE' ('#' starts a comment); the command line wins.\n"
+         "\n"
+         "Exit codes: 0 done (also when stopped by Ctrl-C or a termination signal), 1 the run failed\n"
+         "(no display, no font, a data file missing or unusable), 2 bad command line.\n"
+         "With --script: 0 the script ended, 1 an expectation failed, 2 a bad script line or\n"
+         "an unknown object.\n";
 }
 
 }  // namespace platform

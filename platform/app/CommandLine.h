@@ -21,9 +21,21 @@ struct AppOptions {
   std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
   bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
+  std::string script;      // commands to play the game by; empty: none
+  bool realtime = false;   // headless frames paced to the wall clock
+  // Server addresses and TLS roots; empty: the settings file's value (see platform/net/ServerSettings.h).
+  std::string promoUrl;
+  std::string imageServer;
+  std::string shareServer;
+  std::string caBundle;
+  std::string ads = "house";  // advert provider: one of kAdProviders
+  std::string assets;      // folder of the game's data files; empty: assets/ beside the executable
   int quality = -1;        // drawing quality pinned to 0..2; -1: follows the frame time
   std::string drawPath;    // "software" or "gpu"; empty: the renderer decides
 };
+
+// The values --ads accepts: the game's own house adverts, or none that ever load.
+inline constexpr const char* kAdProviders[] = {"house", "none"};
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
@@ -44,7 +56,7 @@ struct CommandLineResult {
 
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // start-up failed (no font, no display)
+inline constexpr int kExitFailure = 1;   // the run failed (no font, no display, a data file missing)
 inline constexpr int kExitUsage = 2;     // bad command line
 
 }  // namespace platform

@@ -37,8 +37,11 @@ InputModule& SdlEventPump::input() {
 UiModule& SdlEventPump::ui() {
   if (!ui_) {
     ui_ = &engine_.module<UiModule>();
-    // The hook holds nothing of this module, so it may outlive it.
-    ui_->setTextInputHook([](bool active, RectF area) {
+    // Platform text input (the soft keyboard) belongs to runs that poll the platform; headless
+    // runs and tests leave the hook to whoever set it. The hook holds nothing of this module,
+    // so it may outlive it.
+    if (polling_)
+      ui_->setTextInputHook([](bool active, RectF area) {
       if (active) {
         SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w), static_cast<int>(area.h)};
         SDL_SetTextInputRect(&r);
@@ -69,6 +72,7 @@ void SdlEventPump::beforeBackground() {
 
 void SdlEventPump::pollEvents(Engine&) {
   (void)ui();
+  if (!polling_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 #include "platform/ui/UiModule.h"
 
 namespace platform {
@@ -45,6 +45,9 @@ class SdlEventPump final : public EngineModule {
   // The output changed size (window resized, rotated, moved to another display).
   void setResizeHook(std::function<void()> hook) { resizeHook_ = std::move(hook); }
 
+  // Off: SDL's queue is left alone (headless runs, where events come only through handle()).
+  void setPolling(bool on) noexcept { polling_ = on; }
+  [[nodiscard]] bool polling() const noexcept { return polling_; }
   void pollEvents(Engine& engine) override;
   // One event, as pollEvents handles it (tests feed made-up events here).
   void handle(const SDL_Event& e);
@@ -94,8 +97,9 @@ class SdlEventPump final : public EngineModule {
   std::function<void()> resizeHook_;
   std::array<Finger, UiModule::kMaxPointers> fingers_{};  // slot 0 is the mouse
   std::uint32_t pauseReasons_ = 0;
+  bool polling_ = true;
   float savedTimeScale_ = 1.0f;
-  UiEvent<bool> onPause_;
+  Event<bool> onPause_;
   std::mutex backgroundMutex_;
   std::vector<std::function<void()>> beforeBackground_;
   std::vector<SDL_GameController*> pads_;

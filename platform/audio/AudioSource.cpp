@@ -39,7 +39,9 @@ void AudioSource::setMute(bool mute) {
 
 void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
-  AudioModule& m = gameObject().engine().module<AudioModule>();
+  AudioModule* module = gameObject().engine().requireModule<AudioModule>("AudioSource::play");
+  if (!module) return;
+  AudioModule& m = *module;
   if (m.hasPaused(*this)) {
     const bool clipWasPaused = m.mainVoice(*this) != nullptr;
     m.pauseVoices(*this, false);
@@ -64,7 +66,8 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(AudioClipPtr clip, float volumeScale) {
   if (!clip || !isActiveAndEnabled()) return;
-  gameObject().engine().module<AudioModule>().startVoice(*this, clip, false, std::max(0.0f, volumeScale), false);
+  if (AudioModule* m = gameObject().engine().requireModule<AudioModule>("AudioSource::playOneShot"))
+    m->startVoice(*this, clip, false, std::max(0.0f, volumeScale), false);
 }
 
 bool AudioSource::isPlaying() const noexcept {

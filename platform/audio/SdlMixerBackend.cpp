@@ -56,7 +56,6 @@ SdlMixerBackend::SdlMixerBackend(int channels, int deviceFrequency, int deviceCh
 
 SdlMixerBackend::~SdlMixerBackend() {
   Mix_HaltChannel(-1);
-  for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
   chunks_.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -71,7 +70,6 @@ void SdlMixerBackend::pruneExpired() {
   // An expired clip is on no channel (channels hold their clip), so its chunk is free to go.
   for (auto it = chunks_.begin(); it != chunks_.end();) {
     if (it->second.clip.expired()) {
-      Mix_FreeChunk(it->second.chunk);
       it = chunks_.erase(it);
     } else {
       ++it;
@@ -82,9 +80,8 @@ void SdlMixerBackend::pruneExpired() {
 Mix_Chunk* SdlMixerBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
   auto found = chunks_.find(clip.get());
   if (found != chunks_.end()) {
-    if (found->second.clip.lock() == clip) return found->second.chunk;
+    if (found->second.clip.lock() == clip) return found->second.chunk.get();
     // Same address, different clip: the old one died.
-    Mix_FreeChunk(found->second.chunk);
     chunks_.erase(found);
   }
   pruneExpired();
@@ -112,13 +109,13 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::shared_ptr<const AudioClip>& cli
           static_cast<std::int16_t>(std::lround(v * 32767.0));
     }
   }
-  cached.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()),
-                                   static_cast<Uint32>(cached.pcm.size() * sizeof(std::int16_t)));
+  cached.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()),
+                                       static_cast<Uint32>(cached.pcm.size() * sizeof(std::int16_t))));
   if (!cached.chunk) {
     logError("audio: cannot load clip '%s': %s", clip->name().c_str(), SDL_GetError());
     return nullptr;
   }
-  Mix_Chunk* chunk = cached.chunk;
+  Mix_Chunk* chunk = cached.chunk.get();
   chunks_.emplace(clip.get(), std::move(cached));
   return chunk;
 }

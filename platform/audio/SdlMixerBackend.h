@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/SdlHandles.h"
 #include "platform/audio/AudioBackend.h"
 
 struct Mix_Chunk;
@@ -53,7 +54,7 @@ class SdlMixerBackend final : public AudioBackend {
   struct CachedChunk {
     std::weak_ptr<const AudioClip> clip;
     std::vector<std::int16_t> pcm;  // device format; Mix_QuickLoad_RAW does not copy it
-    Mix_Chunk* chunk = nullptr;
+    ChunkPtr chunk;
   };
   struct Channel {
     std::shared_ptr<const AudioClip> clip;  // keeps the chunk's source alive while it plays

@@ -11,24 +11,60 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = static_cast<double>(kSampleRate);
 
-std::uint64_t splitmix(std::uint64_t& x) noexcept {
+// Sine by table lookup with linear interpolation, built before main.
+class SineTable {
+ public:
+  static constexpr std::size_t kSize = 4096;
+  SineTable() {
+    for (std::size_t i = 0; i <= kSize; ++i)
+      table_[i] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / static_cast<double>(kSize)));
+  }
+  // No library floor (a call on baseline x86-64) on this hot path.
+  [[nodiscard]] float at(double phase) const noexcept {
+    const double x = phase * static_cast<double>(kSize);
+    auto whole = static_cast<std::int64_t>(x);
+    if (x < static_cast<double>(whole)) --whole;
+    const float f = static_cast<float>(x - static_cast<double>(whole));
+    const auto i = static_cast<std::size_t>(whole & static_cast<std::int64_t>(kSize - 1));
+    return table_[i] + (table_[i + 1] - table_[i]) * f;
+  }
+
+ private:
+  float table_[kSize + 1];
+};
+
+const SineTable kSines;
+
+// (1 - x)^curve for x in 0..1; the usual curve 3 without pow.
+float fall(float x, float curve) noexcept {
+  const float y = 1.0f - x;
+  return curve == 3.0f ? y * y * y : std::pow(y, std::max(curve, 0.1f));
+}
+
+}  // namespace
+
+std::uint64_t splitmix64(std::uint64_t& x) noexcept {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
 
-// Frame index nearest to a time offset.
-std::size_t offsetFrames(float seconds) noexcept {
+std::uint64_t deriveSeed(std::uint64_t seed, std::size_t index) noexcept {
+  std::uint64_t x = seed ^ (0xD1B54A32D192ED03ull * (index + 1));
+  return splitmix64(x);
+}
+
+std::size_t nearestFrame(float seconds) noexcept {
   return seconds <= 0.0f ? 0 : static_cast<std::size_t>(std::llround(static_cast<double>(seconds) * kRate));
 }
 
-std::uint64_t noteSeed(std::uint64_t seed, std::size_t index) noexcept {
-  std::uint64_t x = seed ^ (0xD1B54A32D192ED03ull * (index + 1));
-  return splitmix(x);
-}
+float sineAt(double cycles) noexcept { return kSines.at(cycles); }
 
-}  // namespace
+float triangleAt(double cycles) noexcept {
+  double p = cycles - std::floor(cycles);
+  return static_cast<float>(p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0));
+}
 
 // Correction around a unit step at phase 0 for an oscillator advancing dt cycles per sample.
 float polyBlep(double t, double dt) noexcept {
@@ -119,7 +155,7 @@ float beats(float count, float bpm) noexcept { return bpm > 0.0f ? count * 60.0f
 // ---- Sources --------------------------------------------------------------------------
 
 float Noise::white() noexcept {
-  return static_cast<float>(static_cast<double>(splitmix(state_) >> 40) / 16777215.0 * 2.0 - 1.0);
+  return static_cast<float>(static_cast<double>(splitmix64(state_) >> 40) / 16777215.0 * 2.0 - 1.0);
 }
 
 float Noise::pink() noexcept {
@@ -137,10 +173,8 @@ float Oscillator::next(float hz, float phaseOffset) noexcept {
   p -= std::floor(p);
   float v = 0.0f;
   switch (wave_) {
-    case Wave::Sine: v = static_cast<float>(std::sin(kTwoPi * p)); break;
-    case Wave::Triangle:
-      v = static_cast<float>(p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0));
-      break;
+    case Wave::Sine: v = sineAt(p); break;
+    case Wave::Triangle: v = triangleAt(p); break;
     case Wave::Square: {
       double q = p + 0.5;
       q -= std::floor(q);
@@ -198,7 +232,7 @@ float heldLevel(const Adsr& e, float t) noexcept {
   if (t < e.attack) return e.attack > 0.0f ? t / e.attack : 1.0f;
   t -= e.attack;
   const float s = std::clamp(e.sustain, 0.0f, 1.0f);
-  if (t < e.decay) return s + (1.0f - s) * std::pow(1.0f - t / e.decay, std::max(e.curve, 0.1f));
+  if (t < e.decay) return s + (1.0f - s) * fall(t / e.decay, e.curve);
   return s;
 }
 }  // namespace
@@ -214,12 +248,20 @@ float adsrLevel(const Adsr& e, float t, float held) noexcept {
   const float r = e.release;
   if (r <= 0.0f) return 0.0f;
   const float x = std::clamp((t - h) / r, 0.0f, 1.0f);
-  return heldLevel(e, h) * std::pow(1.0f - x, std::max(e.curve, 0.1f));
+  return heldLevel(e, h) * fall(x, e.curve);
+}
+
+AdsrFrames::AdsrFrames(const Adsr& e, float held) noexcept
+    : e_(e), held_(std::max(held, 0.0f)), length_(frames(adsrLength(e, std::max(held, 0.0f))) + 1) {}
+
+float AdsrFrames::at(std::size_t i) const noexcept {
+  if (i + 1 >= length_) return 0.0f;  // the frame at (or a rounding hair before) the end
+  return adsrLevel(e_, static_cast<float>(static_cast<double>(i) / kRate), held_);
 }
 
 void applyAdsr(Buffer& b, const Adsr& e, float held) {
-  for (std::size_t i = 0; i < b.size(); ++i)
-    b[i] *= adsrLevel(e, static_cast<float>(static_cast<double>(i) / kRate), held);
+  const AdsrFrames env(e, held);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] *= env.at(i);
 }
 
 void applyDecay(Buffer& b, float timeConstant) {
@@ -248,23 +290,26 @@ void fadeOut(Buffer& b, float seconds) {
 
 // ---- Filters --------------------------------------------------------------------------
 
-float Filter::process(float x, float cutoffHz) noexcept {
-  const float fc = std::clamp(cutoffHz, 10.0f, 0.49f * static_cast<float>(kSampleRate));
-  const float g = std::tan(static_cast<float>(kTwoPi / 2.0) * fc / static_cast<float>(kSampleRate));
-  const float a1 = 1.0f / (1.0f + g * (g + k_));
-  const float a2 = g * a1;
-  const float a3 = g * a2;
-  const float v3 = x - ic2_;
-  const float v1 = a1 * ic1_ + a2 * v3;
-  const float v2 = ic2_ + a2 * ic1_ + a3 * v3;
-  ic1_ = 2.0f * v1 - ic1_;
-  ic2_ = 2.0f * v2 - ic2_;
+void Filter::setCutoff(double hz) noexcept {
+  const double fc = std::clamp(hz, 10.0, 0.49 * kRate);
+  const double g = std::tan(kTwoPi / 2.0 * fc / kRate);
+  a1_ = 1.0 / (1.0 + g * (g + k_));
+  a2_ = g * a1_;
+  a3_ = g * a2_;
+}
+
+float Filter::process(float x) noexcept {
+  const double v3 = x - ic2_;
+  const double v1 = a1_ * ic1_ + a2_ * v3;
+  const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+  ic1_ = 2.0 * v1 - ic1_;
+  ic2_ = 2.0 * v2 - ic2_;
   switch (mode_) {
-    case FilterMode::LowPass: return v2;
-    case FilterMode::BandPass: return k_ * v1;  // unity gain at the centre
-    case FilterMode::HighPass: return x - k_ * v1 - v2;
+    case FilterMode::LowPass: return static_cast<float>(v2);
+    case FilterMode::BandPass: return static_cast<float>(k_ * v1);
+    case FilterMode::HighPass: return static_cast<float>(x - k_ * v1 - v2);
   }
-  return v2;
+  return static_cast<float>(v2);
 }
 
 void lowPass(Buffer& b, float cutoffHz, float q) { filterSweep(b, FilterMode::LowPass, cutoffHz, cutoffHz, q); }
@@ -287,7 +332,7 @@ void lowPassLoop(Buffer& b, float cutoffHz, float q) {
 // ---- Mixing ---------------------------------------------------------------------------
 
 void mixInto(Buffer& dest, std::span<const float> src, float atSeconds, float gain) {
-  const std::size_t start = offsetFrames(atSeconds);
+  const std::size_t start = nearestFrame(atSeconds);
   if (dest.size() < start + src.size()) dest.resize(start + src.size(), 0.0f);
   for (std::size_t i = 0; i < src.size(); ++i) dest[start + i] += src[i] * gain;
 }
@@ -295,7 +340,7 @@ void mixInto(Buffer& dest, std::span<const float> src, float atSeconds, float ga
 void mixIntoLoop(Buffer& dest, std::span<const float> src, float atSeconds, float gain) {
   const std::size_t n = dest.size();
   if (n == 0) return;
-  std::size_t at = offsetFrames(atSeconds) % n;
+  std::size_t at = nearestFrame(atSeconds) % n;
   for (float s : src) {
     dest[at] += s * gain;
     if (++at == n) at = 0;
@@ -323,6 +368,21 @@ void softClip(Buffer& b, float drive) {
   for (float& s : b) s = std::tanh(drive * s);
 }
 
+void finishLoop(Buffer& b, float target) {
+  softClip(b, 1.2f);
+  double sum = 0.0;
+  for (float s : b) sum += s;
+  const float mean = static_cast<float>(sum / static_cast<double>(std::max<std::size_t>(1, b.size())));
+  for (float& s : b) s -= mean;
+  normalize(b, target);
+}
+
+void finishShot(Buffer& b, float target) {
+  softClip(b, 1.1f);
+  fadeOut(b, 0.004f);
+  normalize(b, target);
+}
+
 void crossfadeLoop(Buffer& b, float overlapSeconds) {
   const std::size_t n = b.size();
   const std::size_t m = std::min(frames(overlapSeconds), n / 2);
@@ -335,223 +395,8 @@ void crossfadeLoop(Buffer& b, float overlapSeconds) {
   b.resize(n - m);
 }
 
-// ---- Instruments and sequences --------------------------------------------------------
-
-int Sequence::addPatch(const Patch& p) {
-  patches.push_back(p);
-  return static_cast<int>(patches.size()) - 1;
-}
-
-void Sequence::addPattern(int patch, std::string_view steps, float start, float step, float pitch, float hold) {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const char c = steps[i];
-    if (c != 'X' && c != 'x') continue;
-    notes.push_back({start + static_cast<float>(i) * step, hold, pitch, c == 'X' ? 1.0f : 0.6f, patch});
-  }
-}
-
-void Sequence::addMelody(int patch, std::span<const float> pitches, float start, float step, float hold,
-                         float velocity) {
-  for (std::size_t i = 0; i < pitches.size(); ++i) {
-    if (pitches[i] <= kRest) continue;
-    notes.push_back({start + static_cast<float>(i) * step, hold, pitches[i], velocity, patch});
-  }
-}
-
-float Sequence::endTime() const noexcept {
-  float end = 0.0f;
-  for (const Note& n : notes) {
-    if (n.patch < 0 || n.patch >= static_cast<int>(patches.size())) continue;
-    end = std::max(end, n.start + adsrLength(patches[static_cast<std::size_t>(n.patch)].envelope, n.duration));
-  }
-  return end;
-}
-
-Buffer renderNote(const Patch& p, float pitch, float duration, float velocity, std::uint64_t seed) {
-  const float held = std::max(duration, 0.0f);
-  // One frame past the envelope's end, so the last sample is exactly silent.
-  Buffer out(frames(adsrLength(p.envelope, held)) + 1);
-  const double base = midiToFrequency(pitch);
-  const double detune = std::exp2(static_cast<double>(p.detuneCents) / 1200.0);
-  const double glideTime = std::max(1e-4, static_cast<double>(p.glideTime));
-  std::uint64_t s = seed;
-  Oscillator main(p.wave, splitmix(s));
-  Oscillator second(p.wave, splitmix(s));
-  Oscillator sub(Wave::Sine);
-  Oscillator modulator(Wave::Sine);
-  Noise grit(splitmix(s));
-  Filter filter(p.filterMode, p.filterQ);
-  const bool filtered = p.filterFromHz > 0.0f;
-  const double filterFrom = std::max(1.0, static_cast<double>(p.filterFromHz));
-  const double filterRatio = p.filterToHz > 0.0f ? static_cast<double>(p.filterToHz) / filterFrom : 1.0;
-  const double last = out.size() > 1 ? static_cast<double>(out.size() - 1) : 1.0;
-  const float level = p.gain * velocity;
-
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    double semis = p.glideSemitones != 0.0f ? p.glideSemitones * std::exp(-t / glideTime) : 0.0;
-    if (p.vibratoCents != 0.0f && p.vibratoHz > 0.0f)
-      semis += p.vibratoCents / 100.0 * std::sin(kTwoPi * p.vibratoHz * t);
-    const float hz = static_cast<float>(base * std::exp2(semis / 12.0));
-    float pm = 0.0f;
-    if (p.fmRatio > 0.0f) {
-      const double depth = p.fmDecay > 0.0f ? p.fmIndex * std::exp(-t / p.fmDecay) : p.fmIndex;
-      pm = static_cast<float>(depth * modulator.next(hz * p.fmRatio) / kTwoPi);
-    }
-    float v = main.next(hz, pm);
-    if (p.detuneCents > 0.0f) v = 0.5f * (v + second.next(static_cast<float>(hz * detune), pm));
-    if (p.subLevel > 0.0f) v = (v + p.subLevel * sub.next(hz * 0.5f)) / (1.0f + p.subLevel);
-    if (p.noiseLevel > 0.0f) v = v * (1.0f - p.noiseLevel) + p.noiseLevel * grit.white();
-    if (filtered)
-      v = filter.process(v, static_cast<float>(filterFrom * std::pow(filterRatio, static_cast<double>(i) / last)));
-    out[i] = v * level * adsrLevel(p.envelope, static_cast<float>(t), held);
-  }
-  return out;
-}
-
-Buffer render(const Sequence& s) {
-  Buffer out(frames(s.endTime()) + 1, 0.0f);
-  for (std::size_t k = 0; k < s.notes.size(); ++k) {
-    const Note& n = s.notes[k];
-    if (n.patch < 0 || n.patch >= static_cast<int>(s.patches.size())) continue;
-    Buffer note = renderNote(s.patches[static_cast<std::size_t>(n.patch)], n.pitch, n.duration, n.velocity,
-                             noteSeed(s.seed, k));
-    mixInto(out, note, n.start);
-  }
-  return out;
-}
-
-Buffer renderLoop(const Sequence& s, float loopSeconds) {
-  const std::size_t n = std::max<std::size_t>(1, offsetFrames(loopSeconds));
-  Buffer out(n, 0.0f);
-  for (std::size_t k = 0; k < s.notes.size(); ++k) {
-    const Note& note = s.notes[k];
-    if (note.patch < 0 || note.patch >= static_cast<int>(s.patches.size())) continue;
-    Buffer b = renderNote(s.patches[static_cast<std::size_t>(note.patch)], note.pitch, note.duration,
-                          note.velocity, noteSeed(s.seed, k));
-    mixIntoLoop(out, b, std::max(0.0f, note.start));
-  }
-  return out;
-}
-
 AudioClipPtr toClip(std::string name, Buffer samples) {
   return AudioClip::create(std::move(name), std::move(samples), 1, kSampleRate);
 }
-
-// ---- Presets --------------------------------------------------------------------------
-
-namespace presets {
-
-Patch softPluck() {
-  Patch p;
-  p.wave = Wave::Triangle;
-  p.gain = 0.35f;
-  p.envelope = {0.004f, 0.35f, 0.0f, 0.08f, 3.0f};
-  p.filterFromHz = 3500.0f;
-  p.filterToHz = 900.0f;
-  return p;
-}
-
-Patch warmPad() {
-  Patch p;
-  p.wave = Wave::Saw;
-  p.gain = 0.2f;
-  p.envelope = {0.6f, 0.5f, 0.7f, 0.9f, 2.0f};
-  p.detuneCents = 7.0f;
-  p.vibratoHz = 5.0f;
-  p.vibratoCents = 5.0f;
-  p.filterFromHz = 1200.0f;
-  return p;
-}
-
-Patch roundBass() {
-  Patch p;
-  p.wave = Wave::Triangle;
-  p.gain = 0.35f;
-  p.envelope = {0.005f, 0.2f, 0.6f, 0.08f, 3.0f};
-  p.subLevel = 0.5f;
-  p.filterFromHz = 700.0f;
-  return p;
-}
-
-Patch bell() {
-  Patch p;
-  p.wave = Wave::Sine;
-  p.gain = 0.25f;
-  p.envelope = {0.002f, 1.2f, 0.0f, 0.3f, 3.0f};
-  p.fmRatio = 2.0f;
-  p.fmIndex = 2.5f;
-  p.fmDecay = 0.25f;
-  return p;
-}
-
-Patch kick() {
-  Patch p;
-  p.wave = Wave::Sine;
-  p.gain = 0.6f;
-  p.envelope = {0.001f, 0.3f, 0.0f, 0.05f, 3.0f};
-  p.glideSemitones = 28.0f;
-  p.glideTime = 0.03f;
-  return p;
-}
-
-Patch hat() {
-  Patch p;
-  p.wave = Wave::WhiteNoise;
-  p.gain = 0.2f;
-  p.envelope = {0.001f, 0.045f, 0.0f, 0.02f, 3.0f};
-  p.filterMode = FilterMode::HighPass;
-  p.filterFromHz = 7000.0f;
-  return p;
-}
-
-Patch snare() {
-  Patch p;
-  p.wave = Wave::Triangle;
-  p.gain = 0.6f;
-  p.envelope = {0.001f, 0.15f, 0.0f, 0.05f, 3.0f};
-  p.noiseLevel = 0.75f;
-  p.filterMode = FilterMode::BandPass;
-  p.filterFromHz = 1800.0f;
-  p.filterQ = 0.8f;
-  return p;
-}
-
-Patch blip() {
-  Patch p;
-  p.wave = Wave::Sine;
-  p.gain = 0.35f;
-  p.envelope = {0.003f, 0.09f, 0.0f, 0.03f, 2.5f};
-  p.glideSemitones = -2.0f;
-  p.glideTime = 0.015f;
-  p.fmRatio = 1.0f;
-  p.fmIndex = 0.6f;
-  p.fmDecay = 0.03f;
-  return p;
-}
-
-Patch click() {
-  Patch p;
-  p.wave = Wave::Sine;
-  p.gain = 0.4f;
-  p.envelope = {0.0005f, 0.012f, 0.0f, 0.005f, 3.0f};
-  p.noiseLevel = 0.3f;
-  p.filterFromHz = 6000.0f;
-  return p;
-}
-
-Patch whoosh() {
-  Patch p;
-  p.wave = Wave::PinkNoise;
-  p.gain = 1.0f;
-  p.envelope = {0.12f, 0.15f, 0.6f, 0.25f, 2.0f};
-  p.filterMode = FilterMode::BandPass;
-  p.filterFromHz = 400.0f;
-  p.filterToHz = 2400.0f;
-  p.filterQ = 1.2f;
-  return p;
-}
-
-}  // namespace presets
 
 }  // namespace platform::synth

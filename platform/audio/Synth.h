@@ -1,9 +1,9 @@
 #pragma once
-// Deterministic synthesis of clips made in code: oscillators, noise, envelopes, filters, mixing
-// and note sequences rendered with simple instruments (patches). Buffers are mono float samples
-// at kSampleRate. Noise comes from a local seeded generator, never from platform::Random, so
-// making sounds at start-up does not shift the game's random stream. Everything here allocates
-// and is meant for start-up, not for per-frame use.
+// The engine's synthesiser, part one: the building blocks of clips made in code (oscillators,
+// noise, envelopes, filters, mixing). Part two, Instruments.h, builds voices and a sequencer from
+// them. Buffers are mono float samples at kSampleRate. Noise comes from a local seeded generator,
+// never from platform::Random, so making sounds at start-up does not shift the game's random
+// stream. Everything here allocates and is meant for start-up, not for per-frame use.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +34,8 @@ enum class Scale { Major, Minor, MajorPentatonic, MinorPentatonic };
 
 // Sample frames covering `seconds`: rounded up, ignoring float rounding noise.
 [[nodiscard]] std::size_t frames(float seconds) noexcept;
+// The frame nearest to a time offset (0 for offsets at or before 0): where a note starts.
+[[nodiscard]] std::size_t nearestFrame(float seconds) noexcept;
 // Seconds taken by `count` beats at `bpm`.
 [[nodiscard]] float beats(float count, float bpm) noexcept;
 
@@ -43,7 +45,23 @@ enum class Scale { Major, Minor, MajorPentatonic, MinorPentatonic };
 // cycles per sample (square and saw edges without aliasing).
 [[nodiscard]] float polyBlep(double t, double dt) noexcept;
 
+// One cycle of a sine and of a triangle at a phase in cycles (any value, negative included; 0 is
+// a rising zero crossing for both). The sine is a 4096-step table with linear interpolation:
+// cheap enough for voices that run for minutes of samples.
+[[nodiscard]] float sineAt(double cycles) noexcept;
+[[nodiscard]] float triangleAt(double cycles) noexcept;
+// Moves a phase in cycles on by `step` (less than one cycle), wrapping at 1.
+inline void advancePhase(double& phase, double step) noexcept {
+  phase += step;
+  if (phase >= 1.0) phase -= 1.0;
+}
+
 enum class Wave { Sine, Triangle, Square, Saw, WhiteNoise, PinkNoise };
+
+// One step of splitmix64: a well-spread 64-bit value from a running state.
+[[nodiscard]] std::uint64_t splitmix64(std::uint64_t& state) noexcept;
+// A seed of its own for the index-th part (note, voice) made under `seed`.
+[[nodiscard]] std::uint64_t deriveSeed(std::uint64_t seed, std::size_t index) noexcept;
 
 // Seeded noise source (splitmix64); equal seeds give equal streams.
 class Noise {
@@ -102,6 +120,21 @@ struct Adsr {
 [[nodiscard]] float adsrLevel(const Adsr& e, float t, float held) noexcept;
 // Seconds from note on to silence.
 [[nodiscard]] float adsrLength(const Adsr& e, float held) noexcept;
+
+// The same envelope frame by frame, as voices read it: at(i) is adsrLevel at i / kSampleRate,
+// except that the last frame is exactly 0.
+class AdsrFrames {
+ public:
+  AdsrFrames(const Adsr& e, float held) noexcept;
+  // Frames of a note, one past the envelope's end so that the last is exactly silent.
+  [[nodiscard]] std::size_t length() const noexcept { return length_; }
+  [[nodiscard]] float at(std::size_t i) const noexcept;
+
+ private:
+  Adsr e_;
+  float held_;
+  std::size_t length_;
+};
 // Multiplies the buffer by the envelope; samples past its end become 0.
 void applyAdsr(Buffer& b, const Adsr& e, float held);
 // Multiplies by exp(-t / timeConstant) and ramps the last 5 ms to exact silence.
@@ -115,16 +148,25 @@ void fadeOut(Buffer& b, float seconds);
 enum class FilterMode { LowPass, BandPass, HighPass };
 
 // Two-pole state-variable filter (zero-delay feedback): stays stable while the cutoff moves every
-// sample. q 0.707 is flat; higher rings at the cutoff.
+// sample. q 0.707 is flat; higher rings at the cutoff. Band pass has unity gain at its centre.
 class Filter {
  public:
-  explicit Filter(FilterMode mode, float q = 0.707f) noexcept : mode_(mode), k_(1.0f / (q < 0.05f ? 0.05f : q)) {}
-  float process(float x, float cutoffHz) noexcept;
+  explicit Filter(FilterMode mode, float q = 0.707f) noexcept : mode_(mode), k_(1.0 / (q < 0.05f ? 0.05f : q)) {}
+  // New coefficients (a tangent): a slow sweep may set them every few samples instead of each one.
+  void setCutoff(double hz) noexcept;
+  // One sample at the cutoff last set.
+  float process(float x) noexcept;
+  // One sample at `cutoffHz` (sets it first).
+  float process(float x, float cutoffHz) noexcept {
+    setCutoff(cutoffHz);
+    return process(x);
+  }
 
  private:
   FilterMode mode_;
-  float k_;
-  float ic1_ = 0.0f, ic2_ = 0.0f;
+  double k_;
+  double a1_ = 1.0, a2_ = 0.0, a3_ = 0.0;
+  double ic1_ = 0.0, ic2_ = 0.0;
 };
 
 void lowPass(Buffer& b, float cutoffHz, float q = 0.707f);
@@ -149,87 +191,16 @@ void normalize(Buffer& b, float target = 0.9f);
 // Saturates as tanh(drive * x): keeps a busy mix inside (-1, 1) without the hard edges (and
 // harsh overtones) of clipping; nearly linear for quiet samples at drive 1.
 void softClip(Buffer& b, float drive = 1.0f);
+// Finishing a clip: saturated (drive 1.2), a constant offset removed (it keeps a loop's seam),
+// then normalised to `peak`.
+void finishLoop(Buffer& b, float peak);
+// Finishing a one-shot: saturated (drive 1.1), a 4 ms fade to exact silence, normalised to `peak`.
+void finishShot(Buffer& b, float peak);
 // Crossfades the last `overlapSeconds` into the start and drops them, so the end of the buffer
 // runs straight into its start. For material recorded past the loop point.
 void crossfadeLoop(Buffer& b, float overlapSeconds);
 
-// ---- Instruments and sequences --------------------------------------------------------
-
-// One instrument voice. The defaults give a soft sine note.
-struct Patch {
-  Wave wave = Wave::Sine;
-  float gain = 0.3f;               // peak level at velocity 1
-  Adsr envelope{};
-  float detuneCents = 0.0f;        // > 0 adds a second oscillator this much sharper (warmth)
-  float subLevel = 0.0f;           // sine one octave below, 0..1 (body for basses)
-  float glideSemitones = 0.0f;     // starts this far above the pitch (below if negative) ...
-  float glideTime = 0.03f;         // ... and settles with this time constant in seconds
-  float vibratoHz = 0.0f;
-  float vibratoCents = 0.0f;
-  float fmRatio = 0.0f;            // modulator / note frequency; 0 turns FM off
-  float fmIndex = 0.0f;            // modulation depth in radians at note on
-  float fmDecay = 0.0f;            // time constant of the depth in seconds; 0 keeps it
-  float noiseLevel = 0.0f;         // white noise mixed in, 0..1 (snares, clicks)
-  FilterMode filterMode = FilterMode::LowPass;
-  float filterFromHz = 0.0f;       // 0: no filter
-  float filterToHz = 0.0f;         // glides here from note on to silence; 0: stays at filterFromHz
-  float filterQ = 0.707f;
-};
-
-inline constexpr float kRest = -1000.0f;  // pitch of a gap in addMelody
-
-struct Note {
-  float start = 0.0f;      // seconds
-  float duration = 0.1f;   // seconds held; the release follows
-  float pitch = 69.0f;     // MIDI note number, fractional allowed
-  float velocity = 1.0f;   // 0..1
-  int patch = 0;           // index into Sequence::patches
-};
-
-struct Sequence {
-  std::vector<Patch> patches;
-  std::vector<Note> notes;
-  std::uint64_t seed = 1;  // noise of every note derives from it
-
-  // Returns the patch's index.
-  int addPatch(const Patch& p);
-  void add(const Note& n) { notes.push_back(n); }
-  // One step per character from `start`, each `step` seconds: 'X' velocity 1, 'x' 0.6, anything
-  // else a rest. Each hit is held `hold` seconds. Drum lines: "X...x...X...x.x.".
-  void addPattern(int patch, std::string_view steps, float start, float step, float pitch, float hold);
-  // Pitches one after another, `step` seconds apart, each held `hold` seconds; kRest skips a step.
-  void addMelody(int patch, std::span<const float> pitches, float start, float step, float hold,
-                 float velocity = 1.0f);
-  // Seconds until the last note has fully faded.
-  [[nodiscard]] float endTime() const noexcept;
-};
-
-// One note of a patch, from note on to silence (its last sample is exactly 0).
-[[nodiscard]] Buffer renderNote(const Patch& p, float pitch, float duration, float velocity = 1.0f,
-                                std::uint64_t seed = 1);
-// The whole sequence, as long as endTime(). Notes naming a missing patch are skipped. Notes add
-// up: finish a busy mix with softClip or normalize.
-[[nodiscard]] Buffer render(const Sequence& s);
-// Exactly `loopSeconds` long; tails of notes ringing past the end wrap round onto the start, so
-// played with loop on the end joins the start without a click. Notes starting at or after
-// loopSeconds wrap as well.
-[[nodiscard]] Buffer renderLoop(const Sequence& s, float loopSeconds);
-
 // Wraps a mono buffer as a clip at kSampleRate.
 [[nodiscard]] AudioClipPtr toClip(std::string name, Buffer samples);
-
-// Starting points for instruments and effects; adjust fields to taste.
-namespace presets {
-[[nodiscard]] Patch softPluck();   // round triangle pluck for melodies and arpeggios
-[[nodiscard]] Patch warmPad();     // slow detuned saw under a low pass, for chords
-[[nodiscard]] Patch roundBass();   // triangle with a sine sub-octave
-[[nodiscard]] Patch bell();        // FM bell / electric piano, bright attack that mellows
-[[nodiscard]] Patch kick();        // sine with a fast downward pitch glide
-[[nodiscard]] Patch hat();         // short high-passed noise tick
-[[nodiscard]] Patch snare();       // tone plus band-passed noise
-[[nodiscard]] Patch blip();        // short soft sine blip with a slight upward glide
-[[nodiscard]] Patch click();       // very short UI click
-[[nodiscard]] Patch whoosh();      // pink noise through a rising band-pass; hold sets the length
-}  // namespace presets
 
 }  // namespace platform::synth

@@ -149,7 +149,7 @@ bool SceneManager::loadImmediate(const std::string& name) {
   }
   engine_.unloadSceneObjects();
   build(i);
-  return true;
+  return failure_.empty();
 }
 
 void SceneManager::applyPending() {
@@ -160,15 +160,28 @@ void SceneManager::applyPending() {
   build(i);
 }
 
+void SceneManager::refuse(std::string reason) {
+  if (failure_.empty()) failure_ = reason.empty() ? std::string("the scene could not be built") : std::move(reason);
+}
+
 void SceneManager::build(int index) {
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<std::size_t>(index)].name;
   ++loadCount_;
+  failure_.clear();
+  sceneLoading.invoke(activeName_);
   logInfo("scene: loading '%s'", activeName_.c_str());
   engine_.beginBuild();
   scenes_[static_cast<std::size_t>(index)].build(engine_);
   engine_.endBuild();
+  if (!failure_.empty()) {
+    logError("scene: '%s' was not built: %s", activeName_.c_str(), failure_.c_str());
+    engine_.unloadSceneObjects();
+    buildFailed.invoke(failure_);
+    return;
+  }
   for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
+  sceneLoaded.invoke();
 }
 
 // ---- Engine -----------------------------------------------------------------------------
@@ -221,6 +234,7 @@ void Engine::endBuild() {
   if (building_ <= 0) return;
   if (--building_ > 0) return;
   // Items queued by awake hooks that instantiate are flushed by their own instantiate.
+  flushingAwakes_ = true;
   std::size_t i = 0;
   while (i < awakeQueue_.size()) {
     ObjectHandle h = awakeQueue_[i++];
@@ -228,6 +242,18 @@ void Engine::endBuild() {
     if (c && !c->destroyed_ && c->owner_->activeInHierarchy()) activateComponent(*c);
   }
   awakeQueue_.clear();
+  flushingAwakes_ = false;
+  for (std::size_t k = 0; k < hideQueue_.size(); ++k)
+    if (auto* o = static_cast<GameObject*>(ObjectRegistry::resolve(hideQueue_[k]))) o->setActive(false);
+  hideQueue_.clear();
+}
+
+void Engine::deactivateAfterBuild(GameObject& object) {
+  if (building_ > 0 || flushingAwakes_) {
+    hideQueue_.push_back(object.handle());
+  } else {
+    object.setActive(false);
+  }
 }
 
 void Engine::registerComponent(Component& c) {
@@ -444,6 +470,13 @@ GameObject* Engine::findWithTag(const std::string& tag) const {
   for (auto& o : objects_)
     if (o && !o->destroyPending_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
   return nullptr;
+}
+
+std::vector<std::type_index> Engine::moduleOrder() const {
+  std::vector<std::type_index> order;
+  order.reserve(modules_.size());
+  for (const ModuleEntry& m : modules_) order.push_back(m.type);
+  return order;
 }
 
 std::size_t Engine::objectCount() const noexcept {

@@ -16,8 +16,11 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Check.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
@@ -30,7 +33,8 @@ namespace platform {
 
 class Engine;
 
-// A subsystem driven by the engine's frame; hooks run in module registration order.
+// A subsystem driven by the engine's frame; hooks run in module registration order, which one
+// function fixes for the whole program (installEngineModules, platform/app/EngineModules.h).
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
@@ -58,7 +62,7 @@ class SceneManager {
   void load(const std::string& name);
   void load(int buildIndex);
   void reload();
-  // Builds the scene now (start-up and tests).
+  // Builds the scene now (start-up and tests); false for an unknown name or a refused build.
   bool loadImmediate(const std::string& name);
   [[nodiscard]] const std::string& activeSceneName() const noexcept { return activeName_; }
   [[nodiscard]] int activeSceneIndex() const noexcept { return activeIndex_; }
@@ -68,6 +72,21 @@ class SceneManager {
   [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
   [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
   [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
+  // With the new scene's name on every load, after the old scene's objects are gone and before
+  // the new one is built (state kept across loads that names scene objects resets here).
+  Event<const std::string&> sceneLoading;
+
+  // After each scene build (its awakes done), after the modules heard of it. Listeners that
+  // outlive scenes (kept objects) remove themselves when destroyed.
+  Event<> sceneLoaded;
+
+  // For a scene builder that cannot build its scene (a data file missing or refused): the load
+  // fails with `reason`. What the builder made is removed once it returns, and buildFailed is
+  // raised instead of sceneLoaded.
+  void refuse(std::string reason);
+  // Why the last load failed; empty when it succeeded.
+  [[nodiscard]] const std::string& failure() const noexcept { return failure_; }
+  Event<const std::string&> buildFailed;
 
  private:
   friend class Engine;
@@ -79,6 +98,7 @@ class SceneManager {
   int activeIndex_ = -1;
   int pending_ = -1;
   int loadCount_ = 0;
+  std::string failure_;
 };
 
 // Layer names 0..31, shared by the process.
@@ -99,8 +119,11 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine game code talks to (one at a time).
-  [[nodiscard]] static Engine& current() noexcept { return *current_; }
+  // The engine game code talks to (one at a time). Fatal when none exists.
+  [[nodiscard]] static Engine& current() noexcept {
+    if (!current_) checkFatal("Engine::current", "no engine exists");
+    return *current_;
+  }
   [[nodiscard]] static bool hasCurrent() noexcept { return current_ != nullptr; }
 
   // One frame with a real step of `realDelta` seconds.
@@ -135,20 +158,38 @@ class Engine {
     for (auto& o : objects_)
       if (o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy())) o->getComponents(out);
   }
+  // Every live object, active or not, in creation order; `f` must not create or destroy objects.
+  template <class F>
+  void forEachObject(F&& f) const {
+    for (auto& o : objects_)
+      if (o && !o->destroyPending_) f(*o);
+  }
   [[nodiscard]] std::size_t objectCount() const noexcept;
 
   [[nodiscard]] SceneManager& scenes() noexcept { return scenes_; }
   [[nodiscard]] Scheduler& scheduler() noexcept { return scheduler_; }
   [[nodiscard]] RoutineRunner& routines() noexcept { return routines_; }
 
-  template <class M>
-  M& module() {
-    for (auto& m : modules_)
-      if (m.type == std::type_index(typeid(M))) return static_cast<M&>(*m.module);
-    auto owned = std::make_unique<M>(*this);
+  // Adds a module at the end of the frame order. Installing is the job of one function
+  // (installEngineModules); a second module of one type is refused (checked) and the first returned.
+  template <class M, class... Args>
+  M& installModule(Args&&... args) {
+    if (M* existing = findModule<M>()) {
+      checkFailed("Engine::installModule", "the module is installed already");
+      return *existing;
+    }
+    auto owned = std::make_unique<M>(*this, std::forward<Args>(args)...);
     M& ref = *owned;
     modules_.push_back({std::type_index(typeid(M)), std::move(owned)});
     return ref;
+  }
+  // An installed module. Modules are never made on demand: a missing one is fatal (use
+  // findModule where the caller can do without).
+  template <class M>
+  M& module() const noexcept {
+    M* m = findModule<M>();
+    if (!m) checkFatal("Engine::module", "the module asked for is not installed (see installEngineModules)");
+    return *m;
   }
   template <class M>
   [[nodiscard]] M* findModule() const noexcept {
@@ -156,9 +197,23 @@ class Engine {
       if (m.type == std::type_index(typeid(M))) return static_cast<M*>(m.module.get());
     return nullptr;
   }
+  // findModule for a caller that needs the module: a missing one fails the check named `call`
+  // (null in release builds, where the caller then does nothing).
+  template <class M>
+  [[nodiscard]] M* requireModule(const char* call) const noexcept {
+    M* m = findModule<M>();
+    if (!m) checkFailed(call, "its engine module is not installed (see installEngineModules)");
+    return m;
+  }
+  [[nodiscard]] std::size_t moduleCount() const noexcept { return modules_.size(); }
+  // Registration (and so frame) order of the modules, by type.
+  [[nodiscard]] std::vector<std::type_index> moduleOrder() const;
 
   // Building a scene or template: awake and onEnable wait until the outermost build ends.
   void beginBuild() noexcept { ++building_; }
+  // Deactivates the object once the build in progress has run its awakes (at once outside a
+  // build), so a page set up at creation, with its whole subtree awake, still starts hidden.
+  void deactivateAfterBuild(GameObject& object);
   void endBuild();
   [[nodiscard]] bool building() const noexcept { return building_ > 0; }
 
@@ -210,6 +265,8 @@ class Engine {
   HookList update_, lateUpdate_, fixedUpdate_;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> awakeQueue_;
+  std::vector<ObjectHandle> hideQueue_;
+  bool flushingAwakes_ = false;
   struct DestroyRequest {
     ObjectHandle handle;
     bool isObject;

@@ -3,6 +3,7 @@
 // destroyed. Keep Refs, never raw pointers, in anything that lives across frames.
 #include <type_traits>
 
+#include "platform/core/Check.h"
 #include "platform/core/Handle.h"
 
 namespace platform {
@@ -26,8 +27,18 @@ class Ref {
   [[nodiscard]] T* get() const noexcept {
     return ptr_ && ObjectRegistry::resolve(handle_) ? ptr_ : nullptr;
   }
-  T* operator->() const noexcept { return get(); }
-  T& operator*() const noexcept { return *get(); }
+  // Checked: an empty Ref fails (null in release builds, where the member access then faults).
+  T* operator->() const noexcept {
+    T* p = get();
+    if (!p) checkFailed("Ref::operator->", "the object is gone or was never set");
+    return p;
+  }
+  // Fatal on an empty Ref: a reference has no empty value.
+  T& operator*() const noexcept {
+    T* p = get();
+    if (!p) checkFatal("Ref::operator*", "the object is gone or was never set");
+    return *p;
+  }
   explicit operator bool() const noexcept { return get() != nullptr; }
   [[nodiscard]] ObjectHandle handle() const noexcept { return handle_; }
   void reset() noexcept {

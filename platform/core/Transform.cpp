@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Check.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TransformObserver.h"
 
 namespace platform {
 
 ObjectHandle Transform::handle() const noexcept { return owner_->handle(); }
+
+Transform* Transform::child(int i) const noexcept {
+  if (!TWISTREL_CHECK(i >= 0 && i < childCount(), "Transform::child", "index out of range")) return nullptr;
+  return children_[static_cast<std::size_t>(i)];
+}
 
 Transform::~Transform() {
   while (observers_) observers_->detach();

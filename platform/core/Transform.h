@@ -63,7 +63,8 @@ class Transform {
   void setParent(Transform* parent, bool keepWorld = true) noexcept;
   [[nodiscard]] const std::vector<Transform*>& children() const noexcept { return children_; }
   [[nodiscard]] int childCount() const noexcept { return static_cast<int>(children_.size()); }
-  [[nodiscard]] Transform* child(int i) const noexcept { return children_[static_cast<std::size_t>(i)]; }
+  // Checked: an index outside 0..childCount()-1 fails and gives null.
+  [[nodiscard]] Transform* child(int i) const noexcept;
   [[nodiscard]] Transform* find(const char* name) const noexcept;  // direct child by name
   [[nodiscard]] int siblingIndex() const noexcept;
   void setSiblingIndex(int index) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 // The one seedable random source of the whole game (xoshiro128**).
+#include <array>
 #include <cstdint>
 
 #include "platform/math/Vector3.h"
@@ -21,6 +22,8 @@ class Random {
   [[nodiscard]] static std::uint32_t nextU32() noexcept;
   // Full generator state, for determinism checks.
   [[nodiscard]] static std::uint64_t stateHash() noexcept;
+  // The generator's four state words, exactly.
+  [[nodiscard]] static std::array<std::uint32_t, 4> state() noexcept { return {s_[0], s_[1], s_[2], s_[3]}; }
 
  private:
   static std::uint32_t s_[4];

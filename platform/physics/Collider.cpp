@@ -9,7 +9,8 @@
 namespace platform {
 
 namespace {
-PhysicsModule& physicsOf(const Component& c) { return c.gameObject().engine().module<PhysicsModule>(); }
+// A volume exists only once a PhysicsModule took it; without the module (checked) it stays inert.
+PhysicsModule* physicsOf(const Component& c) { return c.gameObject().engine().findModule<PhysicsModule>(); }
 }  // namespace
 
 // ---- Collider ---------------------------------------------------------------------------
@@ -29,11 +30,14 @@ Vector3 Collider::worldCenter() const { return transform().transformPoint(center
 
 void Collider::setHasBody(bool body) {
   hasBody = body;
-  if (volume_ != VolumeId::None) physicsOf(*this).world().setSensor(volume_, body);
+  if (volume_ != VolumeId::None)
+    if (PhysicsModule* m = physicsOf(*this)) m->world().setSensor(volume_, body);
 }
 
 void Collider::onEnable() {
-  PhysicsModule& m = physicsOf(*this);
+  PhysicsModule* physics = gameObject().engine().requireModule<PhysicsModule>("Collider::onEnable");
+  if (!physics) return;
+  PhysicsModule& m = *physics;
   if (volume_ == VolumeId::None) {
     volume_ = createVolume(m.world());
     m.world().setUserData(volume_, handle().packed());
@@ -46,7 +50,9 @@ void Collider::onEnable() {
 }
 
 void Collider::onDisable() {
-  PhysicsModule& m = physicsOf(*this);
+  PhysicsModule* physics = physicsOf(*this);
+  if (!physics) return;
+  PhysicsModule& m = *physics;
   // A destroyed volume cannot be named in a later step: its contacts end now.
   if (gameObject().isDestroyed() && volume_ != VolumeId::None) m.endContactsNow(*this);
   if (volume_ != VolumeId::None) m.world().setEnabled(volume_, false);
@@ -54,7 +60,9 @@ void Collider::onDisable() {
 }
 
 void Collider::onDestroy() {
-  PhysicsModule& m = physicsOf(*this);
+  PhysicsModule* physics = physicsOf(*this);
+  if (!physics) return;
+  PhysicsModule& m = *physics;
   m.remove(*this);
   if (volume_ != VolumeId::None) m.world().destroy(volume_);
   volume_ = VolumeId::None;
@@ -110,8 +118,9 @@ void BoxCollider::syncShape(PhysicsWorld& world) {
 // ---- Physics / module -------------------------------------------------------------------
 
 int Physics::overlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask) {
-  if (!Engine::hasCurrent()) return 0;
-  return Engine::current().module<PhysicsModule>().overlapSphere(center, radius, results, layerMask);
+  if (!TWISTREL_CHECK(Engine::hasCurrent(), "Physics::overlapSphere", "no engine exists")) return 0;
+  PhysicsModule* m = Engine::current().requireModule<PhysicsModule>("Physics::overlapSphere");
+  return m ? m->overlapSphere(center, radius, results, layerMask) : 0;
 }
 
 PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) { colliders_.reserve(4096); }

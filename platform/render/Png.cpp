@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/assets/SdlHandles.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -58,27 +59,25 @@ int SDLCALL sinkClose(SDL_RWops* rw) {
   return 0;
 }
 
-SDL_Surface* wrapPixels(const std::uint8_t* pixels, int width, int height, PixelLayout layout, int pitch) {
+SurfacePtr wrapPixels(const std::uint8_t* pixels, int width, int height, PixelLayout layout, int pitch) {
   const bool rgba = layout == PixelLayout::Rgba32;
   if (pitch <= 0) pitch = width * (rgba ? 4 : 3);
-  // The surface only borrows the pixels and is freed before returning; nothing writes them.
-  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width, height, rgba ? 32 : 24, pitch,
-                                            rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  // The surface only borrows the pixels and goes before the caller returns; nothing writes them.
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width, height, rgba ? 32 : 24,
+                                                       pitch, rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
 }
 
-bool savePixels(const std::uint8_t* pixels, int width, int height, PixelLayout layout, SDL_RWops* dst) {
+bool savePixels(const std::uint8_t* pixels, int width, int height, PixelLayout layout, RWopsPtr dst) {
   if (!dst) {
     logError("PNG: %s", SDL_GetError());
     return false;
   }
-  SDL_Surface* s = wrapPixels(pixels, width, height, layout, 0);
+  SurfacePtr s = wrapPixels(pixels, width, height, layout, 0);
   if (!s) {
     logError("PNG: %s", SDL_GetError());
-    SDL_RWclose(dst);
     return false;
   }
-  const int rc = IMG_SavePNG_RW(s, dst, 1);
-  SDL_FreeSurface(s);
+  const int rc = IMG_SavePNG_RW(s.get(), dst.release(), 1);  // closes the stream
   if (rc != 0) {
     logError("PNG: encode: %s", IMG_GetError());
     return false;
@@ -98,21 +97,20 @@ bool validSize(const char* what, int width, int height, std::size_t have, std::s
   return true;
 }
 
-// Decodes to an RGBA32 surface; the caller frees it.
-SDL_Surface* decodeRgba(SDL_RWops* src, const char* what) {
+// Decodes to a surface of `format`.
+SurfacePtr decode(RWopsPtr src, const char* what, Uint32 format) {
   if (!src) {
     logError("PNG: %s: %s", what, SDL_GetError());
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_Load_RW(src, 1);
+  SurfacePtr loaded(IMG_Load_RW(src.get(), 0));
   if (!loaded) {
     logError("PNG: %s: %s", what, IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) logError("PNG: %s: %s", what, SDL_GetError());
-  return rgba;
+  SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), format, 0));
+  if (!converted) logError("PNG: %s: %s", what, SDL_GetError());
+  return converted;
 }
 
 std::shared_ptr<Texture> textureFromSurface(SDL_Surface* s, std::string name) {
@@ -126,12 +124,12 @@ std::shared_ptr<Texture> textureFromSurface(SDL_Surface* s, std::string name) {
   return t;
 }
 
-SDL_RWops* readMemory(std::span<const std::uint8_t> bytes) {
+RWopsPtr readMemory(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     SDL_SetError("%zu bytes is no image", bytes.size());
     return nullptr;
   }
-  return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return RWopsPtr(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 }  // namespace
@@ -144,7 +142,7 @@ bool encodePng(const std::uint8_t* pixels, int width, int height, PixelLayout la
   }
   std::vector<std::uint8_t> encoded;
   VectorSink sink{&encoded, 0};
-  SDL_RWops* rw = SDL_AllocRW();
+  RWopsPtr rw(SDL_AllocRW());
   if (!rw) {
     logError("PNG: %s", SDL_GetError());
     return false;
@@ -154,16 +152,14 @@ bool encodePng(const std::uint8_t* pixels, int width, int height, PixelLayout la
   rw->seek = sinkSeek;
   rw->read = sinkRead;
   rw->write = sinkWrite;
-  rw->close = sinkClose;
+  rw->close = sinkClose;  // frees the stream itself
   rw->hidden.unknown.data1 = &sink;
-  SDL_Surface* s = wrapPixels(pixels, width, height, layout, pitch);
+  SurfacePtr s = wrapPixels(pixels, width, height, layout, pitch);
   if (!s) {
     logError("PNG: %s", SDL_GetError());
-    SDL_FreeRW(rw);
     return false;
   }
-  const int rc = IMG_SavePNG_RW(s, rw, 1);
-  SDL_FreeSurface(s);
+  const int rc = IMG_SavePNG_RW(s.get(), rw.release(), 1);  // closes the stream
   if (rc != 0) {
     logError("PNG: encode: %s", IMG_GetError());
     return false;
@@ -184,58 +180,38 @@ bool encodePng(const Texture& texture, std::vector<std::uint8_t>& out) {
 
 bool savePng(const RgbImage& image, const std::string& path) {
   if (!validSize("image", image.width, image.height, image.pixels.size(), 3)) return false;
-  return savePixels(image.pixels.data(), image.width, image.height, PixelLayout::Rgb24, SDL_RWFromFile(path.c_str(), "wb"));
+  return savePixels(image.pixels.data(), image.width, image.height, PixelLayout::Rgb24,
+                    RWopsPtr(SDL_RWFromFile(path.c_str(), "wb")));
 }
 
 bool savePng(const Texture& texture, const std::string& path) {
   if (!validSize("texture", texture.width(), texture.height(), texture.pixels().size(), 4)) return false;
   return savePixels(texture.data(), texture.width(), texture.height(), PixelLayout::Rgba32,
-                    SDL_RWFromFile(path.c_str(), "wb"));
+                    RWopsPtr(SDL_RWFromFile(path.c_str(), "wb")));
 }
 
 std::shared_ptr<Texture> loadTextureFromMemory(std::span<const std::uint8_t> bytes, std::string name) {
-  SDL_Surface* s = decodeRgba(readMemory(bytes), "image in memory");
-  if (!s) return nullptr;
-  auto t = textureFromSurface(s, std::move(name));
-  SDL_FreeSurface(s);
-  return t;
+  SurfacePtr s = decode(readMemory(bytes), "image in memory", SDL_PIXELFORMAT_RGBA32);
+  return s ? textureFromSurface(s.get(), std::move(name)) : nullptr;
 }
 
 std::shared_ptr<Texture> loadTextureFromFile(const std::string& path) {
-  SDL_Surface* s = decodeRgba(SDL_RWFromFile(path.c_str(), "rb"), path.c_str());
-  if (!s) return nullptr;
-  auto t = textureFromSurface(s, path);
-  SDL_FreeSurface(s);
-  return t;
+  SurfacePtr s = decode(RWopsPtr(SDL_RWFromFile(path.c_str(), "rb")), path.c_str(), SDL_PIXELFORMAT_RGBA32);
+  return s ? textureFromSurface(s.get(), path) : nullptr;
 }
 
 bool decodeImage(std::span<const std::uint8_t> bytes, RgbImage& out) {
-  SDL_RWops* src = readMemory(bytes);
-  if (!src) {
-    logError("PNG: image in memory: %s", SDL_GetError());
-    return false;
-  }
-  SDL_Surface* loaded = IMG_Load_RW(src, 1);
-  if (!loaded) {
-    logError("PNG: image in memory: %s", IMG_GetError());
-    return false;
-  }
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgb) {
-    logError("PNG: image in memory: %s", SDL_GetError());
-    return false;
-  }
+  SurfacePtr rgb = decode(readMemory(bytes), "image in memory", SDL_PIXELFORMAT_RGB24);
+  if (!rgb) return false;
   out.width = rgb->w;
   out.height = rgb->h;
   out.pixels.resize(out.byteSize());
   const std::size_t row = static_cast<std::size_t>(rgb->w) * 3;
-  SDL_LockSurface(rgb);
+  SDL_LockSurface(rgb.get());
   for (int y = 0; y < rgb->h; ++y)
     std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
                 static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch, row);
-  SDL_UnlockSurface(rgb);
-  SDL_FreeSurface(rgb);
+  SDL_UnlockSurface(rgb.get());
   return true;
 }
 

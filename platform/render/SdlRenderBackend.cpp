@@ -17,7 +17,7 @@ namespace platform {
 struct SdlRenderBackend::Upload {
   SdlRenderBackend* owner = nullptr;
   const Texture* texture = nullptr;
-  SDL_Texture* sdl = nullptr;
+  TexturePtr sdl;
   std::size_t index = 0;  // position in owner->uploads_
   int width = 0;
   int height = 0;
@@ -114,22 +114,21 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int hei
     logError("RENDER: offscreen size %dx%d is empty", width, height);
     return nullptr;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!s) {
     logError("RENDER: offscreen surface: %s", SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s.get());
   if (!r) {
     logError("RENDER: software renderer: %s", SDL_GetError());
-    SDL_FreeSurface(s);
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, s, nullptr));
+  return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(r, s.release(), nullptr));
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
-    : renderer_(renderer), surface_(surface), window_(window) {
+    : renderer_(renderer), surface_(surface), rendererOwner_(renderer), window_(window) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -148,7 +147,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface,
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (Upload* u : uploads_) {
-    if (u->sdl) SDL_DestroyTexture(u->sdl);
+    u->sdl.reset();
     u->texture->backendTexture = nullptr;
     u->texture->backendOwner = nullptr;
     u->texture->backendRelease = nullptr;
@@ -156,8 +155,6 @@ SdlRenderBackend::~SdlRenderBackend() {
   }
   uploads_.clear();
   for (Upload* u : spareUploads_) delete u;
-  SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlRenderBackend::onResize() {
@@ -232,8 +229,8 @@ void SdlRenderBackend::releaseUpload(void* upload) {
 
 void SdlRenderBackend::forget(Upload* u) {
   if (u->sdl) {
-    SDL_DestroyTexture(u->sdl);
     textureBytes_ -= static_cast<std::size_t>(u->width) * static_cast<std::size_t>(u->height) * 4;
+    u->sdl.reset();
   }
   const std::size_t i = u->index;
   uploads_[i] = uploads_.back();
@@ -251,11 +248,8 @@ void SdlRenderBackend::forget(Upload* u) {
 bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t, bool changedOnly) {
   const int w = t.width(), h = t.height();
   if (!u.sdl || u.width != w || u.height != h) {
-    if (u.sdl) {
-      SDL_DestroyTexture(u.sdl);
-      textureBytes_ -= static_cast<std::size_t>(u.width) * static_cast<std::size_t>(u.height) * 4;
-    }
-    u.sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (u.sdl) textureBytes_ -= static_cast<std::size_t>(u.width) * static_cast<std::size_t>(u.height) * 4;
+    u.sdl.reset(SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h));
     u.width = w;
     u.height = h;
     if (!u.sdl) {
@@ -266,11 +260,11 @@ bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t, bool changedOnl
     textureBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     u.r = u.g = u.b = u.a = 255;
     u.blend = SDL_BLENDMODE_BLEND;
-    SDL_SetTextureBlendMode(u.sdl, u.blend);
+    SDL_SetTextureBlendMode(u.sdl.get(), u.blend);
     // Linear filtering with blending makes the software renderer stage every copy through
     // temporary surfaces; it draws nearest texels.
     u.smooth = t.smooth && !software_;
-    SDL_SetTextureScaleMode(u.sdl, u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(u.sdl.get(), u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     changedOnly = false;
   }
   bool ok = true;
@@ -293,7 +287,7 @@ bool SdlRenderBackend::uploadRegion(Upload& u, const Texture& t, RectI r) {
   const std::uint8_t* from = t.data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(r.x)) * 4;
   SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, w * 4, textureFormat_, convertScratch_.data(), r.w * 4);
   const SDL_Rect rect{r.x, r.y, r.w, r.h};
-  if (SDL_UpdateTexture(u.sdl, &rect, convertScratch_.data(), r.w * 4) != 0) {
+  if (SDL_UpdateTexture(u.sdl.get(), &rect, convertScratch_.data(), r.w * 4) != 0) {
     logError("RENDER: texture '%s' upload: %s", t.name().c_str(), SDL_GetError());
     return false;
   }
@@ -309,10 +303,10 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
     }
     const bool smooth = t.smooth && !software_;
     if (u->sdl && smooth != u->smooth) {
-      SDL_SetTextureScaleMode(u->sdl, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_SetTextureScaleMode(u->sdl.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       u->smooth = smooth;
     }
-    return u->sdl;
+    return u->sdl.get();
   }
   // Someone else's upload (another back end) goes; this one takes over.
   if (t.backendTexture && t.backendRelease) t.backendRelease(t.backendTexture);
@@ -332,24 +326,24 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
   t.backendRelease = &SdlRenderBackend::releaseUpload;
   t.backendRevision = t.revision();
   if (!uploadPixels(*u, t, false)) return nullptr;
-  return u->sdl;
+  return u->sdl.get();
 }
 
 void SdlRenderBackend::applyState(Upload& u, Color tint, BlendMode blend) {
   const SDL_Color c = toSdlColor(tint);
   if (c.r != u.r || c.g != u.g || c.b != u.b) {
-    SDL_SetTextureColorMod(u.sdl, c.r, c.g, c.b);
+    SDL_SetTextureColorMod(u.sdl.get(), c.r, c.g, c.b);
     u.r = c.r;
     u.g = c.g;
     u.b = c.b;
   }
   if (c.a != u.a) {
-    SDL_SetTextureAlphaMod(u.sdl, c.a);
+    SDL_SetTextureAlphaMod(u.sdl.get(), c.a);
     u.a = c.a;
   }
   const SDL_BlendMode b = toSdl(blend);
   if (b != u.blend) {
-    SDL_SetTextureBlendMode(u.sdl, b);
+    SDL_SetTextureBlendMode(u.sdl.get(), b);
     u.blend = b;
   }
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/assets/SdlHandles.h"
 #include "platform/render/RenderBackend.h"
 
 struct SDL_Renderer;
@@ -76,8 +77,9 @@ class SdlRenderBackend final : public RenderBackend {
   void forget(Upload* u);
   static void releaseUpload(void* upload);
 
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // offscreen target; null for a window
+  SDL_Renderer* renderer_ = nullptr;  // owned by rendererOwner_
+  SurfacePtr surface_;                // offscreen target; null for a window
+  RendererPtr rendererOwner_;         // goes before the surface it draws into
   SDL_Window* window_ = nullptr;
   std::uint32_t textureFormat_ = 0;
   int width_ = 0;

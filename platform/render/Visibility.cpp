@@ -17,8 +17,12 @@ Camera* Camera::main() {
   return m ? m->mainCamera() : nullptr;
 }
 
-void Camera::onEnable() { gameObject().engine().module<RenderModule>().addCamera(*this); }
-void Camera::onDisable() { gameObject().engine().module<RenderModule>().removeCamera(*this); }
+void Camera::onEnable() {
+  if (auto* m = gameObject().engine().requireModule<RenderModule>("Camera::onEnable")) m->addCamera(*this);
+}
+void Camera::onDisable() {
+  if (auto* m = gameObject().engine().findModule<RenderModule>()) m->removeCamera(*this);
+}
 
 Vector3 Camera::worldToScreenPoint(Vector3 world, float w, float h) const {
   const Transform& t = transform();
@@ -69,8 +73,12 @@ void SpriteRenderer::setHalo(SpriteRenderer* glow) {
   if (glow) glow->haloOwner_ = this;
 }
 
-void Renderer::onEnable() { gameObject().engine().module<RenderModule>().addRenderer(*this); }
-void Renderer::onDisable() { gameObject().engine().module<RenderModule>().removeRenderer(*this); }
+void Renderer::onEnable() {
+  if (auto* m = gameObject().engine().requireModule<RenderModule>("Renderer::onEnable")) m->addRenderer(*this);
+}
+void Renderer::onDisable() {
+  if (auto* m = gameObject().engine().findModule<RenderModule>()) m->removeRenderer(*this);
+}
 void Renderer::onDestroy() {}
 
 // ---- RenderModule -----------------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "platform/store/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <ctime>
@@ -14,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
+// Waits on a lock another connection holds for a moment (a second copy of the game reading).
+constexpr int kBusyMilliseconds = 1000;
 // Compared verbatim with the stored schema: any other table under this name is not ours.
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
@@ -101,7 +108,10 @@ void PreferenceStore::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3
 void PreferenceStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
 
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {}
-PreferenceStore::~PreferenceStore() { detach(); }
+PreferenceStore::~PreferenceStore() {
+  detach();
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the instance lock
+}
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openInMemory() { return open(kMemory); }
 
@@ -113,6 +123,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
       store->detach();  // every read then gives its default, every write fails
       logError("Preferences: no in-memory store (%s)", reason.c_str());
     }
+    return store;
+  }
+  // One running copy of the game writes the file; another one reads what it had saved.
+  if (!store->takeInstanceLock()) {
+    store->openCopy("is in use by another running copy of the game");
     return store;
   }
   Failure failure = store->attach(path, reason);
@@ -134,6 +149,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     return store;
   }
   store->detach();
+  // A file that is there but cannot be written (read-only, a full disk): its values stay readable.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec) && store->openCopy("cannot be written (" + reason + ")")) return store;
   logError("Preferences: cannot store preferences in %s (%s); keeping them in memory, they will not be saved",
            path.c_str(), reason.c_str());
   std::string memoryReason;
@@ -144,25 +162,82 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
   return store;
 }
 
+bool PreferenceStore::takeInstanceLock() {
+  const std::string lockPath = path_ + ".lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) return true;  // no lock file (a read-only place): opening the store tells why
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  const bool held = errno == EWOULDBLOCK;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return !held;
+}
+
+bool PreferenceStore::openCopy(const std::string& why) {
+  std::string reason;
+  if (attachCopyOf(path_, reason) == Failure::None) {
+    logError("Preferences: %s %s; its saved values are read, but changes made in this run will not be kept",
+             path_.c_str(), why.c_str());
+    return true;
+  }
+  detach();
+  logError("Preferences: %s %s and cannot be read either (%s); keeping preferences in memory, they will not be saved",
+           path_.c_str(), why.c_str(), reason.c_str());
+  if (attach(kMemory, reason) != Failure::None) detach();
+  return false;
+}
+
+PreferenceStore::Failure PreferenceStore::attachCopyOf(const std::string& file, std::string& reason) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DbPtr source(raw);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(source.get(), kBusyMilliseconds);
+  auto copied = [&]() -> bool {
+    raw = nullptr;
+    rc = sqlite3_open_v2(kMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_backup* backup = sqlite3_backup_init(db_.get(), "main", source.get(), "main");
+    if (!backup) {
+      rc = sqlite3_errcode(db_.get());
+      return false;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) rc = finish;
+    return rc == SQLITE_OK;
+  };
+  if (rc != SQLITE_OK || !copied()) {
+    reason = describe(source.get(), rc);
+    return Failure::Unusable;
+  }
+  return prepare(kMemory, reason);
+}
+
 PreferenceStore::Failure PreferenceStore::attach(const std::string& file, std::string& reason) {
+  sqlite3* raw = nullptr;
+  // Serialised: flush() may be called from the thread that announces going to the background
+  // (the activity thread on Android) while the main thread uses the store.
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  db_.reset(raw);  // a failed open still returns a handle to close
+  if (rc != SQLITE_OK) {
+    reason = describe(db_.get(), rc);
+    return damagedCode(rc) ? Failure::Damaged : Failure::Unusable;
+  }
+  return prepare(file, reason);
+}
+
+PreferenceStore::Failure PreferenceStore::prepare(const std::string& file, std::string& reason) {
   auto fail = [&](int rc) {
     reason = describe(db_.get(), rc);
     return damagedCode(rc) ? Failure::Damaged : Failure::Unusable;
   };
-  sqlite3* raw = nullptr;
-  // Serialised: flush() may be called from the thread that announces going to the background
-  // (the activity thread on Android) while the main thread uses the store.
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  db_.reset(raw);  // a failed open still returns a handle to close
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_busy_timeout(db_.get(), 100);  // only another instance holds the lock; do not stall start-up
+  int rc = SQLITE_OK;
+  // A copy of the game reading the file (openCopy) holds its lock for a moment only.
+  sqlite3_busy_timeout(db_.get(), kBusyMilliseconds);
   // Closing would fold a leftover log into a file about to be moved aside; allowed once it passes.
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // Holding the file lock for the connection's life spares each read its lock syscalls (reads run
-  // every frame) and keeps a second instance of the game from writing the same file.
-  if ((rc = sqlite3_exec(db_.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    return fail(rc);
-  }
 
   {
     sqlite3_stmt* rawCheck = nullptr;
@@ -193,6 +268,7 @@ PreferenceStore::Failure PreferenceStore::attach(const std::string& file, std::s
     return fail(rc);
   }
   if (!haveTable && (rc = sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  (void)file;
   // Opening succeeds on a read-only file, and an existing table needs no write: probe one.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) {
     reason = "the file is read-only";
@@ -297,6 +373,18 @@ bool PreferenceStore::hasKey(std::string_view key) const {
   ResetOnExit reset{exists_.get()};
   bindText(exists_.get(), 1, key);
   return sqlite3_step(exists_.get()) == SQLITE_ROW;
+}
+
+PreferenceStore::ValueType PreferenceStore::typeOf(std::string_view key) const {
+  if (!select_) return ValueType::None;
+  ResetOnExit reset{select_.get()};
+  if (!lookup(key)) return ValueType::None;
+  switch (sqlite3_column_type(select_.get(), 0)) {
+    case SQLITE_INTEGER: return ValueType::Int;
+    case SQLITE_FLOAT: return ValueType::Float;
+    case SQLITE_TEXT: return ValueType::String;
+    default: return ValueType::None;
+  }
 }
 
 bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const char* what) {

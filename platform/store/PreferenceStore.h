@@ -15,9 +15,11 @@ namespace platform {
 class PreferenceStore {
  public:
   // Never null. A damaged file is moved aside (`<path>.corrupt-YYYYMMDD-HHMMSS[-N]`) and replaced
-  // by a fresh one; a location that cannot be written gives one logged error and a store in memory.
-  // ":memory:" opens an empty store in memory. The file stays locked while the store is open: one
-  // store per file (a second open of it falls back to memory).
+  // by a fresh one. One store writes a file at a time (an advisory lock on `<path>.lock`, held
+  // while it is open): a second one, like a file that cannot be written (read-only), reads a copy
+  // of the saved values into memory, says once (a logged error) that changes will not be kept,
+  // and leaves the file as it is. A location with nothing readable gives one logged error and an
+  // empty store in memory. ":memory:" opens an empty store in memory.
   static std::unique_ptr<PreferenceStore> open(const std::string& path);
   static std::unique_ptr<PreferenceStore> openInMemory();
 
@@ -30,6 +32,9 @@ class PreferenceStore {
   [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0.0f) const;
   [[nodiscard]] std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
   [[nodiscard]] bool hasKey(std::string_view key) const;
+  enum class ValueType { None, Int, Float, String };
+  // What the key holds; None when it is absent.
+  [[nodiscard]] ValueType typeOf(std::string_view key) const;
 
   // Writes replace any value under the key, whatever its type. False (logged) when the write
   // failed; the stored value is then unchanged. NaN cannot be stored: setFloat refuses it.
@@ -44,7 +49,8 @@ class PreferenceStore {
   // few fsyncs.
   bool flush();
 
-  // False for ":memory:" and for the in-memory fallback after a failed open.
+  // False for ":memory:", for a copy of a file this store may not write, and for the in-memory
+  // fallback after a failed open.
   [[nodiscard]] bool persistent() const { return persistent_; }
   // The path given to open().
   [[nodiscard]] const std::string& path() const { return path_; }
@@ -62,6 +68,14 @@ class PreferenceStore {
 
   explicit PreferenceStore(std::string path);
   Failure attach(const std::string& file, std::string& reason);
+  // An in-memory copy of what the file holds; the file is only read.
+  Failure attachCopyOf(const std::string& file, std::string& reason);
+  // Checks and readies an open connection: integrity, schema, journal, statements.
+  Failure prepare(const std::string& file, std::string& reason);
+  // False when another store holds the file's lock.
+  bool takeInstanceLock();
+  // attachCopyOf with its one message; false (and an empty store in memory) when nothing is readable.
+  bool openCopy(const std::string& why);
   Failure checkSchema(bool& haveTable, std::string& reason);
   void detach();
   bool write(sqlite3_stmt* stmt, std::string_view key, const char* what);
@@ -70,6 +84,7 @@ class PreferenceStore {
 
   std::string path_;
   bool persistent_ = false;
+  int lockFd_ = -1;  // the instance lock's file while held
   mutable bool readFailureLogged_ = false;
   DbPtr db_;
   StmtPtr select_;

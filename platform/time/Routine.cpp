@@ -21,11 +21,17 @@ void RoutineRunner::suspendCurrent(std::coroutine_handle<> h, WaitKind kind, dou
   // Started between frames: the coming frame counts as the next one.
   r->frame = Time::frameCount() - (Time::inFrame() ? 0 : 1);
   r->predicate = nullptr;
+  r->signal = nullptr;
 }
 
 void RoutineRunner::suspendUntil(std::coroutine_handle<> h, const std::function<bool()>* predicate) {
   suspendCurrent(h, WaitKind::Until, 0);
   if (current_) current_->predicate = predicate;
+}
+
+void RoutineRunner::suspendOnSignal(std::coroutine_handle<> h, const bool* signal) {
+  suspendCurrent(h, WaitKind::Signal, 0);
+  if (current_) current_->signal = signal;
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const noexcept {
@@ -147,6 +153,7 @@ void RoutineRunner::resumeFrame(double scaledNow, double unscaledNow, std::int64
       case WaitKind::Realtime: due = frame > r.frame && unscaledNow >= r.until; break;
       case WaitKind::NextFrame: due = frame > r.frame; break;
       case WaitKind::Until: due = frame > r.frame && r.predicate && (*r.predicate)(); break;
+      case WaitKind::Signal: due = frame > r.frame && r.signal && *r.signal; break;
       default: break;
     }
     if (due) resume(r);

@@ -76,7 +76,7 @@ class Routine {
   Handle handle_{};
 };
 
-enum class WaitKind { None, Seconds, Realtime, NextFrame, EndOfFrame, Until };
+enum class WaitKind { None, Seconds, Realtime, NextFrame, EndOfFrame, Until, Signal };
 
 // Runs routines; owned by the Engine.
 class RoutineRunner {
@@ -99,6 +99,8 @@ class RoutineRunner {
   // Called by awaitables from inside a running routine.
   static void suspendCurrent(std::coroutine_handle<> h, WaitKind kind, double until);
   static void suspendUntil(std::coroutine_handle<> h, const std::function<bool()>* predicate);
+  // Resumes in phase 4 of the first later frame that finds *signal true; the flag must outlive the wait.
+  static void suspendOnSignal(std::coroutine_handle<> h, const bool* signal);
 
  private:
   struct Record {
@@ -111,6 +113,7 @@ class RoutineRunner {
     double until = 0;
     std::int64_t frame = 0;
     const std::function<bool()>* predicate = nullptr;
+    const bool* signal = nullptr;
     bool running = false;
     bool cancelled = false;
   };

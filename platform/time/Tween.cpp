@@ -362,44 +362,51 @@ void TweenHandle::cancel() const {
 // ---- Tween ------------------------------------------------------------------------------
 
 namespace {
-TweenModule& moduleOf(GameObject& o) { return o.engine().module<TweenModule>(); }
+TweenModule* moduleOf(GameObject& o) { return o.engine().requireModule<TweenModule>("Tween"); }
+constexpr std::uint8_t kAll = 0b111;
 }  // namespace
 
+template <class Property>
+TweenHandle Tween::make(GameObject& target, Property property, Vector3 to, float duration, std::uint8_t axes) {
+  TweenModule* m = moduleOf(target);
+  return m ? m->create(property, target, to, duration, axes) : TweenHandle{};
+}
+
 TweenHandle Tween::moveLocal(GameObject& target, Vector3 to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalPosition, target, to, duration);
+  return Tween::make(target, TweenModule::Property::LocalPosition, to, duration, kAll);
 }
 TweenHandle Tween::moveLocalX(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalPosition, target, {to, 0, 0}, duration, kAxisX);
+  return Tween::make(target, TweenModule::Property::LocalPosition, {to, 0, 0}, duration, kAxisX);
 }
 TweenHandle Tween::moveLocalY(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalPosition, target, {0, to, 0}, duration, kAxisY);
+  return Tween::make(target, TweenModule::Property::LocalPosition, {0, to, 0}, duration, kAxisY);
 }
 TweenHandle Tween::moveLocalZ(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalPosition, target, {0, 0, to}, duration, kAxisZ);
+  return Tween::make(target, TweenModule::Property::LocalPosition, {0, 0, to}, duration, kAxisZ);
 }
 TweenHandle Tween::move(GameObject& target, Vector3 to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::Position, target, to, duration);
+  return Tween::make(target, TweenModule::Property::Position, to, duration, kAll);
 }
 TweenHandle Tween::scale(GameObject& target, Vector3 to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalScale, target, to, duration);
+  return Tween::make(target, TweenModule::Property::LocalScale, to, duration, kAll);
 }
 TweenHandle Tween::scaleX(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalScale, target, {to, 0, 0}, duration, kAxisX);
+  return Tween::make(target, TweenModule::Property::LocalScale, {to, 0, 0}, duration, kAxisX);
 }
 TweenHandle Tween::scaleY(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalScale, target, {0, to, 0}, duration, kAxisY);
+  return Tween::make(target, TweenModule::Property::LocalScale, {0, to, 0}, duration, kAxisY);
 }
 TweenHandle Tween::scaleZ(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalScale, target, {0, 0, to}, duration, kAxisZ);
+  return Tween::make(target, TweenModule::Property::LocalScale, {0, 0, to}, duration, kAxisZ);
 }
 TweenHandle Tween::rotateLocal(GameObject& target, Vector3 toEulerDegrees, float duration) {
-  return moduleOf(target).create(TweenModule::Property::LocalRotation, target, toEulerDegrees, duration);
+  return Tween::make(target, TweenModule::Property::LocalRotation, toEulerDegrees, duration, kAll);
 }
 TweenHandle Tween::value(GameObject& owner, float from, float to, float duration) {
-  return moduleOf(owner).create(TweenModule::Property::Value, owner, {to, to, to}, duration).setFrom(from);
+  return Tween::make(owner, TweenModule::Property::Value, {to, to, to}, duration, kAll).setFrom(from);
 }
 TweenHandle Tween::alpha(GameObject& target, float to, float duration) {
-  return moduleOf(target).create(TweenModule::Property::Alpha, target, {to, to, to}, duration);
+  return Tween::make(target, TweenModule::Property::Alpha, {to, to, to}, duration, kAll);
 }
 
 TweenHandle Tween::moveLocalFrom(GameObject& target, Vector3 from, float duration) {
@@ -409,9 +416,10 @@ TweenHandle Tween::scaleFrom(GameObject& target, Vector3 from, float duration) {
   return scale(target, target.transform().localScale(), duration).setFrom(from);
 }
 TweenHandle Tween::alphaFrom(GameObject& target, float from, float duration) {
-  TweenModule& m = moduleOf(target);
-  TweenHandle h = m.create(TweenModule::Property::Alpha, target, {}, duration);
-  if (TweenModule::State* t = m.find(h.id())) t->to = m.read(*t, target);
+  TweenModule* m = moduleOf(target);
+  if (!m) return {};
+  TweenHandle h = m->create(TweenModule::Property::Alpha, target, {}, duration);
+  if (TweenModule::State* t = m->find(h.id())) t->to = m->read(*t, target);
   return h.setFrom(from);
 }
 

@@ -113,6 +113,11 @@ class Tween {
   static bool cancel(TweenId id);
   static int cancelAll(GameObject& target);
   [[nodiscard]] static bool isTweening(const GameObject& target);
+
+ private:
+  // The tween on the target's engine; an empty handle (checked) when its TweenModule is missing.
+  template <class Property>
+  static TweenHandle make(GameObject& target, Property property, Vector3 to, float duration, std::uint8_t axes);
 };
 
 class TweenModule final : public EngineModule {

@@ -49,9 +49,10 @@ void Canvas::refresh(Vector2 screen) {
 void Canvas::awake() { ensureRectTransform(gameObject()); }
 
 void Canvas::onEnable() {
-  UiModule& ui = gameObject().engine().module<UiModule>();
-  ui.addCanvas(*this);
-  refresh(ui.screenSize());
+  UiModule* ui = gameObject().engine().requireModule<UiModule>("Canvas::onEnable");
+  if (!ui) return;
+  ui->addCanvas(*this);
+  refresh(ui->screenSize());
 }
 
 void Canvas::onDisable() {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/assets/SdlHandles.h"
 #include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
 
@@ -14,7 +15,7 @@ namespace {
 struct Entry {
   int size;
   int outline;
-  TTF_Font* font;
+  FontPtr font;
 };
 
 struct Library {
@@ -26,8 +27,7 @@ struct Library {
   bool failedLogged = false;
   ~Library() { close(); }
   void close() {
-    for (Entry& e : fonts) TTF_CloseFont(e.font);
-    fonts.clear();
+    fonts.clear();  // before TTF_Quit
     if (started) TTF_Quit();
     started = false;
     ready = false;
@@ -39,10 +39,10 @@ Library& lib() {
   return l;
 }
 
-TTF_Font* openFont(const std::string& path, int size) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+FontPtr openFont(const std::string& path, int size) {
+  RWopsPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
   if (!rw) return nullptr;
-  return TTF_OpenFontRW(rw, 1, size);  // closes rw, also on failure
+  return FontPtr(TTF_OpenFontRW(rw.release(), 1, size));  // closes the stream, also on failure
 }
 
 }  // namespace
@@ -57,13 +57,11 @@ bool FontLibrary::init(const std::string& path) {
     return false;
   }
   l.started = true;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
+  if (!RWopsPtr(SDL_RWFromFile(path.c_str(), "rb"))) {
     logError("font: cannot open %s (install the Debian package %s)", path.c_str(), kPackage);
     l.close();
     return false;
   }
-  SDL_RWclose(rw);
   l.ready = true;
   l.failedLogged = false;
   return true;
@@ -83,8 +81,9 @@ TTF_Font* FontLibrary::font(int pixelSize, int outline) {
   pixelSize = clamp(pixelSize, 1, 512);
   outline = clamp(outline, 0, 64);
   for (const Entry& e : l.fonts)
-    if (e.size == pixelSize && e.outline == outline) return e.font;
-  TTF_Font* f = openFont(l.path, pixelSize);
+    if (e.size == pixelSize && e.outline == outline) return e.font.get();
+  FontPtr owned = openFont(l.path, pixelSize);
+  TTF_Font* f = owned.get();
   if (!f) {
     if (!l.failedLogged) logError("font: cannot load %s at %d px: %s", l.path.c_str(), pixelSize, TTF_GetError());
     l.failedLogged = true;
@@ -93,7 +92,7 @@ TTF_Font* FontLibrary::font(int pixelSize, int outline) {
   if (outline > 0) TTF_SetFontOutline(f, outline);
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   ++l.opened;
-  l.fonts.push_back({pixelSize, outline, f});
+  l.fonts.push_back({pixelSize, outline, std::move(owned)});
   return f;
 }
 

@@ -59,9 +59,11 @@ void InputField::backspace() {
 bool InputField::activate() {
   if (!isActiveAndEnabled() || !isInteractable()) return false;
   if (focused_) return true;
+  UiModule* ui = gameObject().engine().requireModule<UiModule>("InputField::activate");
+  if (!ui) return false;
   focused_ = true;
   focusTime_ = Time::unscaledTime();
-  gameObject().engine().module<UiModule>().setFocus(this);
+  ui->setFocus(this);
   return true;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/CanvasElement.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 
@@ -23,8 +23,8 @@ class InputField final : public Selectable, public CanvasElement {
   float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps it lit
   float caretWidth = 2.0f;       // reference units
   Color caretColor = Color(0.95f, 0.95f, 0.95f, 1.0f);
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
 
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
   // Cut to the limit; notifies when the text changes.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/assets/SdlHandles.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
@@ -24,10 +25,14 @@ int vertical(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 
 int roundUp(int v, int step) { return (v + step - 1) / step * step; }
 
 // Copies the coverage of a rendered line into a white RGBA texture, keeping the stronger alpha.
-void blitCoverage(Texture& dst, SDL_Surface* src, int x0, int y0) {
+void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
   if (!src) return;
-  SDL_Surface* s = src;
-  if (src->format->format != SDL_PIXELFORMAT_ARGB8888) s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+  SurfacePtr converted;
+  SDL_Surface* s = src.get();
+  if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted.reset(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    s = converted.get();
+  }
   if (s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const int w = dst.width(), h = dst.height();
@@ -45,9 +50,7 @@ void blitCoverage(Texture& dst, SDL_Surface* src, int x0, int y0) {
       }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (s != src) SDL_FreeSurface(s);
   }
-  SDL_FreeSurface(src);
 }
 
 // A texture at least w × h, cleared to transparent white; reused when big enough and grown
@@ -189,8 +192,8 @@ void Label::rasterise() {
     scratch_.assign(text_, line.start, line.length);
     const int x = o + lineX(line);
     const int y = o + static_cast<int>(i) * lineSkip_;
-    blitCoverage(*fill_, TTF_RenderUTF8_Blended(font, scratch_.c_str(), white), x, y);
-    if (outlined) blitCoverage(*outline_, TTF_RenderUTF8_Blended(outlined, scratch_.c_str(), white), x - o, y - o);
+    blitCoverage(*fill_, SurfacePtr(TTF_RenderUTF8_Blended(font, scratch_.c_str(), white)), x, y);
+    if (outlined) blitCoverage(*outline_, SurfacePtr(TTF_RenderUTF8_Blended(outlined, scratch_.c_str(), white)), x - o, y - o);
   }
   fill_->markDirty();
   if (o > 0) outline_->markDirty();

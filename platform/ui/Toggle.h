@@ -4,9 +4,9 @@
 // last one on cannot be switched off unless the group allows it.
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ class ToggleGroup final : public Component {
 class Toggle final : public Selectable {
  public:
   Ref<Graphic> graphic;  // enabled while on
-  UiEvent<bool> onValueChanged;
+  Event<bool> onValueChanged;
 
   [[nodiscard]] bool isOn() const noexcept { return isOn_; }
   void setIsOn(bool on);

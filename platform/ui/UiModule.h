@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Affine2.h"
 #include "platform/ui/Pointer.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 
@@ -132,7 +132,7 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;
   std::int64_t backFrame_ = -1;
-  UiEvent<> onBack_;
+  Event<> onBack_;
   std::function<void(bool, RectF)> textInputHook_;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;

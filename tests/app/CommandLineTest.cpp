@@ -22,6 +22,7 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_TRUE(empty.options.mode.empty());
   EXPECT_FALSE(empty.options.autopilot);
   EXPECT_TRUE(empty.options.report.empty());
+  EXPECT_EQ(empty.options.ads, "house");
 
   const CommandLineResult all = parse({"--headless", "--frames", "120", "--seed", "18446744073709551615", "--scene",
                                        "GameScene", "--data-dir", "/tmp/d", "--screenshot", "out.png", "--fullscreen"});
@@ -41,8 +42,9 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(eq.options.scene, "Menu");
   EXPECT_TRUE(eq.options.help);
 
-  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json"});
+  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json", "--assets", "data"});
   ASSERT_TRUE(match.ok()) << match.error;
+  EXPECT_EQ(match.options.assets, "data");
   EXPECT_EQ(match.options.mode, "battle");
   EXPECT_TRUE(match.options.autopilot);
   EXPECT_EQ(match.options.report, "run.json");
@@ -61,6 +63,12 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.quality, d.quality);
     EXPECT_EQ(r.options.drawPath, d.path);
+  }
+
+  for (const char* ads : kAdProviders) {
+    const CommandLineResult r = parse({"--ads", ads});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.ads, ads);
   }
 }
 
@@ -109,7 +117,16 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--quality", "high"}, "--quality"},
       {{"--quality"}, "--quality"},
       {{"--draw-path", "opengl"}, "--draw-path"},
+      {{"--ads"}, "--ads"},
+      {{"--ads", "admob"}, "--ads"},
       {{"--headless", "--frames", "10", "--nope"}, "--nope"},
+      {{"--promo-url"}, "--promo-url"},
+      {{"--promo-url", "ftp://h/Apps.xml"}, "--promo-url"},
+      {{"--promo-url", "127.0.0.1:8000/Apps.xml"}, "--promo-url"},
+      {{"--image-server="}, "--image-server"},
+      {{"--image-server", "file:///tmp"}, "--image-server"},
+      {{"--share-server", "javascript:alert(1)"}, "--share-server"},
+      {{"--ca-bundle"}, "--ca-bundle"},
   };
   for (const Case& c : cases) {
     const CommandLineResult r = parse(c.args);
@@ -118,6 +135,22 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     EXPECT_FALSE(r.options.headless) << "a bad line yields no options";
   }
+}
+
+TEST(CommandLineTest, ServerAddressesAreTakenAndNamedInTheHelp) {
+  const CommandLineResult none = parse({});
+  EXPECT_TRUE(none.options.promoUrl.empty() && none.options.imageServer.empty() && none.options.shareServer.empty() &&
+              none.options.caBundle.empty());
+  const CommandLineResult r = parse({"--promo-url", "http://127.0.0.1:8000/Apps.xml", "--image-server=https://img.example",
+                                     "--share-server", "HTTPS://share.example/", "--ca-bundle", "/etc/ca.pem"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.promoUrl, "http://127.0.0.1:8000/Apps.xml");
+  EXPECT_EQ(r.options.imageServer, "https://img.example");
+  EXPECT_EQ(r.options.shareServer, "HTTPS://share.example/");
+  EXPECT_EQ(r.options.caBundle, "/etc/ca.pem");
+  const std::string help = commandLineHelp();
+  for (const char* option : {"--promo-url URL", "--image-server URL", "--share-server URL", "--ca-bundle FILE", "settings.conf"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiModule.h"
+#include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 
 using namespace platform;
@@ -15,10 +16,10 @@ using namespace platform;
 namespace {
 
 TEST(DemoSceneTest, ButtonCountsClicksToggleFlipsFieldTakesText) {
-  Engine engine;
+  GameEngine engine;
   engine.module<RenderModule>().setBackend(std::make_unique<NullRenderBackend>(1920, 1080));
   registerScenes(engine);
-  ASSERT_TRUE(engine.scenes().loadImmediate("Demo"));
+  ASSERT_TRUE(engine.scenes().loadImmediate("WidgetDemo"));
   engine.runFrames(2);
   UiModule& ui = engine.module<UiModule>();
   auto tap = [&](const char* name) {

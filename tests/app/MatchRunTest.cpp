@@ -123,6 +123,7 @@ TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {
 
   EXPECT_EQ(r.at("mode"), mode);
   EXPECT_EQ(r.at("scene"), "GameScene");
+  EXPECT_EQ(r.at("stateHash").size(), 16u);
   EXPECT_EQ(number(r, "frames"), 3600);
   EXPECT_NEAR(number(r, "simulatedSeconds"), 60.0, 0.05);
   EXPECT_EQ(number(r, "warmupFrames"), 600);
@@ -136,18 +137,21 @@ TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {
     EXPECT_LE(p99, max) << p;
     EXPECT_LE(mean, max) << p;
   }
-  EXPECT_GE(number(r, "allocationsPerFrameAfterWarmup"), 0.0);
+  // Steady play allocates (almost) nothing; a battle still builds the snakes that arrive over its
+  // waiting time.
+  const bool battle = mode == "battle";
+  EXPECT_LE(number(r, "allocationsPerFrameAfterWarmup"), battle ? 4.0 : 0.01);
+  EXPECT_LE(number(r, "framesWithAllocationsAfterWarmup"), battle ? 300 : 30);
   // Headless: no renderer, no textures, and the quality as the game asked (nothing measured).
   EXPECT_EQ(r.at("draw.renderer"), "null");
   EXPECT_EQ(number(r, "draw.textures"), 0);
   EXPECT_EQ(number(r, "draw.qualityPin"), -1);
   EXPECT_EQ(number(r, "draw.qualityStepsDown"), 0);
-  EXPECT_LE(number(r, "framesWithAllocationsAfterWarmup"), 3000);
 
   // A live arena: computer snakes (a dead one is back within a second outside battle), the
   // permanent pellets, a player that grew.
   const double snakes = number(r, "computerSnakesAlive");
-  if (mode == "battle") {
+  if (battle) {
     EXPECT_GE(snakes, 1);
     EXPECT_LE(snakes, 49) << "nobody comes back in a battle";
   } else {
@@ -156,11 +160,16 @@ TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {
   }
   EXPECT_GE(number(r, "permanentPellets"), 1400);
   EXPECT_LE(number(r, "permanentPellets"), 1500);
-  EXPECT_GE(number(r, "droppedPelletsLying"), 0);
+  EXPECT_LE(number(r, "droppedPelletsLying"), 800) << "the pool holds 4 kinds of 200";
   EXPECT_GT(number(r, "player.points"), 200) << "the autopilot ate";
-  EXPECT_GE(number(r, "player.kills"), 0);
-  EXPECT_GE(number(r, "player.deaths"), 0);
+  // Every kill is a computer snake's death: a battle's dead do not come back, and one minute of
+  // play cannot see more deaths than the arena has snakes.
+  EXPECT_LE(number(r, "player.kills"), battle ? 49 - snakes : 35);
+  // A dead player ends the match (or waits on the continue offer): it dies at most once.
+  const double deaths = number(r, "player.deaths");
+  EXPECT_LE(deaths, 1);
   const std::string state = r.at("player.state");
+  if (deaths == 1) EXPECT_TRUE(state == "dead" || state == "continue-offer" || state == "ended") << state;
   for (const char* known : {"playing", "waiting", "dead", "continue-offer", "reviving", "ended", "target-reached"})
     if (state == known) return;
   ADD_FAILURE() << "unknown state " << state;

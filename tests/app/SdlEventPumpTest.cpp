@@ -1,4 +1,5 @@
 // SDL events as the pump turns them into pointers, input, text, pauses and quits.
+#include "platform/app/EngineModules.h"
 #include "platform/app/SdlEventPump.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ class SdlEventPumpTest : public ::testing::Test {
   Vector2 centre(const GameObject& o) { return uitest::screenAt(o, 0.5f, 0.5f); }
   UiModule& ui() { return engine.module<UiModule>(); }
 
-  Engine engine;
+  platform::EngineWithModules engine{platform::EngineModuleSettings{.sdlEvents = true}};
   SdlEventPump* pump = nullptr;
   Canvas* canvas = nullptr;
   GameObject* left = nullptr;

@@ -19,7 +19,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::uint32_t kPlayerMask = 1u << kPlayerSnakeLayer;
 
-AI& aiOf(Snake& s) { return *s.aiModule; }
+AI& aiOf(Snake& s) { return *s.aiModule->gameObject().getComponent<AI>(); }
 Vector3 ownPosition(Snake& s) { return s.aiModule->transform().position(); }
 Collider& headVolume(Snake& s) { return *s.SnakeHead->gameObject().getComponent<Collider>(); }
 Collider& segmentVolume(Snake& s, int i) {

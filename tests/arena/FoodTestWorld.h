@@ -18,11 +18,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FoodTemplates.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "MatchTestParts.h"
 
 // The population owns the arena's half-extents.
 inline void setRangeX(Population& population, float rangeX) { population.RangeX = rangeX; }
@@ -34,7 +37,7 @@ struct FoodTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
   static constexpr float kRangeX = 472.0f;  // about 1.6 times the endless depth
 
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* manager = nullptr;
   Population* population = nullptr;
 
@@ -43,8 +46,12 @@ struct FoodTestWorld {
     platform::Random::seed(11);
     GameManagerWrendle::isBattleMode = battle;
     registerSnakeLayers();
+    engine.beginBuild();  // the name lists are in before the manager's set-up
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
+    giveShippedNames(*manager);
+    engine.endBuild();
+    connectMatch(*manager, nullptr);
     manager->isStartGamePlay = false;  // heads move only when a test moves them
     manager->isEnableCollisions = false;
     engine.beginBuild();
@@ -52,7 +59,9 @@ struct FoodTestWorld {
     population = &p.addComponent<Population>();
     setRangeX(*population, kRangeX);  // scene configuration, before its set-up runs
     population->isStopPopulation = true;  // the extents only: no snakes, no first spawning
+    population->isBattleMode = battle;
     engine.endBuild();
+    handNames(*manager, *population);
   }
   ~FoodTestWorld() { resetGameStatics(); }
   FoodTestWorld(const FoodTestWorld&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "scenes/GameModules.h"
 
 using namespace platform;
 
@@ -74,7 +75,7 @@ class PoolingSystemTest : public ::testing::Test {
     return *made;
   }
 
-  Engine engine;
+  GameEngine engine;
 };
 
 TEST_F(PoolingSystemTest, CopiesMadeAtStartFollowAmountOrDefaultAndWaitInactiveUnderThePool) {

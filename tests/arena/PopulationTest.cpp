@@ -1,6 +1,7 @@
 // The population: the match's computer snakes in their point ranges, layers, places and names,
 // the battle grid over the waiting time, reuse of killed snakes, and the arena scene's checks.
 #include "arena/Population.h"
+#include "scenes/GameModules.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "scenes/ArenaScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -45,7 +47,7 @@ ArenaSceneSettings lightArena() {
 
 // The arena scene and a match manager reading its name lists; spawning happens in the first frame.
 struct PopulationWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   Arena arena;
   GameManagerWrendle* manager = nullptr;
@@ -65,6 +67,7 @@ struct PopulationWorld {
     installSnakeSkins(*manager);
     manager->onlinePlayerNamesList = arena.onlineNamesText;
     manager->offlinePlayerNamesList = arena.offlineNamesText;
+    connectMatch(*manager, nullptr);
     engine.endBuild();
   }
   ~PopulationWorld() {
@@ -216,10 +219,10 @@ TEST(PopulationNameTest, TheCursorWrapsToZeroPastTheLastEntryOfTheListInUse) {
     s.medium = 0;
     s.big = 0;
     PopulationWorld w(s);
-    GameManagerWrendle::isForceOfflineMode = online;
-    w.manager->AIOfflinePlayrNames = {"Ann", "Bo", "Cy"};
-    w.manager->AIOnlinePlayrNames = {"Dee", "Eli", "Fay"};
-    w.manager->AIPlayerNameIndex = 1;
+    w.population().isForceOfflineMode = online;
+    w.population().AIOfflinePlayrNames = {"Ann", "Bo", "Cy"};
+    w.population().AIOnlinePlayrNames = {"Dee", "Eli", "Fay"};
+    w.population().AIPlayerNameIndex = 1;
     w.frames(1);
     std::vector<std::string> got;
     for (const Snake* snake : w.computerSnakes()) got.push_back(snake->playerName);
@@ -228,7 +231,7 @@ TEST(PopulationNameTest, TheCursorWrapsToZeroPastTheLastEntryOfTheListInUse) {
     } else {
       EXPECT_EQ(got, (std::vector<std::string>{"Cy", "Ann", "Bo", "Cy"}));
     }
-    EXPECT_EQ(w.manager->AIPlayerNameIndex, 2);
+    EXPECT_EQ(w.population().AIPlayerNameIndex, 2);
   }
 }
 
@@ -240,7 +243,7 @@ TEST(PopulationNameTest, OnlinePlayLabelsShowTheNameTwoSpacesAndThePoints) {
     s.medium = 0;
     s.big = 0;
     PopulationWorld w(s);
-    GameManagerWrendle::isForceOfflineMode = online;
+    w.population().isForceOfflineMode = online;
     w.frames(1);
     Snake& snake = *w.computerSnakes().at(0);
     GameObject& labelObject = w.engine.createObject("label", &snake.transform());
@@ -266,7 +269,7 @@ TEST(PopulationRespawnTest, AKilledSnakeComesBackAtOnceWithItsFirstPointsLayerAn
   s.addPointsOnFoodForPlayer(800);
   w.frames(40);
   const Vector3 before = s.transform().position();
-  const int cursor = w.manager->AIPlayerNameIndex;
+  const int cursor = w.population().AIPlayerNameIndex;
 
   s.DeathRoutine();
   EXPECT_TRUE(w.population().freeSnakesToSpawn.empty()) << "reused at once";
@@ -274,7 +277,7 @@ TEST(PopulationRespawnTest, AKilledSnakeComesBackAtOnceWithItsFirstPointsLayerAn
   EXPECT_EQ(s.points, std::max(first, s.startingPoints));
   EXPECT_EQ(s.gameObject().layer(), layer);
   EXPECT_NE(s.playerName, name);
-  EXPECT_EQ(w.manager->AIPlayerNameIndex, cursor + 1);
+  EXPECT_EQ(w.population().AIPlayerNameIndex, cursor + 1);
   EXPECT_NE(s.transform().position(), before);
   EXPECT_EQ(s.transform().position(), w.population().randomSpawnCircle);
   EXPECT_TRUE(s.dieing);
@@ -372,7 +375,7 @@ TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeave
   for (const SceneErrorCase& c : kSceneErrors) {
     SCOPED_TRACE(c.what);
     resetGameStatics();
-    platform::Engine engine;
+    GameEngine engine;
     ArenaSceneSettings s = lightArena();
     c.spoil(s);
     std::string error;

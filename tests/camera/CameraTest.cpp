@@ -14,11 +14,14 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "MatchTestParts.h"
 
 using platform::Quaternion;
 using platform::Transform;
@@ -38,7 +41,7 @@ void expectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
 // arrow reads, and the camera and the arrow built after the snake as the scene does. Snakes
 // stand still unless `moving`.
 struct CameraWorld {
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* gm = nullptr;
   Snake* player = nullptr;
   Virtualjoystick* joystick = nullptr;
@@ -57,6 +60,8 @@ struct CameraWorld {
     player->addPointsOnFoodForPlayer(points);  // before its set-up: the whole amount
     gm = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*gm);
+    giveShippedNames(*gm);
+    connectMatch(*gm, joystick);
     gm->playerSnake = &player->gameObject();
     camera = &buildFollowCamera(engine);
     arrow = &buildDirectionArrow(engine, *player);

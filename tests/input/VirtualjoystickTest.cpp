@@ -16,10 +16,13 @@
 #include "platform/math/Random.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
+#include "MatchTestParts.h"
 
 using platform::GameObject;
 using platform::RectTransform;
@@ -49,6 +52,7 @@ class JoystickTest : public ::testing::Test {
     engine.createObject("Population").addComponent<Population>().isStopPopulation = true;
     gm = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*gm);
+    giveShippedNames(*gm);
     SnakeTemplateSettings s;
     s.player = true;
     player = &spawnSnake(engine, s);
@@ -58,6 +62,7 @@ class JoystickTest : public ::testing::Test {
                                    {.sidecount = sidecount, .backgroundSize = kBackground});
     gm->BoosterBtn = widgets.BoosterBtn;
     gm->boosterFillBar = widgets.boosterFillBar;
+    connectMatch(*gm, widgets.joystick.get());
     engine.endBuild();
     joy = widgets.joystick.get();
     if (beforeStart) beforeStart();
@@ -82,7 +87,7 @@ class JoystickTest : public ::testing::Test {
   bool arrowShown() const { return arrow->activeSelf(); }
   Vector3 groupLocal() { return group().transform().localPosition(); }
 
-  platform::Engine engine;
+  GameEngine engine;
   platform::Canvas* canvas = nullptr;
   GameManagerWrendle* gm = nullptr;
   Snake* player = nullptr;

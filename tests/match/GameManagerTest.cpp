@@ -13,13 +13,15 @@
 #include "camera/CameraManager.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
-#include "menu/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/PrefKeys.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -45,7 +47,7 @@ std::string names(const char* prefix, int n) {
 // stay out), the widgets the manager hides and shows, the player's snake (inactive) and the
 // manager. The names of the objects are those the checks use.
 struct MatchWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   int onlineNames = 393;
   int offlineNames = 1758;
@@ -154,6 +156,7 @@ struct MatchWorld {
     m.EndPathNormal = &make(e, "EndPathNormal");
     m.EndPathBattleMode = &make(e, "EndPathBattleMode");
     m.forPhotonObj = &make(e, "forPhotonObj");
+    connectMatch(m, nullptr);
     gm = &m;
   }
 };
@@ -227,6 +230,8 @@ TEST(GameManagerTest, EachModeSetsUpItsFlagsAndWidgets) {
     EXPECT_TRUE(gm.playerSnake->activeSelf());
     EXPECT_EQ(CameraManager::playerSnake.get(), gm.MysnakeComponent.get());
     EXPECT_EQ(gm.myPlayerRank, 20);
+    EXPECT_EQ(gm.myPlayerName, gm.MysnakeComponent->playerName);
+    EXPECT_EQ(GameManagerWrendle::myPlayerMass, 0);
   }
 }
 

@@ -19,14 +19,17 @@
 #include "match/NameLabels.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameStatics.h"
+#include "scenes/Scenes.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
@@ -34,7 +37,7 @@
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "scenes/GameStatics.h"
+#include "MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector2;
@@ -46,7 +49,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The real game scene on the null back ends, with a store in memory.
 struct GameSceneWorld {
-  platform::Engine engine;
+  GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
   explicit GameSceneWorld(GameManagerWrendle::MatchMode mode, std::uint64_t seed = 3) {
@@ -55,7 +58,7 @@ struct GameSceneWorld {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
-    registerGameScene(engine);
+    registerScenes(engine);
     GameManagerWrendle::setMatchMode(mode);
     engine.scenes().loadImmediate(kGameSceneName);
   }
@@ -213,15 +216,19 @@ TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
 // path a little ahead and to the right: the autopilot turns left, away from it.
 TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   resetGameStatics();
-  platform::Engine engine;
+  GameEngine engine;
   (void)engine.module<platform::InputModule>();
   platform::Random::seed(4);
   registerSnakeLayers();
   auto& population = engine.createObject("Population").addComponent<Population>();
   population.RangeX = 400.0f;
   population.isStopPopulation = true;
+  engine.beginBuild();  // the name lists are in before the manager's set-up
   auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
+  giveShippedNames(gm);
+  engine.endBuild();
+  connectMatch(gm, nullptr);
   gm.isStartGamePlay = false;  // everyone holds still
   SnakeTemplateSettings ps;
   ps.player = true;

@@ -4,15 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "menu/SETTINGUTILS.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"
+#include "progress/SETTINGUTILS.h"
+#include "scenes/GameModules.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
@@ -80,7 +82,7 @@ class SoundTest : public ::testing::Test {
   }
   void tick(int frames = 1) { engine.runFrames(frames, kStep); }
 
-  Engine engine;
+  GameEngine engine;
   AudioModule& audio = engine.module<AudioModule>();
 };
 
@@ -231,7 +233,7 @@ TEST(SoundBusyTest, AnEffectSourceIsBusyExactlyWhileARoutineWaitingTheClipsLengt
                         Case{"half speed", 0.3f, 0.5f, 36}, Case{"within one frame", 0.01f, 1.0f, 1},
                         Case{"empty clip", 0.0f, 1.0f, 1}}) {
     resetSoundStatics();
-    Engine e;
+    GameEngine e;
     e.module<AudioModule>();
     SoundManager& effects = e.createObject("SoundManager").addComponent<SoundManager>();
     BusyWatcher& watcher = e.createObject("watcher").addComponent<BusyWatcher>();
@@ -340,26 +342,7 @@ TEST_F(SoundTest, VolumeAndMuteEventsReachEverySourceAndStopWithIt) {
   tick();
   EXPECT_TRUE(SoundManager::MuteEvent.empty());
   EXPECT_TRUE(SoundManager::SetVolumeEvent.empty());
-  SoundManager::MuteEvent.raise(false);  // nobody left to reach
-}
-
-TEST(SoundEventTest, SubscribersMayComeAndGoWhileTheEventIsRaised) {
-  SoundEvent<bool> event;
-  std::vector<std::string> heard;
-  int a = 0, b = 0, c = 0;
-  event.subscribe(&a, [&](bool v) {
-    heard.push_back(v ? "a+" : "a-");
-    event.unsubscribe(&a);  // leaves from inside its own call
-    event.subscribe(&c, [&](bool w) { heard.push_back(w ? "c+" : "c-"); });
-  });
-  event.subscribe(&b, [&](bool v) { heard.push_back(v ? "b+" : "b-"); });
-  event.subscribe(&b, [&](bool v) { heard.push_back(v ? "B+" : "B-"); });  // replaces b's delegate
-  event.raise(true);
-  event.raise(false);
-  EXPECT_EQ(heard, (std::vector<std::string>{"a+", "B+", "B-", "c-"}));
-  event.unsubscribe(&b);
-  event.unsubscribe(&c);
-  EXPECT_TRUE(event.empty());
+  SoundManager::MuteEvent.invoke(false);  // nobody left to reach
 }
 
 TEST_F(SoundTest, EffectSourcesComeFromTheCustomTemplateWhenOneIsSet) {
@@ -520,6 +503,29 @@ TEST_F(SoundTest, TheLoopPlayerResumesAPausedClipAndIgnoresAnotherOne) {
   EXPECT_EQ(audio.activeVoiceCount(), 0);
   loop.SetVolume(40.0f);
   EXPECT_FLOAT_EQ(loop.source()->volume(), 0.4f);
+}
+
+TEST_F(SoundTest, SwitchesReadBeforeAnySoundPlayerExistsStillMuteThePlayersMadeLater) {
+  auto previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
+  platform::preferences().setInt("mkey", 0);
+  platform::preferences().setInt("skey", 0);
+  ASSERT_FALSE(SETTINGUTILS::applySoundStatus) << "as at start-up: no player has connected the switches";
+  SETTINGUTILS::GetSaved_MusicStatus();
+  SETTINGUTILS::GetSaved_SoundStatus();
+  ASSERT_EQ(countOf<SoundManager>() + countOf<BGSoundManager>() + countOf<LoopSoundManager>(), 0);
+
+  const SoundPlayers players = addSoundPlayers(engine, SoundScene::Game);
+  EXPECT_TRUE(BGSoundManager::Instance()->IsMute());
+  EXPECT_TRUE(players.loop->IsMute());
+  EXPECT_TRUE(players.loopSource->mute()) << "the booster hum too";
+  EXPECT_TRUE(SoundManager::Instance()->IsMute());
+  for (const auto& source : SoundManager::Instance()->AudioSources) EXPECT_TRUE(source->source()->mute());
+
+  SETTINGUTILS::music = true;  // and the switches still reach them afterwards
+  SETTINGUTILS::saveMusicKey();
+  EXPECT_FALSE(BGSoundManager::Instance()->IsMute());
+  EXPECT_TRUE(players.loop->IsMute());
+  platform::setPreferences(std::move(previous));
 }
 
 // ---- Scene data --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "scenes/GameModules.h"
 
 using platform::Vector3;
 
@@ -24,7 +25,7 @@ TEST(ExtensionsKorvaneTest, SquaredDistances) {
 }
 
 TEST(ExtensionsKorvaneTest, SetLayerReachesTheWholeSubtreeOnlyWhenAsked) {
-  platform::Engine engine;
+  GameEngine engine;
   platform::GameObject& parent = engine.createObject("parent");
   platform::GameObject& child = engine.createObject("child", &parent.transform());
   platform::GameObject& grandchild = engine.createObject("grandchild", &child.transform());
@@ -42,7 +43,7 @@ TEST(ExtensionsKorvaneTest, SetLayerReachesTheWholeSubtreeOnlyWhenAsked) {
 }
 
 TEST(ExtensionsKorvaneTest, PositionTexts) {
-  platform::Engine engine;
+  GameEngine engine;
   platform::GameObject& o = engine.createObject("o");
   platform::GameObject& c = engine.createObject("c", &o.transform());
   o.transform().setPosition({1.5f, 0.0f, -2.25f});

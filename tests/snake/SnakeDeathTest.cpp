@@ -10,6 +10,7 @@
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
+#include "match/ResumePage.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/store/PreferenceStore.h"
@@ -242,9 +243,13 @@ TEST_P(SnakeDeathPlayerTest, ThePlayerGoesToTheResultPageOrTheContinueOffer) {
   w.manager->IsEnableWatchVideoToResume = c.offer;
   w.manager->IsPauseYesClicked = c.pauseYes;
   w.manager->isBattleModeWin = true;
+  GameObject& offerPage = w.engine.createObject("ResumePage");
+  offerPage.addComponent<ResumePage>();
+  offerPage.setActive(false);
 
   me.DeathRoutine();
   EXPECT_TRUE(me.dieing);
+  EXPECT_EQ(offerPage.activeSelf(), !c.resultPage) << "the continue page opens with the offer";
   EXPECT_FALSE(booster.isPlaying());
   EXPECT_FALSE(w.manager->isBattleModeWin);
   EXPECT_EQ(w.manager->isInvoking("openResultPage"), c.resultPage);

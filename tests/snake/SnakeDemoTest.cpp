@@ -3,7 +3,8 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include "scenes/SnakeDemoScene.h"
+#include "scenes/GameModules.h"
+#include "scenes/Scenes.h"
 #include "snake/SnakeTestWorld.h"
 
 using platform::Vector3;
@@ -11,8 +12,8 @@ using platform::Vector3;
 TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
   resetGameStatics();
   {
-    platform::Engine engine;
-    registerSnakeDemoScene(engine);
+    GameEngine engine;
+    registerScenes(engine);
     ASSERT_TRUE(engine.scenes().loadImmediate("SnakeDemo"));
     engine.runFrames(60);
     Snake* s = Snake::player.get();

@@ -142,7 +142,7 @@ TEST(SnakeSetupTest, HunterShareMarksEveryNthComputerSnake) {
     for (int i = 0; i < 4; ++i) snakes.push_back(&w.spawn(false, {20.0f * static_cast<float>(i + 1), 0, 0}));
     w.frames(1);
     EXPECT_EQ(w.population->snakesIndex, 5);
-    for (std::size_t i = 0; i < snakes.size(); ++i) EXPECT_EQ(snakes[i]->aiModule->isAttackingPlayer, c.hunters[i]) << i;
+    for (std::size_t i = 0; i < snakes.size(); ++i) EXPECT_EQ(hunts(*snakes[i]), c.hunters[i]) << i;
   }
 }
 
@@ -152,8 +152,8 @@ TEST(SnakeSetupTest, HunterOnThePlayersTurnIsSkipped) {
   Snake& me = w.spawn(true);
   Snake& other = w.spawn(false, {30, 0, 0});
   w.frames(1);
-  EXPECT_FALSE(me.aiModule->isAttackingPlayer);  // ...but the player's
-  EXPECT_TRUE(other.aiModule->isAttackingPlayer);
+  EXPECT_FALSE(hunts(me));  // ...but the player's
+  EXPECT_TRUE(hunts(other));
 }
 
 TEST(SnakeSetupTest, DirectionArrowHiddenAtCreationShownAtTheHead) {
@@ -183,13 +183,9 @@ TEST(SnakeSetupTest, PlayerNameComesFromThePreferences) {
   Snake& s = w.spawn(true);
   auto& label = w.engine.createObject("name").addComponent<platform::Label>();
   s.playerDetails = &label;
-  GameManagerWrendle::myPlayerMass = 75;
   s.ShowPlayerName();
   EXPECT_EQ(s.playerName, "Kaa");
   EXPECT_EQ(label.text(), "Kaa");
-  EXPECT_EQ(w.manager->myPlayerName, "Kaa");
-  EXPECT_EQ(w.manager->myPlayerRank, 20);
-  EXPECT_EQ(GameManagerWrendle::myPlayerMass, 0);
   platform::setPreferences(std::move(previous));
 }
 

@@ -16,6 +16,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -24,11 +26,12 @@
 #include "snake/SnakeHead.h"
 #include "snake/SnakeVisibleCodeMover.h"
 #include "snake/snakeColliderPosSet.h"
+#include "MatchTestParts.h"
 
 struct SnakeTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
 
-  platform::Engine engine;
+  GameEngine engine;
   GameManagerWrendle* manager = nullptr;
   Virtualjoystick* joystick = nullptr;
   Population* population = nullptr;
@@ -37,11 +40,16 @@ struct SnakeTestWorld {
     resetGameStatics();
     platform::Random::seed(7);
     registerSnakeLayers();
+    engine.beginBuild();  // the name lists are in before the manager's set-up
     platform::GameObject& m = engine.createObject("GameManager");
     manager = &m.addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
+    giveShippedNames(*manager);
+    engine.endBuild();
     joystick = &engine.createObject("joystick").addComponent<Virtualjoystick>();
+    connectMatch(*manager, joystick);
     population = &engine.createObject("population").addComponent<Population>();
+    handNames(*manager, *population);
   }
   ~SnakeTestWorld() { resetGameStatics(); }
   SnakeTestWorld(const SnakeTestWorld&) = delete;
@@ -84,6 +92,7 @@ inline Piece& pieceAt(Snake& s, int i) { return *s.snakePieces[static_cast<std::
 inline platform::MeshRenderer& bodyMesh(Snake& s, int i) {
   return *pieceAt(s, i).snakeBody->getComponent<platform::MeshRenderer>();
 }
+inline bool hunts(Snake& s) { return s.aiModule->gameObject().getComponent<AI>()->isAttackingPlayer; }
 inline int segments(const Snake& s) { return static_cast<int>(s.snakePieces.size()) - 1; }
 // Degrees between the head's heading and a direction in the x-z plane.
 inline float headingError(const Snake& s, platform::Vector3 direction) {

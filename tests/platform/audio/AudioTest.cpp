@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
@@ -40,7 +41,7 @@ class AudioTest : public ::testing::Test {
   }
   void tick(int frames = 1) { engine.runFrames(frames, kStep); }
 
-  Engine engine;
+  platform::EngineWithModules engine;
   AudioModule& audio = engine.module<AudioModule>();
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/EngineModules.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -40,7 +41,7 @@ int pausedChannels() { return Mix_Paused(-1); }
 
 TEST(AudioSdlMixerTest, OpensOnTheDummyDriverAndPlaysThroughTheMixer) {
   DummyAudioDriver driver;
-  Engine engine;
+  platform::EngineWithModules engine;
   AudioModule& audio = engine.module<AudioModule>();
   if (!audio.openDevice(true)) GTEST_SKIP() << "SDL_mixer cannot open the dummy audio driver here: " << SDL_GetError();
   auto* device = dynamic_cast<SdlMixerBackend*>(&audio.backend());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Instruments.h"
 #include "platform/audio/Synth.h"
 #include "platform/math/Random.h"
 
@@ -103,11 +104,11 @@ TEST(AudioSynthTest, ClipLengthsOfSynthesisedSounds) {
 Sequence busyLoop(std::uint64_t seed) {
   Sequence s;
   s.seed = seed;
-  const int kick = s.addPatch(presets::kick());
-  const int hat = s.addPatch(presets::hat());
-  const int snare = s.addPatch(presets::snare());
-  const int bell = s.addPatch(presets::bell());
-  const int whoosh = s.addPatch(presets::whoosh());
+  const int kick = s.addPatch(presets::kKick);
+  const int hat = s.addPatch(presets::kHat);
+  const int snare = s.addPatch(presets::kSnare);
+  const int bell = s.addPatch(presets::kBell);
+  const int whoosh = s.addPatch(presets::kWhoosh);
   const float step = beats(0.25f, 120.0f);
   s.addPattern(kick, "X...X...X...X...", 0.0f, step, 36.0f, 0.1f);
   s.addPattern(hat, "x.x.x.x.x.x.x.xX", 0.0f, step, 90.0f, 0.02f);
@@ -134,7 +135,7 @@ TEST(AudioSynthTest, SynthesisIsDeterministicAndLeavesTheGameRandomAlone) {
 TEST(AudioSynthTest, RenderedLoopJoinsItsStartWhereAPlainRenderWouldClick) {
   Sequence s;
   const int voice = s.addPatch({.wave = Wave::Sine, .gain = 0.3f, .envelope = {0.05f, 0.1f, 0.8f, 0.5f, 3.0f}});
-  const int pluck = s.addPatch(presets::softPluck());
+  const int pluck = s.addPatch(presets::kSoftPluck);
   s.add({.start = 1.5f, .duration = 0.9f, .pitch = 60.0f, .patch = voice});  // rings across the loop end
   s.add({.start = 0.0f, .duration = 0.2f, .pitch = 69.0f, .patch = pluck});
   s.add({.start = 0.75f, .duration = 0.2f, .pitch = 72.0f, .patch = pluck});
@@ -192,11 +193,11 @@ TEST(AudioSynthTest, EveryPresetSoundsAndEndsInSilence) {
     Patch patch;
     float pitch;
   };
-  const Case cases[] = {{"softPluck", presets::softPluck(), 69}, {"warmPad", presets::warmPad(), 57},
-                        {"roundBass", presets::roundBass(), 40}, {"bell", presets::bell(), 76},
-                        {"kick", presets::kick(), 36},           {"hat", presets::hat(), 90},
-                        {"snare", presets::snare(), 50},         {"blip", presets::blip(), 81},
-                        {"click", presets::click(), 96},         {"whoosh", presets::whoosh(), 60}};
+  const Case cases[] = {{"softPluck", presets::kSoftPluck, 69}, {"warmPad", presets::kWarmPad, 57},
+                        {"roundBass", presets::kRoundBass, 40}, {"bell", presets::kBell, 76},
+                        {"kick", presets::kKick, 36},           {"hat", presets::kHat, 90},
+                        {"snare", presets::kSnare, 50},         {"blip", presets::kBlip, 81},
+                        {"click", presets::kClick, 96},         {"whoosh", presets::kWhoosh, 60}};
   for (const Case& c : cases) {
     const Buffer b = renderNote(c.patch, c.pitch, 0.2f, 1.0f, 11);
     const float p = peak(b);
@@ -205,6 +206,50 @@ TEST(AudioSynthTest, EveryPresetSoundsAndEndsInSilence) {
     EXPECT_EQ(b.back(), 0.0f) << c.name;
     EXPECT_LT(peak(tail(b, 0.0005f)), 0.02f * p) << c.name;
   }
+}
+
+TEST(AudioSynthTest, EveryVoiceSoundsForItsLengthAndEndsInSilence) {
+  struct Case {
+    const char* name;
+    Instrument voice;
+    float pitch;
+  };
+  const Case cases[] = {{"soft bass", presets::kSoftBass, 40},
+                        {"soft lead", presets::kSoftLead, 76},
+                        {"pluck", Pluck{}, 69},
+                        {"bell", Bell{}, 81},
+                        {"brass", Brass{}, 60},
+                        {"noise hit", NoiseHit{}, 60}};
+  for (const Case& c : cases) {
+    const float held = 0.3f;
+    const Buffer b = c.voice.render(c.pitch, held, 5);
+    const float p = peak(b);
+    EXPECT_GT(p, 0.02f) << c.name;
+    EXPECT_LE(p, 1.0f) << c.name;
+    EXPECT_NEAR(static_cast<double>(b.size()), static_cast<double>(frames(c.voice.seconds(held))), 1.0) << c.name;
+    EXPECT_EQ(b.back(), 0.0f) << c.name;
+  }
+}
+
+TEST(AudioSynthTest, AnEnvelopeReadFrameByFrameIsTheEnvelope) {
+  const Adsr e{.attack = 0.02f, .decay = 0.1f, .sustain = 0.4f, .release = 0.2f, .curve = 3.0f};
+  const AdsrFrames frames(e, 0.15f);
+  EXPECT_EQ(frames.length(), synth::frames(adsrLength(e, 0.15f)) + 1);
+  for (std::size_t i = 0; i + 1 < frames.length(); i += 97)
+    ASSERT_EQ(frames.at(i), adsrLevel(e, static_cast<float>(static_cast<double>(i) / kSampleRate), 0.15f)) << i;
+  EXPECT_EQ(frames.at(frames.length() - 1), 0.0f);
+}
+
+TEST(AudioSynthTest, ARepeatedNoteIsRenderedOnceAndSoundsTheSameWhereverItPlays) {
+  Sequence s;
+  const int hat = s.addPatch(presets::kHat);
+  s.addPattern(hat, "X.X", 0.0f, 0.25f, 90.0f, 0.02f);
+  const Buffer b = render(s);
+  const std::size_t second = nearestFrame(0.5f);
+  const std::size_t n = frames(0.04f);
+  ASSERT_GT(b.size(), second + n);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(b[i], b[second + i]) << i;
+  EXPECT_GT(peak(std::span<const float>(b).subspan(0, n)), 0.01f);
 }
 
 TEST(AudioSynthTest, DecayAndFadesEndExactlySilent) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Time.h"
 
@@ -39,7 +40,7 @@ struct Probe : Component {
 
 class InputTest : public ::testing::Test {
  protected:
-  Engine engine;
+  platform::EngineWithModules engine;
   InputModule& input = engine.module<InputModule>();
   Probe& probe = engine.createObject("probe").addComponent<Probe>();
   void frame() { engine.tick(kStep); }
@@ -294,7 +295,7 @@ TEST_F(InputTest, BadCodesAndUnknownNamesDoNothing) {
 
 TEST(InputWithoutModuleTest, QueriesReadFalseAndZero) {
   {
-    Engine engine;
+    platform::EngineWithModules engine;
     EXPECT_FALSE(Input::getButton("Jump"));
     EXPECT_FALSE(Input::getButtonDown("Jump"));
     EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);

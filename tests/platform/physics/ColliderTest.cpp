@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 
@@ -35,8 +36,9 @@ class ColliderTest : public ::testing::Test {
     out.swap(log);
     return out;
   }
-  Engine engine;
+  // Declared before the engine: the volumes' exit events reach it while the engine goes.
   std::vector<std::string> log;
+  platform::EngineWithModules engine;
 };
 
 using Seq = std::vector<std::string>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Capture.h"
 #include "platform/render/RenderModule.h"
@@ -25,7 +26,7 @@ RgbImage numbered(int w, int h) {
 }
 
 TEST(CaptureTest, ScreenCaptureHasTheOutputSizeAndTheFrame) {
-  Engine engine;
+  platform::EngineWithModules engine;
   auto& module = engine.module<RenderModule>();
   module.setBackend(SdlRenderBackend::offscreen(200, 120));
   auto& cam = engine.createObject("camera");
@@ -53,7 +54,7 @@ TEST(CaptureTest, ScreenCaptureHasTheOutputSizeAndTheFrame) {
 
 TEST(CaptureTest, NothingToCaptureGivesAnEmptyImage) {
   {
-    Engine engine;  // null back end
+    platform::EngineWithModules engine;  // null back end
     engine.module<RenderModule>();
     engine.runFrames(1);
     EXPECT_TRUE(captureScreen().empty());

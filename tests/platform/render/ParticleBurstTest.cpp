@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/render/ParticleBurst.h"
@@ -18,7 +19,7 @@ class ParticleBurstTest : public ::testing::Test {
     o.transform().setPosition(at);
     return o.addComponent<ParticleBurst>(capacity);
   }
-  Engine engine;
+  platform::EngineWithModules engine;
 };
 
 TEST_F(ParticleBurstTest, EmitsFromTheObjectOutwardInTheFloorPlane) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/QualityGovernor.h"
 #include "platform/render/RenderModule.h"
@@ -72,7 +73,7 @@ TEST(QualityGovernorTest, ALevelThatFailsAgainWaitsTwiceAsLongAndVsyncStillRetri
 }
 
 TEST(QualityGovernorTest, DrawnLevelIsThePinOrTheAskedLevelUnderTheCap) {
-  Engine engine;
+  platform::EngineWithModules engine;
   auto& render = engine.module<RenderModule>();
   const int fps = Time::targetFrameRate();
   Time::setTargetFrameRate(60);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Capture.h"
 #include "platform/render/RenderModule.h"
@@ -283,7 +284,7 @@ struct EndOfFrameShot : Component {
 };
 
 TEST_F(SdlWindowBackendTest, RenderModulePresentsAfterEndOfFrameRoutines) {
-  Engine engine;
+  platform::EngineWithModules engine;
   auto& module = engine.module<RenderModule>();
   auto backend = SdlRenderBackend::forWindow(window, false);
   ASSERT_NE(backend, nullptr);

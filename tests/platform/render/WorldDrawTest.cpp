@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Capture.h"
 #include "platform/render/ParticleBurst.h"
@@ -65,7 +66,7 @@ class WorldDrawTest : public ::testing::Test {
   }
   static bool isFloor(Rgb c) { return luminance(c) < 80 && c[2] >= c[0]; }
 
-  Engine engine;
+  platform::EngineWithModules engine;
   RenderModule* module = nullptr;
   Camera* camera = nullptr;
   RgbImage shot;
@@ -171,7 +172,7 @@ TEST_F(WorldDrawTest, SortingOrderThenCreationOrderDecidesWhatIsOnTop) {
       {1, 0, true, true}, {0, 1, true, false}, {0, 0, true, false}, {0, 0, false, true}, {-5, -6, false, true},
   };
   for (const Case& c : cases) {
-    Engine e;
+    platform::EngineWithModules e;
     auto& m = e.module<RenderModule>();
     m.setBackend(SdlRenderBackend::offscreen(160, 90));
     GameObject& cam = e.createObject("camera");
@@ -371,7 +372,7 @@ TEST_F(WorldDrawTest, BakedPelletAndGlossyPieceLookLikeTheExactDrawing) {
     float height;  // of the camera: how large things are on screen
   } cases[] = {{"close", 4.0f}, {"as in a match", 26.0f}};
   for (const Case& c : cases) {
-    Engine e;
+    platform::EngineWithModules e;
     auto& m = e.module<RenderModule>();
     m.setBackend(SdlRenderBackend::offscreen(kW, kH));
     m.setQualityLevel(2);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <signal.h>
 #include <sqlite3.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -494,20 +496,69 @@ TEST_F(PreferenceStoreTest, UnusableLocationFallsBackToMemoryWithOneError) {
   EXPECT_EQ(readBytes(file("plain")), "a regular file, not a directory");
 }
 
-// A second instance of the game must not write the file the first one holds.
-TEST_F(PreferenceStoreTest, SecondStoreOnAnOpenFileFallsBackToMemory) {
+// A second copy of the game reads what the first one saved, and writes nothing to the file.
+TEST_F(PreferenceStoreTest, ASecondStoreOnAnOpenFileReadsItsValuesAndKeepsChangesToItself) {
   auto first = PreferenceStore::open(file());
   first->setInt("coins", 10);
+  first->setString("myName", "Kaa");
+  loggedErrors().clear();
   auto second = PreferenceStore::open(file());
   EXPECT_FALSE(second->persistent());
   ASSERT_EQ(loggedErrors().size(), 1u);
   EXPECT_NE(loggedErrors()[0].find(file()), std::string::npos);
-  EXPECT_TRUE(second->setInt("coins", 99));
+  EXPECT_NE(loggedErrors()[0].find("another running copy"), std::string::npos) << loggedErrors()[0];
+  EXPECT_NE(loggedErrors()[0].find("will not be kept"), std::string::npos) << loggedErrors()[0];
+  EXPECT_EQ(second->getInt("coins", 0), 10);
+  EXPECT_EQ(second->getString("myName", ""), "Kaa");
+  EXPECT_TRUE(second->setInt("coins", 99));  // this run sees its own change
+  EXPECT_EQ(second->getInt("coins", 0), 99);
+  EXPECT_TRUE(second->flush());
+  EXPECT_EQ(loggedErrors().size(), 1u) << "said once";
   EXPECT_EQ(first->getInt("coins", 0), 10);
   EXPECT_TRUE(first->setInt("coins", 11));
+  second.reset();
   first.reset();
   EXPECT_EQ(PreferenceStore::open(file())->getInt("coins", 0), 11);
   EXPECT_TRUE(asideFiles().empty());
+}
+
+// Without the rights that let root write any file: the file's own permissions then hold.
+void dropFileOverrides() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    data[cap / 32].effective &= ~(1u << (cap % 32));
+  (void)syscall(SYS_capset, &header, data);
+}
+
+// A file that may not be written: its values are read, changes stay in memory, the file is untouched.
+TEST_F(PreferenceStoreTest, AReadOnlyFileIsReadAndLeftAsItIs) {
+  {
+    auto prefs = PreferenceStore::open(file());
+    prefs->setInt("BestScore", 420);
+    prefs->setString("myName", "Kaa");
+  }
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = readBytes(file());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a child process, which may drop its rights.
+  EXPECT_EXIT(
+      {
+        dropFileOverrides();
+        loggedErrors().clear();
+        auto prefs = PreferenceStore::open(file());
+        const bool ok = !prefs->persistent() && loggedErrors().size() == 1 &&
+                        loggedErrors()[0].find("will not be kept") != std::string::npos &&
+                        prefs->getInt("BestScore", 0) == 420 && prefs->getString("myName", "") == "Kaa" &&
+                        prefs->setInt("BestScore", 500) && prefs->getInt("BestScore", 0) == 500;
+        prefs.reset();
+        for (const std::string& e : loggedErrors()) std::fprintf(stderr, "logged: %s\n", e.c_str());
+        std::exit(ok && loggedErrors().size() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "will not be kept");
+  EXPECT_EQ(readBytes(file()), before);
+  fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 // flush() puts the values into the main file itself, so a copy of that file alone holds them.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Colorable.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Easing.h"
@@ -127,7 +128,7 @@ class TweenTest : public ::testing::Test {
   }
   TweenModule& tweens() { return engine.module<TweenModule>(); }
 
-  Engine engine;
+  platform::EngineWithModules engine;
   GameObject& object = engine.createObject("object");
   int frame = 0;
 };

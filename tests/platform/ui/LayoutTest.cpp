@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Canvas.h"
@@ -36,7 +37,7 @@ TEST(CanvasScaleTest, FollowsTheMatchFormulaOnCommonScreens) {
       {{2400, 1080}, 0.0f, 1.875f, {1280, 576}},
       {{640, 360}, 0.5f, 0.5f, {1280, 720}},
   };
-  Engine engine;
+  platform::EngineWithModules engine;
   for (const Case& c : cases) {
     const float s = Canvas::scaleFor(c.screen, {1280, 720}, c.match);
     EXPECT_NEAR(s, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
@@ -51,7 +52,7 @@ TEST(CanvasScaleTest, FollowsTheMatchFormulaOnCommonScreens) {
 }
 
 TEST(CanvasScaleTest, FollowsAResizeOfTheOutput) {
-  Engine engine;
+  platform::EngineWithModules engine;
   Canvas& canvas = uitest::makeCanvas(engine, 1280, 720, 1.0f);
   GameObject& corner = uitest::makeWidget(engine, "corner", canvas.transform(),
                                           {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {100, 100}});
@@ -67,7 +68,7 @@ TEST(CanvasScaleTest, FollowsAResizeOfTheOutput) {
 // (x, y) measured from the canvas's bottom-left lands on pixel (x·s, H − y·s).
 class ScreenToRectangleTest : public ::testing::Test {
  protected:
-  Engine engine;
+  platform::EngineWithModules engine;
 };
 
 TEST_F(ScreenToRectangleTest, CornerAnchoredWidgetOnAFullHdScreen) {

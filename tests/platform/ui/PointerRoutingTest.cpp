@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Pointer.h"
@@ -53,7 +54,7 @@ class PointerRoutingTest : public ::testing::Test {
   Vector2 centre(const GameObject& o) { return uitest::screenAt(o, 0.5f, 0.5f); }
   UiModule& ui() { return engine.module<UiModule>(); }
 
-  Engine engine;
+  platform::EngineWithModules engine;
   Canvas* canvas = nullptr;
   GameObject* a = nullptr;
   GameObject* b = nullptr;

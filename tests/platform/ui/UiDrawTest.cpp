@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
@@ -67,7 +68,7 @@ class UiDrawTest : public ::testing::Test {
     return *o.getComponent<Image>();
   }
 
-  Engine engine;
+  platform::EngineWithModules engine;
   Canvas* canvas = nullptr;
   std::vector<std::uint8_t> rgb;
 };

@@ -5,13 +5,13 @@
 
 #include <SDL2/SDL_scancode.h>
 
+#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UiEvent.h"
 #include "platform/ui/Utf8.h"
 #include "UiTestScene.h"
 
@@ -28,7 +28,7 @@ class WidgetTest : public ::testing::Test {
     ui().pointerDown(pointer, centre(o));
     ui().pointerUp(pointer, centre(o));
   }
-  Engine engine;
+  platform::EngineWithModules engine;
   Canvas* canvas = nullptr;
 };
 
@@ -182,6 +182,12 @@ class InputFieldTest : public WidgetTest {
     ui().setTextInputHook([this](bool on, RectF) { hooks.push_back(on); });
     engine.runFrames(1);
   }
+  // The field's listeners and the text-input hook write into this fixture, whose members go
+  // before the engine does: the field goes first, with the engine still there.
+  void TearDown() override {
+    engine.destroyImmediate(field->gameObject());
+    ui().setTextInputHook({});
+  }
   InputField* field = nullptr;
   std::vector<std::string> values, ended;
   std::vector<bool> hooks;
@@ -261,22 +267,6 @@ TEST_F(WidgetTest, BackIsReadableForTheFrameItArrivedInAndCallsListeners) {
 }
 
 // ---- helpers ----------------------------------------------------------------------------
-
-TEST(UiEventTest, RemovalDuringInvokeTakesEffectAndAdditionsWaitForTheNextInvoke) {
-  UiEvent<int> ev;
-  std::vector<std::string> calls;
-  ListenerId second{};
-  ev.addListener([&](int v) {
-    calls.push_back("a" + std::to_string(v));
-    ev.removeListener(second);
-    ev.addListener([&](int w) { calls.push_back("c" + std::to_string(w)); });
-  });
-  second = ev.addListener([&](int v) { calls.push_back("b" + std::to_string(v)); });
-  ev.invoke(1);
-  ev.invoke(2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "c2"}));
-  EXPECT_EQ(ev.listenerCount(), 3u);  // a, and the two c's it added
-}
 
 TEST(Utf8Test, CountsAndCutsAtCharacterBoundaries) {
   const std::string s = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";  // a é 日 😀

@@ -1,0 +1,41 @@
+#pragma once
+// The popup of a reached kill target, which has raised the player level: a reward of 100 coins to
+// claim, a video worth 1000 coins, and the way to the menu (or, by the skin-page rule, the skin
+// page). Opened by the match manager's target step; the root carries a Page whose entrance this
+// component sets up at creation.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class GameObject;
+class Label;
+}  // namespace platform
+
+class LevelUpPop : public platform::Component {
+ public:
+  platform::Ref<platform::GameObject> claimBtn;
+  platform::Ref<platform::GameObject> homeBtn;
+  platform::Ref<platform::Label> RewardValueTxt;
+  platform::Ref<platform::GameObject> popUp;
+  platform::Ref<platform::GameObject> WatchVideoBtn;
+  bool lvluppage = false;  // a video was asked for here and its reward is due
+
+  static inline platform::Ref<LevelUpPop> mee;
+  static void resetStatics() { mee.reset(); }
+
+  static constexpr std::int32_t kLevelUpCoins = 100;
+
+  void Open();
+  // The 100 coins (once), an interstitial, then the skin-page rule.
+  void claimClick();
+  void homeBtnClick();
+  void watchVideoBtnClick();
+  void OpenRewardVideo() {}
+
+  void awake() override;
+
+ private:
+  bool claimed_ = false;
+};

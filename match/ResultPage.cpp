@@ -1,0 +1,96 @@
+#include "match/ResultPage.h"
+
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "match/ClosingSteps.h"
+#include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
+#include "progress/StoreManager.h"
+#include "services/AdManager.h"
+
+namespace {
+
+void setNumber(platform::Label* label, std::int64_t value) {
+  if (!label) return;
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+  if (n > 0) label->setText(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+std::int32_t ResultPage::coinsFor(bool battle, bool battleWon, std::int32_t kills, std::int32_t size) noexcept {
+  if (battle && battleWon) return kBattleWinCoins;
+  std::int64_t coins = static_cast<std::int64_t>(kCoinsPerKill) * kills;
+  if (!battle) coins += static_cast<std::int64_t>(kCoinsPerSize) * size;
+  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(coins > hi ? hi : (coins < lo ? lo : coins));
+}
+
+void ResultPage::awake() {
+  repage = false;
+  mee = this;
+  AdManager::routeRewardTo(AdManager::RewardRoute::ResultPage, *this, repage);
+  auto* page = gameObject().getComponent<platform::Page>();
+  if (!page) return;
+  page->addEntrance(closing::slideIn(popUp, 1000.0f, 0.5f));
+  page->addEntrance(closing::growIn(shareNew, 0.4f, 0.4f));
+  page->addEntrance(closing::growIn(nextBtn, 0.4f, 0.5f));
+  page->addEntrance(closing::growIn(homeBtn, 0.3f, 0.5f));
+  page->addEntrance(closing::growIn(WatchVideoBtn, 0.4f, 0.5f));
+}
+
+void ResultPage::Open() {
+  // One end per match: its coins are credited once, whichever way the page was reached.
+  if (opened_) return;
+  opened_ = true;
+  closing::openPage(*this);
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  const std::int32_t kills = gm ? gm->enemiesKilledCount : 0;
+  const std::int32_t size = GameManagerWrendle::myPlayerMass;
+  setNumber(sizeCount.get(), size);
+  setNumber(enemiesCollectedCount.get(), kills);
+
+  const bool battle = GameManagerWrendle::isBattleMode;
+  const bool won = battle && gm && gm->isBattleModeWin;
+  if (gm) closing::show(gm->battleModeUI, false);
+  closing::show(titleTryAgain, !won);
+  closing::show(titleYouWin, won);
+  if (platform::Label* desc = BattleModeDesc.get()) {
+    if (battle) {
+      desc->setText(won ? "You Win" : "Better Luck Next Time");
+    } else {
+      desc->gameObject().setActive(false);
+    }
+  }
+  coinsCollected = coinsFor(battle, won, kills, size);
+  setNumber(coinsTxt.get(), coinsCollected);
+  StoreManager::AddCoins(coinsCollected);
+
+  closing::showMiniad();
+  invoke("callRatepopup", 1.0f, [this] { callRatepopup(); });
+}
+
+void ResultPage::callRatepopup() { closing::ratePrompt(false, openRatePopup); }
+
+void ResultPage::playClick() {
+  closing::interstitialLeavingMatch(true);
+  closing::loadAfterMatch(gameObject().engine());
+}
+
+void ResultPage::retryClick() { gameObject().engine().scenes().reload(); }
+
+void ResultPage::homeBtnClick() {
+  closing::interstitialLeavingMatch(true);
+  gameObject().engine().scenes().load("Menu");
+}
+
+void ResultPage::watchVideoBtnClick() {
+  closing::askForVideo(repage);
+}

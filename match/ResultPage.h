@@ -1,0 +1,70 @@
+#pragma once
+// The result page at the end of a match without a challenge target: the final size, the kills,
+// the coins earned (credited to the wallet as the page opens, once), a title for a lost match or
+// a battle win, a video worth 1000 more coins, and buttons to go on, to the menu or to retry.
+// One second after it opens it may ask for a rating. Opened by the match manager's end step
+// (openResultPage) and by the continue page when its offer ends. The root carries a Page whose
+// entrance this component sets up at creation.
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class GameObject;
+class Label;
+}  // namespace platform
+
+class ResultPage : public platform::Component {
+ public:
+  platform::Ref<platform::Label> sizeCount;
+  platform::Ref<platform::Label> enemiesCollectedCount;
+  platform::Ref<platform::Label> coinsTxt;
+  platform::Ref<platform::Label> BattleModeDesc;
+  platform::Ref<platform::GameObject> popUp;
+  platform::Ref<platform::GameObject> nextBtn;  // play on (the menu, or the skin page by its rule)
+  platform::Ref<platform::GameObject> homeBtn;
+  platform::Ref<platform::GameObject> rateBtn, shareBtn, retryBtn;
+  platform::Ref<platform::GameObject> shareNew;  // the share button of this layout
+  platform::Ref<platform::GameObject> moreGamesImg;
+  platform::Ref<platform::GameObject> titleTryAgain;
+  platform::Ref<platform::GameObject> titleYouWin;
+  platform::Ref<platform::GameObject> WatchVideoBtn;
+  bool repage = false;  // a video was asked for here and its reward is due
+  std::int32_t coinsCollected = 0;
+
+  // Opens the rating popup (the scene wires it; the popup lives above this layer).
+  std::function<void()> openRatePopup;
+
+  static inline platform::Ref<ResultPage> mee;
+  static void resetStatics() { mee.reset(); }
+
+  static constexpr std::int32_t kBattleWinCoins = 5000;
+  static constexpr std::int32_t kCoinsPerKill = 50;
+  static constexpr std::int32_t kCoinsPerSize = 2;
+  // The coins of a match: a battle won pays 5000, a battle lost 50 a kill, any other match 50 a
+  // kill and 2 per size unit. Saturates instead of wrapping.
+  [[nodiscard]] static std::int32_t coinsFor(bool battle, bool battleWon, std::int32_t kills, std::int32_t size) noexcept;
+
+  // Fills and shows the page and credits its coins; a second call in the same match does nothing.
+  void Open();
+  void callRatepopup();
+  // An interstitial, the mini advert hidden, then the menu or the skin page.
+  void playClick();
+  // The same match again.
+  void retryClick();
+  // An interstitial, the mini advert hidden, then the menu.
+  void homeBtnClick();
+  // Asks for a rewarded video worth 1000 coins.
+  void watchVideoBtnClick();
+  void RateClick() {}
+  void shareClick() {}
+  void moreGamesIconClick() {}
+  void OpenRewardVideo() {}
+
+  void awake() override;
+
+ private:
+  bool opened_ = false;
+};

@@ -1,0 +1,144 @@
+#include "match/StateHash.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "arena/Food.h"
+#include "arena/Population.h"
+#include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Random.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+
+namespace {
+
+class Fnv1a {
+ public:
+  void bytes(const void* data, std::size_t n) noexcept {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      hash_ ^= p[i];
+      hash_ *= 0x100000001b3ull;
+    }
+  }
+  // Little-endian whatever the machine.
+  void u64(std::uint64_t v) noexcept {
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    bytes(b, 8);
+  }
+  void u32(std::uint32_t v) noexcept {
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    bytes(b, 4);
+  }
+  void i32(std::int32_t v) noexcept { u32(static_cast<std::uint32_t>(v)); }
+  void flag(bool v) noexcept {
+    const unsigned char b = v ? 1 : 0;
+    bytes(&b, 1);
+  }
+  void f32(float v) noexcept {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    u32(bits);
+  }
+  void f64(double v) noexcept {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    u64(bits);
+  }
+  void vec(platform::Vector3 v) noexcept {
+    f32(v.x);
+    f32(v.y);
+    f32(v.z);
+  }
+  void count(std::size_t n) noexcept { u64(static_cast<std::uint64_t>(n)); }
+  [[nodiscard]] std::uint64_t value() const noexcept { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+void hashManager(Fnv1a& h, const GameManagerWrendle& gm) {
+  h.i32(GameManagerWrendle::myPlayerMass);
+  h.i32(GameManagerWrendle::levelNumber);
+  h.i32(gm.enemiesKilledCount);
+  h.i32(gm.myPlayerRank);
+  h.i32(gm.captureBtnShownCount);
+  h.i32(gm.count);
+  h.f32(gm.currentPlayTime);
+  for (bool b : {gm.isStartGamePlay, gm.isEnableCollisions, gm.isTargetReached, gm.isPlayerBlasted, gm.isBattleModeWin,
+                 gm.IsOpenResultPageCalled, gm.IsEnableWatchVideoToResume})
+    h.flag(b);
+  h.count(gm.playersListLB.size());
+}
+
+void hashPopulation(Fnv1a& h, const Population& p) {
+  h.i32(p.snakesIndex);
+  h.i32(p.snakeLayerIndex);
+  h.i32(p.AIPlayerNameIndex);
+  h.i32(p.snakeIndex);
+  h.count(p.freeSnakesToSpawn.size());
+}
+
+void hashSnake(Fnv1a& h, const Snake& s) {
+  h.i32(s.points);
+  h.i32(s.startingPoints);
+  h.i32(s.speedMultiplier);
+  h.i32(s.currentIndex);
+  h.count(s.snakePieces.size());
+  h.f64(s.spintFillerCount);
+  for (bool b : {s.gameObject().activeInHierarchy(), s.isPlayer, s.dieing, s.isEnableMovement, s.isCollideWithObstacle,
+                 s.isSnakeInCame})
+    h.flag(b);
+  h.vec(s.transform().position());
+  if (const SnakeHead* head = s.SnakeHead.get()) {
+    h.vec(head->transform().position());
+    const platform::Quaternion q = head->transform().rotation();
+    h.f32(q.x);
+    h.f32(q.y);
+    h.f32(q.z);
+    h.f32(q.w);
+  }
+  for (std::size_t i = 1; i < s.snakePieces.size(); ++i) h.vec(s.snakePieces[i]->position());
+}
+
+void hashPellet(Fnv1a& h, const Food& f) {
+  h.flag(f.gameObject().activeInHierarchy());
+  h.flag(f.beingEat);
+  h.flag(f.isDestroyable);
+  h.f32(f.foodValue);
+  h.vec(f.transform().position());
+}
+
+}  // namespace
+
+std::uint64_t matchStateHash(const platform::Engine& engine) {
+  Fnv1a h;
+  for (std::uint32_t word : platform::Random::state()) h.u32(word);
+  const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  h.flag(gm != nullptr);
+  if (gm) hashManager(h, *gm);
+  const Population* population = Population::instance.get();
+  h.flag(population != nullptr);
+  if (population) hashPopulation(h, *population);
+
+  std::vector<Snake*> snakes;
+  engine.findObjectsOfType(snakes, true);
+  h.count(snakes.size());
+  for (const Snake* s : snakes) hashSnake(h, *s);
+  std::vector<Food*> pellets;
+  engine.findObjectsOfType(pellets, true);
+  h.count(pellets.size());
+  for (const Food* f : pellets) hashPellet(h, *f);
+  return h.value();
+}
+
+std::string stateHashText(std::uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A 64-bit fingerprint of the exact state of a match: two runs of one mode, seed and frame count
+// give the same value, on any machine that computes the same floats; anything that differs (a
+// pellet a hair elsewhere, one more kill) gives another. Used by --report (stateHash) and by tests
+// and cross-machine comparisons.
+//
+// FNV-1a 64 (offset basis 0xcbf29ce484222325, prime 0x100000001b3) over little-endian bytes, in
+// this order; floats and doubles by their exact bit patterns, flags as one byte each:
+//   1. the random generator's four 32-bit state words;
+//   2. whether there is a match manager (one byte), and when there is: the static myPlayerMass and levelNumber, then
+//      enemiesKilledCount, myPlayerRank, captureBtnShownCount, count, currentPlayTime, the flags
+//      isStartGamePlay, isEnableCollisions, isTargetReached, isPlayerBlasted, isBattleModeWin,
+//      IsOpenResultPageCalled, IsEnableWatchVideoToResume, and the number of playersListLB;
+//   3. whether there is a population (one byte), and when there is: snakesIndex, snakeLayerIndex, AIPlayerNameIndex,
+//      snakeIndex, the number of freeSnakesToSpawn;
+//   4. every snake (Snake components, active or not, in the engine's object order): points,
+//      startingPoints, speedMultiplier, currentIndex, the count of its pieces, spintFillerCount,
+//      the flags active, isPlayer, dieing, isEnableMovement, isCollideWithObstacle, isSnakeInCame,
+//      then the world position of the root, the head's world position and rotation (x, y, z, w),
+//      and the world position of each piece after the head;
+//   5. every pellet (Food components, active or not, in the engine's object order): active,
+//      beingEat, isDestroyable, foodValue and its world position.
+// A count precedes each list, so lists of other lengths never hash alike by shifting.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+[[nodiscard]] std::uint64_t matchStateHash(const platform::Engine& engine);
+// The hash as 16 lower-case hex digits.
+[[nodiscard]] std::string stateHashText(std::uint64_t hash);

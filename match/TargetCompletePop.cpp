@@ -1,0 +1,70 @@
+#include "match/TargetCompletePop.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "match/ClosingSteps.h"
+#include "match/GameManagerWrendle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
+#include "progress/PrefKeys.h"
+#include "services/AdManager.h"
+
+void TargetCompletePop::awake() {
+  TCpage = false;
+  mee = this;
+  AdManager::routeRewardTo(AdManager::RewardRoute::TargetCompletePop, *this, TCpage);
+  auto* page = gameObject().getComponent<platform::Page>();
+  if (!page) return;
+  page->addEntrance(closing::slideIn(popUp, -1000.0f, 0.5f));
+  page->addEntrance(closing::growIn(nextBtn, 0.4f, 0.35f));
+  page->addEntrance(closing::growIn(homeBtn, 0.4f, 0.25f));
+  page->addEntrance(closing::growIn(WatchVideoBtn, 0.4f, 0.5f));
+}
+
+void TargetCompletePop::Open() {
+  closing::playInGameSound(InGameSounds::ChallengeComplete);
+  closing::openPage(*this);
+  if (platform::Label* text = challengeResultTxt.get()) {
+    char line[48];
+    int n = 0;
+    if (GameManagerWrendle::challengeModeType == 1) {
+      const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+      const float t = gm ? gm->currentPlayTime : 0.0f;
+      n = std::snprintf(line, sizeof line, "Time : %02d:%02d", static_cast<int>(std::floor(t / 60.0f)),
+                        static_cast<int>(std::floor(std::fmod(t, 60.0f))));
+    } else if (GameManagerWrendle::challengeModeType == 2) {
+      n = std::snprintf(line, sizeof line, "Size : %d", GameManagerWrendle::myPlayerMass);
+    }
+    if (n > 0) text->setText(std::string_view(line, static_cast<std::size_t>(n)));
+  }
+  closing::showMiniad();
+  invoke("callRatepopup", 1.0f, [this] { callRatepopup(); });
+}
+
+void TargetCompletePop::callRatepopup() { closing::ratePrompt(true, openRatePopup); }
+
+void TargetCompletePop::nextClick() {
+  closing::interstitialLeavingMatch(true);
+  playChallengeMode();
+}
+
+void TargetCompletePop::playChallengeMode() {
+  closing::playButtonSound();
+  GameManagerWrendle::isOfflineMode = true;
+  GameManagerWrendle::isForceOfflineMode = false;
+  GameManagerWrendle::challengeModeType = PrefKeys::challengeType.get();
+  gameObject().engine().scenes().load("GameScene");
+}
+
+void TargetCompletePop::homeBtnClick() {
+  closing::interstitialLeavingMatch(true);
+  gameObject().engine().scenes().load("Menu");
+}
+
+void TargetCompletePop::watchVideoBtnClick() {
+  closing::askForVideo(TCpage);
+}

@@ -1,0 +1,5 @@
+#include "menu/RateManager.h"
+
+#include "platform/device/UrlOpener.h"
+
+void RateManager::rateGame() { platform::UrlOpener::open(androidAppStoreUrl); }

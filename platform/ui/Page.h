@@ -1,0 +1,103 @@
+#pragma once
+// A page or popup: the root of a widget subtree that opens and closes as a whole, with its
+// entrance and exit animations given as data.
+//
+//   Page& page = ...;                          // on the root, which covers the canvas
+//   page.addEntrance({.target = panel, .property = PageProperty::LocalPosition,
+//                     .from = {0, -1000, 0}, .axes = kAxisY, .time = 0.5f, .ease = Ease::Spring});
+//   page.addEntrance({.target = okBtn, .property = PageProperty::Scale, .from = {0, 0, 1},
+//                     .axes = kAxisX | kAxisY, .time = 0.4f, .delay = 0.5f, .ease = Ease::Spring});
+//   page.open();
+//
+// open() shows the root at local position (0, 0, 0) and runs the entrance; close() runs the exit
+// and hides the root when the longest exit tween ends (at once without exit tweens); hide()
+// hides at once. Running a list first stops every running tween of each object it animates,
+// then puts each object at its rest value and starts the tweens. When the page hides, every
+// tween on it and below it is cancelled, so nothing keeps animating a hidden page.
+//
+// A tween with `from` and no `to` animates from `from` back to the object's rest value: the value
+// it had when the tween was added (or `rest`, when given). A tween with `to` animates from where
+// the object is when it starts (after its delay) to `to`, and sets no rest value; with both it
+// runs from `from` to `to`. Axes outside `axes` keep their value. Alpha uses the x component
+// and acts on the Colorables of the object itself (a backdrop, a panel's face), not below it.
+//
+// A page starts hidden: its root is deactivated once the scene build has woken the subtree
+// (Engine::deactivateAfterBuild), so components set up at creation (static instances) even
+// though nothing shows. The optional backdrop is a dimmed, input-blocking widget under the
+// page's content (the widget kit makes it); it fades in with the entrance.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+#include "platform/time/Easing.h"
+#include "platform/core/Event.h"
+
+namespace platform {
+
+class GameObject;
+
+enum class PageProperty : std::uint8_t { LocalPosition, Position, Scale, Alpha };
+
+inline constexpr std::uint8_t kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxisXYZ = 7;
+
+struct PageTween {
+  Ref<GameObject> target{};  // empty: the page's own object
+  PageProperty property = PageProperty::LocalPosition;  // Position is world space
+  std::optional<Vector3> from{};
+  std::optional<Vector3> to{};
+  std::uint8_t axes = kAxisXYZ;
+  float time = 0.4f;   // seconds
+  float delay = 0.0f;  // seconds
+  Ease ease = Ease::Linear;
+  bool ignoreTimeScale = false;
+  int pingPong = 0;  // round trips after the first leg; < 0 loops for as long as the page shows
+  std::function<void()> onComplete{};  // once, when the tween ends (never for endless loops)
+  std::optional<Vector3> rest{};     // overrides the value captured when the tween is added
+};
+
+class Page final : public Component {
+ public:
+  Ref<GameObject> backdrop;  // dimmed and input-blocking; optional
+  Event<> onOpened;        // after open() started the entrance
+  Event<> onClosed;        // when the page has hidden (close() or hide())
+
+  // Captures the rest value of `to`-less tweens from the object now: add tweens once the
+  // subtree is laid out.
+  void addEntrance(PageTween tween);
+  void addExit(PageTween tween);
+  [[nodiscard]] const std::vector<PageTween>& entrance() const noexcept { return entrance_; }
+  [[nodiscard]] const std::vector<PageTween>& exit() const noexcept { return exit_; }
+
+  // Shows the page at local (0, 0, 0) and runs the entrance; also while closing (the exit stops).
+  void open();
+  // Runs the exit, then hides. Does nothing while hidden.
+  void close();
+  // Hides now: no exit animation.
+  void hide();
+  // Shown and not closing.
+  [[nodiscard]] bool isOpen() const noexcept;
+  [[nodiscard]] bool isClosing() const noexcept { return closing_; }
+
+  // Runs a list of tweens as the entrance does (stop, put at rest, animate); pages use it for
+  // steps of their own, e.g. a second panel sliding in later.
+  static void play(const std::vector<PageTween>& tweens, GameObject& owner);
+  // Cancels every tween on the object and its whole subtree.
+  static void stopTweensBelow(GameObject& root);
+
+  void awake() override;
+  void onDisable() override;
+
+ private:
+  void finishClose();
+  std::vector<PageTween> entrance_;
+  std::vector<PageTween> exit_;
+  bool closing_ = false;
+  bool shown_ = false;  // opened since it last hid
+  std::uint64_t closeSerial_ = 0;
+};
+
+}  // namespace platform

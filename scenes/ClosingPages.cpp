@@ -1,0 +1,231 @@
+#include "scenes/ClosingPages.h"
+
+#include <memory>
+
+#include "match/LevelUpPop.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
+#include "match/TargetCompletePop.h"
+#include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/render/SpriteFactory.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
+#include "scenes/Widgets.h"
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Image;
+using platform::Label;
+using platform::Ref;
+using platform::SpriteFactory;
+using platform::TextAnchor;
+using platform::Transform;
+using namespace widgets;
+
+namespace {
+
+constexpr Color kQuietFace = Color::hex(0xEAF2FF, 0.12f);  // secondary buttons on a card
+constexpr const char* kPlay = "\xE2\x96\xB6";   // U+25B6 BLACK RIGHT-POINTING TRIANGLE
+constexpr const char* kHeart = "\xE2\x99\xA5";  // U+2665 BLACK HEART SUIT
+
+template <class P, class F>
+void onClick(platform::Button& b, Ref<P> page, F f) {
+  b.onClick.addListener([page, f] {
+    if (P* p = page.get()) f(*p);
+  });
+}
+
+void openRatePopup() {
+  if (RatePopHandler* rate = RatePopHandler::instance.get()) rate->Open();
+}
+
+void shareGame() {
+  if (ShareManager* share = ShareManager::instance.get()) platform::UrlOpener::open(share->shareURL);
+}
+
+// A coin: a gold disc with a lighter rim.
+void coinIcon(Engine& e, Transform& parent, const Place& p) {
+  Image& coin = image(e, "Coin", parent, p, SpriteFactory::circle(64), Color::hex(0xE0A526));
+  image(e, "Face", coin.transform(), {.size = {p.size.x * 0.72f, p.size.y * 0.72f}}, SpriteFactory::circle(64), palette::gold);
+}
+
+// The video button of every closing page: a play mark and what the video pays.
+platform::Button& videoButton(Engine& e, Transform& parent, const Place& p, const char* text) {
+  platform::Button& b = button(e, "WatchVideoBtn", parent, p, {.face = palette::violet, .radius = 30});
+  label(e, "Play", b.transform(), {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {40, 40}}, kPlay, type::body,
+        palette::white);
+  label(e, "Text", b.transform(), {.anchor = {0, 0.5f}, .position = {78, 0}, .size = {p.size.x - 96, p.size.y}}, text,
+        type::label, palette::white, TextAnchor::MiddleLeft)
+      .outline = true;
+  return b;
+}
+
+// A figure of the match: its caption above, its number below.
+Label& stat(Engine& e, Transform& parent, const char* name, const char* title, float x, Color colour) {
+  Image& box = panel(e, "Stat", parent, {.position = {x, 46}, .size = {190, 120}}, palette::cover.withAlpha(0.7f), 20);
+  label(e, "Caption", box.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {180, 30}}, title, type::small,
+        palette::muted);
+  Label& value = label(e, name, box.transform(), {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {180, 60}}, "0",
+                       type::heading + 4, colour);
+  value.bestFit = true;
+  value.bestFitMinSize = 20;
+  return value;
+}
+
+void buildResumePage(Engine& e, Transform& canvas) {
+  platform::Page& page = widgets::page(e, "ResumePage", canvas);
+  auto& resume = page.gameObject().addComponent<ResumePage>();
+  Image& bg = dimmer(e, "BG", page.transform(), palette::dim, true);
+  page.backdrop = &bg.gameObject();
+  Image& card = panel(e, "popUp", page.transform(), {.position = {0, 50}, .size = {560, 500}}, palette::panelSolid, 32);
+  Transform& t = card.transform();
+  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {520, 56}}, "Continue?", type::title - 6,
+        palette::gold)
+      .outline = true;
+
+  GameObject& dial = widget(e, "Dial", t, {.position = {0, 40}, .size = {210, 210}});
+  Image& ring = widgets::ring(e, "timerRing", dial.transform(), {.size = {210, 210}}, 16.0f, palette::gold);
+  ring.setFillAmount(0.0f);
+  Label& heart = label(e, "Heart", dial.transform(), {.position = {0, 40}, .size = {90, 70}}, kHeart, 58, palette::danger);
+  Label& count = label(e, "timeCount", dial.transform(), {.position = {0, -28}, .size = {160, 90}}, "5", type::display - 70,
+                       palette::white);
+  count.outline = true;
+
+  platform::Button& go = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 96}, .size = {380, 76}}, "Watch to continue");
+  go.gameObject().setName("Continue");
+  platform::Button& no = button(e, "NoThanksClick", t, {.anchor = {0.5f, 0}, .position = {0, 26}, .size = {220, 54}},
+                                {.face = kQuietFace, .caption = "No thanks", .captionSize = type::label});
+
+  resume.popUp = &card.gameObject();
+  resume.BG = &bg.gameObject();
+  resume.Continue = &go.gameObject();
+  resume.timerRing = &ring;
+  resume.timeCount = &count;
+  resume.Heart = &heart.gameObject();
+  onClick(go, Ref<ResumePage>(&resume), [](ResumePage& p) { p.ContinueClick(); });
+  onClick(no, Ref<ResumePage>(&resume), [](ResumePage& p) { p.NoThanksClick(); });
+}
+
+void buildResultPage(Engine& e, Transform& canvas) {
+  platform::Page& page = widgets::page(e, "ResultPage", canvas);
+  auto& result = page.gameObject().addComponent<ResultPage>();
+  modalBackdrop(e, page);
+  Image& card = panel(e, "popUp", page.transform(), {.size = {720, 580}}, palette::panelSolid, 34);
+  Transform& t = card.transform();
+  const Place titlePlace{.anchor = {0.5f, 1}, .position = {0, -26}, .size = {600, 70}};
+  Label& lost = label(e, "titleTryAgain", t, titlePlace, "Game Over", type::title, palette::danger);
+  lost.outline = true;
+  Label& won = label(e, "titleYouWin", t, titlePlace, "Victory!", type::title, palette::gold);
+  won.outline = true;
+  Label& desc = label(e, "BattleModeDesc", t, {.anchor = {0.5f, 1}, .position = {0, -96}, .size = {600, 40}}, "", type::body,
+                      palette::text);
+
+  result.sizeCount = &stat(e, t, "sizeCount", "Size", -210, palette::white);
+  result.enemiesCollectedCount = &stat(e, t, "enemiesCollectedCount", "Kills", 0, palette::white);
+  result.coinsTxt = &stat(e, t, "coinsTxt", "Coins", 210, palette::gold);
+  coinIcon(e, result.coinsTxt->transform().parent()->gameObject().transform(),
+           {.anchor = {0.5f, 1}, .position = {-48, -25}, .size = {24, 24}});
+
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}}, "Watch: +1000 coins");
+  const Place row{.anchor = {0.5f, 0}, .position = {0, 30}, .size = {200, 72}};
+  platform::Button& home = button(e, "homeBtn", t, {.anchor = row.anchor, .position = {-216, 30}, .size = row.size},
+                                  {.face = kQuietFace, .caption = "Menu"});
+  platform::Button& retry = button(e, "retryBtn", t, {.anchor = row.anchor, .position = {0, 30}, .size = row.size},
+                                   {.face = palette::neon.withAlpha(0.85f), .caption = "Retry"});
+  platform::Button& next = button(e, "nextBtn", t, {.anchor = row.anchor, .position = {216, 30}, .size = row.size},
+                                  {.face = palette::accent, .caption = "Continue"});
+  platform::Button& share = button(e, "shareNew", t, {.anchor = {1, 1}, .position = {-20, -20}, .size = {110, 48}},
+                                   {.face = kQuietFace, .caption = "Share", .captionSize = type::small, .radius = 24});
+
+  result.BattleModeDesc = &desc;
+  result.popUp = &card.gameObject();
+  result.nextBtn = &next.gameObject();
+  result.homeBtn = &home.gameObject();
+  result.retryBtn = &retry.gameObject();
+  result.shareNew = &share.gameObject();
+  result.titleTryAgain = &lost.gameObject();
+  result.titleYouWin = &won.gameObject();
+  result.WatchVideoBtn = &video.gameObject();
+  result.openRatePopup = openRatePopup;
+  const Ref<ResultPage> r(&result);
+  onClick(next, r, [](ResultPage& p) { p.playClick(); });
+  onClick(home, r, [](ResultPage& p) { p.homeBtnClick(); });
+  onClick(retry, r, [](ResultPage& p) { p.retryClick(); });
+  onClick(video, r, [](ResultPage& p) { p.watchVideoBtnClick(); });
+  share.onClick.addListener(shareGame);
+}
+
+void buildTargetCompletePop(Engine& e, Transform& canvas) {
+  platform::Page& page = widgets::page(e, "TargetCompletePop", canvas);
+  auto& pop = page.gameObject().addComponent<TargetCompletePop>();
+  modalBackdrop(e, page);
+  Image& card = panel(e, "popUp", page.transform(), {.size = {660, 480}}, palette::panelSolid, 34);
+  Transform& t = card.transform();
+  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {600, 66}}, "Challenge Complete!", type::title - 6,
+        palette::gold)
+      .outline = true;
+  Label& achieved = label(e, "challengeResultTxt", t, {.position = {0, 70}, .size = {600, 80}}, "", type::title, palette::white);
+  achieved.outline = true;
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}}, "Watch: +1000 coins");
+  platform::Button& home = button(e, "homeBtn", t, {.anchor = {0.5f, 0}, .position = {-130, 30}, .size = {220, 72}},
+                                  {.face = kQuietFace, .caption = "Menu"});
+  platform::Button& next = button(e, "nextBtn", t, {.anchor = {0.5f, 0}, .position = {130, 30}, .size = {220, 72}},
+                                  {.face = palette::accent, .caption = "Next"});
+  pop.nextBtn = &next.gameObject();
+  pop.homeBtn = &home.gameObject();
+  pop.challengeResultTxt = &achieved;
+  pop.popUp = &card.gameObject();
+  pop.WatchVideoBtn = &video.gameObject();
+  pop.openRatePopup = openRatePopup;
+  const Ref<TargetCompletePop> p(&pop);
+  onClick(next, p, [](TargetCompletePop& x) { x.nextClick(); });
+  onClick(home, p, [](TargetCompletePop& x) { x.homeBtnClick(); });
+  onClick(video, p, [](TargetCompletePop& x) { x.watchVideoBtnClick(); });
+}
+
+void buildLevelUpPop(Engine& e, Transform& canvas) {
+  platform::Page& page = widgets::page(e, "LevelUpPop", canvas);
+  auto& pop = page.gameObject().addComponent<LevelUpPop>();
+  modalBackdrop(e, page);
+  Image& card = panel(e, "popUp", page.transform(), {.size = {620, 570}}, palette::panelSolid, 34);
+  Transform& t = card.transform();
+  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {560, 66}}, "Level Up!", type::title, palette::gold)
+      .outline = true;
+  label(e, "Heading", t, {.anchor = {0.5f, 1}, .position = {0, -100}, .size = {560, 36}}, "Your reward", type::body,
+        palette::muted);
+  GameObject& reward = widget(e, "Reward", t, {.position = {0, 72}, .size = {300, 80}});
+  coinIcon(e, reward.transform(), {.anchor = {0, 0.5f}, .position = {20, 0}, .size = {64, 64}});
+  Label& amount = label(e, "RewardValueTxt", reward.transform(), {.anchor = {1, 0.5f}, .position = {-10, 0}, .size = {200, 80}},
+                        "100", type::title + 6, palette::gold, TextAnchor::MiddleLeft);
+  amount.outline = true;
+  platform::Button& claim = button(e, "claimBtn", t, {.anchor = {0.5f, 0}, .position = {0, 220}, .size = {300, 76}},
+                                   {.face = palette::accent, .caption = "Claim"});
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 128}, .size = {420, 76}}, "Watch: +1000 coins");
+  platform::Button& home = button(e, "homeBtn", t, {.anchor = {0.5f, 0}, .position = {0, 36}, .size = {200, 64}},
+                                  {.face = kQuietFace, .caption = "Menu", .captionSize = type::label});
+  pop.claimBtn = &claim.gameObject();
+  pop.homeBtn = &home.gameObject();
+  pop.RewardValueTxt = &amount;
+  pop.popUp = &card.gameObject();
+  pop.WatchVideoBtn = &video.gameObject();
+  const Ref<LevelUpPop> p(&pop);
+  onClick(claim, p, [](LevelUpPop& x) { x.claimClick(); });
+  onClick(home, p, [](LevelUpPop& x) { x.homeBtnClick(); });
+  onClick(video, p, [](LevelUpPop& x) { x.watchVideoBtnClick(); });
+}
+
+}  // namespace
+
+void buildClosingPages(Engine& e, Transform& canvas) {
+  buildResumePage(e, canvas);
+  buildTargetCompletePop(e, canvas);
+  buildLevelUpPop(e, canvas);
+  buildResultPage(e, canvas);  // last: it opens over the continue page
+}

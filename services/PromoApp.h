@@ -1,0 +1,25 @@
+#pragma once
+// A promotion button: a picture of the promoted app and the address a press opens. Setup gives
+// it both and adds its press handler to the button on the same object; each Setup adds one more
+// handler, and every handler opens the address of the latest Setup.
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Image;
+struct Sprite;
+}  // namespace platform
+
+class PromoApp : public platform::Component {
+ public:
+  platform::Ref<platform::Image> _image;  // the promoted app's picture
+  std::string _url;                       // opened by a press
+
+  // `sprite` null leaves the picture empty (a failed download).
+  void Setup(std::shared_ptr<platform::Sprite> sprite, std::string url);
+  // Opens _url.
+  void OnClick();
+};

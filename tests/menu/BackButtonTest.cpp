@@ -1,0 +1,117 @@
+// The popup stack: push and pop by the popup protocol, the back key's guard, a reset on every
+// scene load.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "menu/BackButton.h"
+#include "platform/app/EngineModules.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UiModule.h"
+#include "scenes/GameStatics.h"
+
+using platform::GameObject;
+using platform::ListenerId;
+
+namespace {
+
+// A popup following the protocol; `closes` counts the times it really closed.
+struct Popup {
+  GameObject* object = nullptr;
+  ListenerId subscription = ListenerId::None;
+  int closes = 0;
+  void open() {
+    object->setActive(true);
+    BackButton::pushPopup(*object, subscription, [this] { close(); });
+  }
+  void close() {
+    if (!BackButton::mayClose(*object)) return;
+    object->setActive(false);
+    ++closes;
+    BackButton::popPopup(subscription);
+  }
+};
+
+struct StackWorld {
+  platform::EngineWithModules engine;
+  BackButton* stack = nullptr;
+  Popup settings, skins;
+  StackWorld() {
+    resetGameStatics();
+    engine.scenes().add("A", [this](platform::Engine& e) {
+      settings.object = &e.createObject("settingsPage");
+      skins.object = &e.createObject("upgradePage");
+    });
+    engine.scenes().add("B", [](platform::Engine&) {});
+    stack = &engine.createObject("BackButton").addComponent<BackButton>();
+    engine.scenes().loadImmediate("A");
+  }
+  ~StackWorld() { resetGameStatics(); }
+  void seconds(float s) { engine.runFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+};
+
+TEST(BackButtonTest, OpeningAndClosingLeavesAnEmptyStack) {
+  StackWorld w;
+  w.settings.open();
+  w.settings.open();  // already on top: pushed once
+  EXPECT_EQ(BackButton::CurrentlyOpenedPopups.size(), 1u);
+  EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object);
+  w.settings.close();
+  EXPECT_EQ(w.settings.closes, 1);
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+  EXPECT_EQ(BackButton::CurrentPopup.get(), nullptr);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent.listenerCount(), 0u);
+}
+
+TEST(BackButtonTest, OnlyTheTopPopupCloses) {
+  StackWorld w;
+  w.skins.open();
+  w.settings.open();
+  w.skins.close();  // not on top: refused
+  EXPECT_EQ(w.skins.closes, 0);
+  w.seconds(0.6f);
+  w.engine.module<platform::UiModule>().back();  // closes the top one only
+  EXPECT_EQ(w.settings.closes, 1);
+  EXPECT_EQ(w.skins.closes, 0);
+  EXPECT_EQ(BackButton::CurrentPopup.get(), w.skins.object);
+  w.engine.module<platform::UiModule>().back();
+  EXPECT_EQ(w.skins.closes, 1);
+}
+
+TEST(BackButtonTest, TheBackKeyWaitsHalfASecondAfterEveryPush) {
+  StackWorld w;
+  auto& ui = w.engine.module<platform::UiModule>();
+  w.skins.open();
+  EXPECT_FALSE(w.stack->SetBackClick());
+  w.seconds(0.3f);
+  w.settings.open();  // a second push restarts the wait
+  w.seconds(0.3f);
+  EXPECT_FALSE(w.stack->SetBackClick());
+  ui.back();
+  EXPECT_EQ(w.settings.closes, 0);
+  w.seconds(0.3f);
+  EXPECT_TRUE(w.stack->SetBackClick());
+  ui.back();
+  EXPECT_EQ(w.settings.closes, 1);
+}
+
+TEST(BackButtonTest, ASceneLoadEmptiesTheStackAndTheStackSurvives) {
+  StackWorld w;
+  w.skins.open();  // left pushed when its scene goes away
+  w.engine.scenes().load("B");
+  w.seconds(0.1f);
+  EXPECT_EQ(BackButton::Instance(), w.stack);
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+  EXPECT_EQ(BackButton::CurrentPopup.get(), nullptr);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent.listenerCount(), 0u);
+  EXPECT_TRUE(w.stack->SetBackClick());
+  // A second stack object made by another scene removes itself.
+  w.engine.createObject("BackButton").addComponent<BackButton>();
+  w.seconds(0.1f);
+  std::vector<BackButton*> all;
+  w.engine.findObjectsOfType(all);
+  EXPECT_EQ(all.size(), 1u);
+}
+
+}  // namespace
