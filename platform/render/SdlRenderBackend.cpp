@@ -175,13 +175,27 @@ void SdlRenderBackend::beginFrame(Color clearColor) {
     onResize();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, clearColor.r8(), clearColor.g8(), clearColor.b8(), 255);
-  SDL_RenderClear(renderer_);
+  // Cleared before the first draw, unless that draw covers the whole output opaquely (a floor).
+  clearColor_ = clearColor;
+  clearPending_ = true;
   drawCalls_ = 0;
 }
 
+void SdlRenderBackend::clearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clearColor_.r8(), clearColor_.g8(), clearColor_.b8(), 255);
+  SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderBackend::coversOutput(const RectF& dst, BlendMode blend) const noexcept {
+  return blend == BlendMode::None && dst.x <= 0.0f && dst.y <= 0.0f && dst.x + dst.w >= static_cast<float>(width_) &&
+         dst.y + dst.h >= static_cast<float>(height_);
+}
+
 void SdlRenderBackend::endFrame() {
+  clearIfPending();
   SDL_RenderFlush(renderer_);
   lastDrawCalls_ = drawCalls_;
   if (window_) framePending_ = true;
@@ -195,6 +209,7 @@ void SdlRenderBackend::present() {
 
 bool SdlRenderBackend::capture(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   if (surface_) {
+    clearIfPending();
     SDL_RenderFlush(renderer_);
     rgb.resize(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 3);
     if (SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
@@ -355,6 +370,11 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
   SDL_Texture* sdl = textureFor(texture);
   if (!sdl) return;
+  if (clearPending_ && angleDeg == 0.0f && coversOutput(dst, blend)) {
+    clearPending_ = false;  // every pixel is about to be written
+  } else {
+    clearIfPending();
+  }
   auto& u = *static_cast<Upload*>(texture.backendTexture);
   if (angleDeg == 0.0f) {
     applyState(u, tint, blend);
@@ -394,6 +414,11 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
 
 void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) {
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
+  if (clearPending_ && coversOutput(dst, blend)) {
+    clearPending_ = false;
+  } else {
+    clearIfPending();
+  }
   SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
   SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
   const SDL_FRect d = toSdl(dst);
@@ -431,6 +456,7 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
 void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices,
                                     std::span<const int> indices, BlendMode blend) {
   if (vertices.empty()) return;
+  clearIfPending();
   SDL_Texture* sdl = nullptr;
   if (texture) {
     sdl = textureFor(*texture);
@@ -479,6 +505,7 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
 }
 
 void SdlRenderBackend::setClip(const RectF* clip) {
+  clearIfPending();  // a clear is not clipped
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;

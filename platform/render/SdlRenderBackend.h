@@ -74,6 +74,9 @@ class SdlRenderBackend final : public RenderBackend {
   bool uploadPixels(Upload& u, const Texture& texture, bool changedOnly);
   bool uploadRegion(Upload& u, const Texture& texture, RectI region);
   void applyState(Upload& u, Color tint, BlendMode blend);
+  // The clear beginFrame asked for, done before anything else draws.
+  void clearIfPending();
+  [[nodiscard]] bool coversOutput(const RectF& dst, BlendMode blend) const noexcept;
   void forget(Upload* u);
   static void releaseUpload(void* upload);
 
@@ -87,6 +90,8 @@ class SdlRenderBackend final : public RenderBackend {
   bool software_ = false;
   const char* rendererName_ = "?";
   bool framePending_ = false;  // window: finished, not yet presented
+  bool clearPending_ = false;
+  Color clearColor_;
   std::size_t textureBytes_ = 0;
   std::uint32_t drawCalls_ = 0;  // this frame so far
   std::uint32_t lastDrawCalls_ = 0;
