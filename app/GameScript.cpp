@@ -1,15 +1,24 @@
 #include "app/GameScript.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
+#include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Label.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+#include "snake/SnakeMatch.h"
 
 using platform::Engine;
 using platform::Vector2;
@@ -41,6 +50,53 @@ bool playerAlive() {
   return s && s->gameObject().activeInHierarchy() && !s->dieing;
 }
 
+// "skin N": the skin index N.
+bool skinArgument(std::string_view args, int& skin) {
+  constexpr std::string_view kSkin = "skin ";
+  if (args.substr(0, kSkin.size()) != kSkin) return false;
+  const std::string_view number = args.substr(kSkin.size());
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), skin);
+  return error == std::errc() && end == number.data() + number.size() && skin >= 0;
+}
+
+// The kind of the match in progress, from the mode flags the menu wrote.
+const char* matchKind() {
+  if (GameManagerWrendle::isBattleMode) return "battle";
+  if (GameManagerWrendle::challengeModeType != 0) return "challenge";
+  return GameManagerWrendle::isForceOfflineMode ? "online" : "endless";
+}
+
+// The skin the player's snake wears (its head's material among the match's), or -1.
+int playerSkin() {
+  const SnakeMatch* gm = SnakeMatch::current.get();
+  const Snake* s = Snake::player.get();
+  const SnakeHead* head = s ? s->SnakeHead.get() : nullptr;
+  const platform::GameObject* model = head ? head->snakeHeadObj.get() : nullptr;
+  const auto* mesh = model ? model->getComponent<platform::MeshRenderer>() : nullptr;
+  if (!gm || !mesh) return -1;
+  for (std::size_t k = 0; k < gm->snakeMaterials2.size(); ++k)
+    if (gm->snakeMaterials2[k] == mesh->material) return static_cast<int>(k);
+  return -1;
+}
+
+// The menu is up and its coins, best size and level are the saved ones.
+bool menuShowsSaved(std::string* seen) {
+  const menuPageHandler* menu = menuPageHandler::mee.get();
+  if (!menu || !menu->gameObject().activeInHierarchy()) {
+    if (seen) *seen = "no menu shown";
+    return false;
+  }
+  const std::string coins = std::to_string(StoreManager::GetCoins());
+  const std::string best = std::to_string(PrefKeys::BestScore.get());
+  const std::string level = "Level " + std::to_string(PrefKeys::PlayerLevel.get());
+  auto text = [](const platform::Ref<platform::Label>& l) { return l ? l->text() : std::string("(none)"); };
+  const bool holds = text(menu->coinsTxt) == coins && text(menu->bestScore) == best && text(menu->PlayerLevelTxt) == level;
+  if (!holds && seen)
+    *seen = "coins " + text(menu->coinsTxt) + " of " + coins + ", best " + text(menu->bestScore) + " of " + best + ", " +
+            text(menu->PlayerLevelTxt) + " of " + level;
+  return holds;
+}
+
 }  // namespace
 
 void setAutopilot(Engine& engine, bool on) {
@@ -66,16 +122,42 @@ platform::ScriptHooks gameScriptHooks() {
     return true;
   };
   hooks.knowsCondition = [](std::string_view word, std::string_view args, std::string& reason) {
-    if (word != "player") return false;
-    if (args == "alive" || args == "dead") return true;
-    reason = "player takes alive or dead";
+    if (word == "player") {
+      int skin = 0;
+      if (args == "alive" || args == "dead" || skinArgument(args, skin)) return true;
+      reason = "player takes alive, dead or skin N";
+      return false;
+    }
+    if (word == "match") {
+      if (args == "endless" || args == "online" || args == "challenge" || args == "battle") return true;
+      reason = "match takes endless, online, challenge or battle";
+      return false;
+    }
+    if (word == "menu") {
+      if (args == "shows saved") return true;
+      reason = "menu takes shows saved";
+      return false;
+    }
     return false;
   };
-  hooks.condition = [](Engine&, std::string_view, std::string_view args, std::string* seen) {
+  hooks.condition = [](Engine&, std::string_view word, std::string_view args, std::string* seen) {
+    if (word == "menu") return menuShowsSaved(seen);
+    const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+    if (word == "match") {
+      const char* kind = matchKind();
+      const bool holds = gm && args == kind;
+      if (!holds && seen) *seen = gm ? std::string("match ") + kind : "no match";
+      return holds;
+    }
+    int skin = 0;
+    if (skinArgument(args, skin)) {
+      const int shown = playerSkin();
+      if (shown != skin && seen) *seen = shown < 0 ? "no player's snake" : "player skin " + std::to_string(shown);
+      return shown == skin;
+    }
     const bool alive = playerAlive();
-    const bool inMatch = GameManagerWrendle::instance.get() != nullptr;
-    const bool holds = args == "alive" ? alive : (inMatch && !alive);
-    if (!holds && seen) *seen = !inMatch ? "no match" : (alive ? "player alive" : "player dead");
+    const bool holds = args == "alive" ? alive : (gm && !alive);
+    if (!holds && seen) *seen = !gm ? "no match" : (alive ? "player alive" : "player dead");
     return holds;
   };
   return hooks;

@@ -1,6 +1,8 @@
 #pragma once
 // What the game adds to the scripted player: steering through the on-screen joystick, the
-// autopilot, and the conditions "player alive" and "player dead".
+// autopilot, and the conditions "player alive", "player dead", "player skin N" (the skin the
+// player's snake wears), "match endless|online|challenge|battle" (the kind of match) and "menu
+// shows saved" (the menu is up with the saved coins, best size and level).
 #include "platform/app/ScriptPlayer.h"
 
 [[nodiscard]] platform::ScriptHooks gameScriptHooks();

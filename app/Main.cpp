@@ -17,6 +17,7 @@
 #include "progress/PrefKeys.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
+#include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -61,7 +62,7 @@ int main(int argc, char* argv[]) {
   hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
-    // The settings the main menu loads before it starts a match (there is no menu scene yet).
+    // The settings the main menu loads before it starts a match, for runs that skip the menu.
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
     GameManagerWrendle::selectedSnakeIndex = PrefKeys::spinner.get();
     GameManagerWrendle::joyStickType = PrefKeys::joystickType.get();
@@ -76,7 +77,10 @@ int main(int argc, char* argv[]) {
     hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
   }
 
-  const int code = platform::runApplication(options, registerScenes, sceneTable().front().name, {}, hooks);
+  // A match kind on the command line plays that match at once; otherwise the game starts at the
+  // launch screen.
+  const char* start = options.mode.empty() ? sceneTable().front().name : kGameSceneName;
+  const int code = platform::runApplication(options, registerScenes, start, {}, hooks);
   (void)platform::setAdProvider(nullptr);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

@@ -228,10 +228,12 @@ platform::Routine Population::SpawnSnakeBattleMode() {
   for (std::int32_t i = 0; i < small / 2; ++i) SpawnSnake(kBattlePoints);
   const std::int32_t waitTime = platform::Random::range(15, 30);
   const std::int32_t remaining = small / 2 + 1;
+  battleWaitingStarted.invoke(waitTime);
   // The rest arrive one by one, spread over the battle's waiting time.
   const float longestWait = static_cast<float>(waitTime / remaining);
   for (std::int32_t i = 0; i < remaining; ++i) {
     SpawnSnake(kBattlePoints);
     co_await platform::wait(platform::Random::range(kBattleMinWait, longestWait));
   }
+  battleFieldComplete.invoke(kBattleWaitAfterField);
 }

@@ -19,6 +19,7 @@
 #include "platform/core/Template.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Routine.h"
+#include "platform/core/Event.h"
 
 namespace platform {
 class Collider;
@@ -68,6 +69,12 @@ class Population : public platform::Component {
   std::vector<std::string> AIOfflinePlayrNames;  // names for computer snakes, from the match
   std::vector<std::string> AIOnlinePlayrNames;
   std::int32_t AIPlayerNameIndex = 0;  // the next name is the entry after this one (wrapping)
+
+  // ---- the battle's news, for its waiting counter (connected by the scene builder) ----
+  platform::Event<std::int32_t> battleWaitingStarted;  // seconds to wait (15..29); the counter starts now
+  platform::Event<std::int32_t> battleFieldComplete;   // every battle snake is in: wait at most this long
+
+  static constexpr std::int32_t kBattleWaitAfterField = 5;  // seconds
 
   // The population of the loaded game scene, set at its creation; outlives the scene as empty.
   static inline platform::Ref<Population> instance;

@@ -6,8 +6,6 @@
 //   house_ad_worst_frame_ms    the slowest frame while a house advert is up, drawn by the
 //                              software renderer offscreen as a window would show it (60 fps
 //                              leaves 16.7 ms)
-#include <time.h>
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -40,12 +38,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
 // An endless match under way, with house adverts, on the given back end.
 struct ClosingMatch {
   std::unique_ptr<platform::PreferenceStore> previousStore;
@@ -76,14 +68,14 @@ struct ClosingMatch {
 
   // Worst frame in seconds: `act` and its frame, then `frames` more.
   double worstFrame(const std::function<void()>& act, int frames) {
-    double t0 = threadCpuSeconds();
+    double t0 = bench::threadCpuSeconds();
     act();
     engine->runFrames(1, kFrame);
-    double worst = threadCpuSeconds() - t0;
+    double worst = bench::threadCpuSeconds() - t0;
     for (int i = 0; i < frames; ++i) {
-      t0 = threadCpuSeconds();
+      t0 = bench::threadCpuSeconds();
       engine->runFrames(1, kFrame);
-      worst = std::max(worst, threadCpuSeconds() - t0);
+      worst = std::max(worst, bench::threadCpuSeconds() - t0);
     }
     return worst;
   }

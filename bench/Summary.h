@@ -2,6 +2,8 @@
 // Summary lines printed by scripts/bench: `ratio <name> <value>` or `figure <name> <value>`.
 // Each bench file registers a summary function that measures and reports its own figures;
 // Main.cpp runs the Google Benchmark suite first, then every summary in registration order.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -27,6 +29,13 @@ inline std::vector<NamedSummary>& summaries() {
 struct SummaryRegistrar {
   SummaryRegistrar(const char* name, std::function<void()> fn) { summaries().push_back({name, std::move(fn)}); }
 };
+
+// CPU seconds the calling thread has used (a server thread beside it does not count).
+inline double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 // Seconds of wall time for fn(), best of `repeats` runs.
 template <class F>

@@ -24,6 +24,8 @@
 #include "progress/PrefKeys.h"
 #include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
+#include "services/ScreenshotServer.h"
+#include "services/captureShare.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -35,6 +37,7 @@ namespace {
 constexpr float kSlideFrom = -1000.0f;  // popups slide in from this local height
 constexpr int kResumeOfferEvery = 3;
 constexpr int kOnlineNameMargin = 5;
+constexpr float kPreviewTime = 2.5f;  // seconds the captured screenshot shows
 constexpr int kBigStartBonus = 500;
 constexpr int kBigStartCaptureMass = 600;
 constexpr float kResultPageDelay = 1.0f;
@@ -45,29 +48,12 @@ void show(GameObject* o, bool on) {
 }
 void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
 
-// Popups and panels built as pages open and close with their animations; anything else is
-// simply shown or hidden.
-void openPage(const platform::Ref<GameObject>& o) {
-  GameObject* g = o.get();
-  if (!g) return;
-  if (auto* page = g->getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    g->setActive(true);
-  }
-}
-void closePage(const platform::Ref<GameObject>& o, bool animated) {
-  GameObject* g = o.get();
-  if (!g) return;
-  auto* page = g->getComponent<platform::Page>();
-  if (!page) {
-    g->setActive(false);
-  } else if (animated) {
-    page->close();
-  } else {
-    page->hide();
-  }
-}
+// Overlays built as pages open and close with their animations; anything else is simply shown
+// or hidden.
+void openPage(const platform::Ref<GameObject>& o) { platform::Page::openObject(o.get()); }
+void openPage(GameObject* o) { platform::Page::openObject(o); }
+void closePage(const platform::Ref<GameObject>& o, bool animated) { platform::Page::closeObject(o.get(), animated); }
+void closePage(GameObject* o, bool animated) { platform::Page::closeObject(o, animated); }
 
 // The parent of a widget's object: the match shows and hides some widgets as a whole.
 GameObject* parentOf(const platform::Component* c) {
@@ -143,7 +129,7 @@ void GameManagerWrendle::awake() {
 
   IsPauseYesClicked = false;
   IsOpenResultPageCalled = false;
-  show(ResumeCountDownUI, false);
+  closePage(ResumeCountDownUI, false);
   isTargetReached = false;
   captureBtnShownCount = 0;
   isBattleModeWin = false;
@@ -154,13 +140,13 @@ void GameManagerWrendle::awake() {
 
   if (challengeModeType == 0) {
     isStartGamePlay = true;
-    show(parentOf(challengeModeInfoPop.get()), false);
+    closePage(parentOf(challengeModeInfoPop.get()), false);
   } else {
     isStartGamePlay = false;  // the introduction routine lets the snakes go
-    show(parentOf(challengeModeInfoPop.get()), true);
+    openPage(parentOf(challengeModeInfoPop.get()));
   }
-  show(parentOf(playTimeDisplay.get()), false);
-  show(parentOf(challengeModeInfo.get()), false);
+  closePage(parentOf(playTimeDisplay.get()), false);
+  closePage(parentOf(challengeModeInfo.get()), false);
   if (challengeModeType == 2) setLabel(playTimeDisplay.get(), "Size: %d", 0);
   if (challengeModeType == 3) setLabel(playTimeDisplay.get(), "Kills: %d", enemiesKilledCount);
 
@@ -169,20 +155,20 @@ void GameManagerWrendle::awake() {
   enemiesKilledCount = 0;
   show(noNetPopObj, false);
   closePage(LBList, false);
-  show(capturedScreenshot, false);
+  closePage(capturedScreenshot, false);
   capturedTexture.reset();
 
   OnPlayButton();
-  show(miniMap, false);
+  closePage(miniMap, false);
 
   if (isBattleMode) {
-    show(battleModeUI, true);
-    show(BattleWaitingObj, true);
+    openPage(battleModeUI);
+    openPage(BattleWaitingObj);
     show(EndPathBattleMode, true);
     show(EndPathNormal, false);
   } else {
-    show(battleModeUI, false);
-    show(BattleWaitingObj, false);
+    closePage(battleModeUI, false);
+    closePage(BattleWaitingObj, false);
     isEnableCollisions = true;  // battles enable contacts after their countdown
     show(EndPathBattleMode, false);
     show(EndPathNormal, true);
@@ -231,6 +217,11 @@ void GameManagerWrendle::update() {
   if (challengeModeType == 1 && !isTargetReached && !isPlayerBlasted && isStartGamePlay) {
     currentPlayTime += platform::Time::deltaTime();
     checkTargetTime();
+  }
+  // The screenshot button's cycle begins once, when the player's size first reaches the mark.
+  if (!captureCycleStarted_ && myPlayerMass >= captureEnableAtMassValue && !IsOpenResultPageCalled && !isTargetReached) {
+    captureCycleStarted_ = true;
+    showCaptureBtn();
   }
 }
 
@@ -291,6 +282,8 @@ void GameManagerWrendle::onSnakeDied(Snake& snake) {
 void GameManagerWrendle::onKilledByPlayer(Snake&) {
   ++enemiesKilledCount;
   if (challengeModeType == 3) checkTargetKills();
+  // The victim's death refreshed the battle counters before its kill was counted.
+  if (isBattleMode) SetSnakesListBattleMode();
 }
 
 void GameManagerWrendle::onSnakeAte(Snake& snake) {
@@ -349,7 +342,7 @@ void GameManagerWrendle::checkInternet() {}
 void GameManagerWrendle::ResetGame() {
   IsPauseYesClicked = false;
   IsOpenResultPageCalled = false;
-  show(ResumeCountDownUI, true);
+  openPage(ResumeCountDownUI);
   isEnableCollisions = false;
   if (GameObject* player = playerSnake.get()) {
     player->setActive(true);
@@ -387,9 +380,9 @@ platform::Routine GameManagerWrendle::showChallengeModePop(float /*waitTime*/) {
   if (GameObject* popup = challengeModeInfoPop.get())
     platform::Tween::moveLocalY(*popup, kSlideFrom, 0.5f).setEase(platform::Ease::EaseInBack);
   co_await platform::wait(0.5f);
-  show(parentOf(challengeModeInfoPop.get()), false);
-  show(parentOf(playTimeDisplay.get()), true);
-  show(parentOf(challengeModeInfo.get()), true);
+  closePage(parentOf(challengeModeInfoPop.get()), false);
+  openPage(parentOf(playTimeDisplay.get()));
+  if (parentOf(challengeModeInfo.get()) != parentOf(playTimeDisplay.get())) openPage(parentOf(challengeModeInfo.get()));
   isStartGamePlay = true;
 }
 
@@ -475,6 +468,7 @@ void GameManagerWrendle::setPlayersLB() {
   };
   for (std::size_t k = 0; k + 1 < rows; ++k) {
     if (k < n) {
+      show(parentOf(playersNameListLB[k].get()), true);  // hidden while the match had fewer snakes
       show(playersNameListLB[k], true);
       const GameObject* o = playersListLB[k].get();
       const Snake* s = o ? o->getComponent<Snake>() : nullptr;
@@ -518,16 +512,21 @@ void GameManagerWrendle::SetSnakesListBattleMode() {
 
 // ---- pause, closing page, screenshot ------------------------------------------------------
 
-void GameManagerWrendle::pauseClick() { openPage(pausePop); }
+void GameManagerWrendle::pauseClick() {
+  playInGameSound(InGameSounds::Button);
+  openPage(pausePop);
+}
 
 void GameManagerWrendle::pauseNoClick() {
-  closePage(pausePop, false);
+  playInGameSound(InGameSounds::Button);
+  closePage(pausePop, true);
   platform::Time::setTimeScale(1.0f);
 }
 
 void GameManagerWrendle::pauseYesClick() {
+  playInGameSound(InGameSounds::Button);
   platform::Time::setTimeScale(1.0f);
-  closePage(pausePop, false);
+  closePage(pausePop, true);
   show(playerSnake, false);
   IsPauseYesClicked = true;
   openResultPage();
@@ -552,8 +551,14 @@ void GameManagerWrendle::openResultPage() {
   cameFromPlayArea = true;
   closePage(pausePop, false);
   IsOpenResultPageCalled = true;
-  // The online match with a captured screenshot ends here as well: there is no share popup yet
-  // to offer the picture, and the result page is where its coins are credited.
+  // A match presented as online with a screenshot offers it for sharing first; the scene leads
+  // from the share popup to the result page, where the coins are credited.
+  if (isOfflineMode && isForceOfflineMode && capturedTexture) {
+    if (captureShare* share = captureShare::instance.get()) {
+      share->Open();
+      return;
+    }
+  }
   if (ResultPage* page = ResultPage::mee.get()) page->Open();
 }
 
@@ -562,9 +567,23 @@ void GameManagerWrendle::captureScreenShot() { startCoroutine(takeScreenshot());
 platform::Routine GameManagerWrendle::takeScreenshot() {
   co_await platform::endOfFrame();
   auto* render = gameObject().engine().findModule<platform::RenderModule>();
-  platform::RgbImage image;
-  if (!render || !platform::captureScreen(*render, image)) co_return;
-  if (auto texture = platform::textureFromRgb(image, "screenshot")) capturedTexture = std::move(texture);
+  if (!render || !platform::captureScreen(*render, captureBuffer_)) co_return;
+  std::shared_ptr<platform::Texture> texture = platform::textureFromRgb(captureBuffer_, "screenshot");
+  if (!texture) co_return;
+  capturedTexture = std::move(texture);
+  showCapturedScreenshot();
+}
+
+// The picture just taken, small at the side of the screen for a moment.
+void GameManagerWrendle::showCapturedScreenshot() {
+  GameObject* preview = capturedScreenshot.get();
+  if (!preview || !capturedTexture) return;
+  if (auto* picture = preview->getComponentInChildren<platform::Image>(true)) {
+    picture->sprite = platform::spriteFromRegion(capturedTexture, {0, 0, capturedTexture->width(), capturedTexture->height()});
+  }
+  openPage(preview);
+  cancelInvoke("hideCapturedScreenshot");
+  invoke("hideCapturedScreenshot", kPreviewTime, [this] { closePage(capturedScreenshot, true); });
 }
 
 void GameManagerWrendle::showCaptureBtn() {
@@ -588,9 +607,26 @@ void GameManagerWrendle::hideCaptureBtn() {
   if (captureBtnShownCount <= 2) invoke("showCaptureBtn", 20.0f, [this] { showCaptureBtn(); });
 }
 
-// No screenshot server is set up: the upload and the delete request only wait out the frame.
-platform::Routine GameManagerWrendle::UploadPNG() { co_await platform::endOfFrame(); }
-platform::Routine GameManagerWrendle::deletePic() { co_await platform::endOfFrame(); }
+// The share popup owns the upload address and the uploaded flag; without the popup or a
+// capture there is nothing to send.
+platform::Routine GameManagerWrendle::UploadPNG() {
+  co_await platform::endOfFrame();
+  const platform::Ref<captureShare> popup = captureShare::instance;
+  if (!popup || !capturedTexture) co_return;
+  platform::HttpResponse r = co_await ScreenshotServer::upload(popup->screenShotURL, platform::Time::frameCount(), *capturedTexture);
+  if (!popup) co_return;
+  if (r.ok()) {
+    popup->isUploaded = true;
+  } else {
+    popup->screenShotURL.clear();
+  }
+}
+
+platform::Routine GameManagerWrendle::deletePic() {
+  platform::HttpResponse r = co_await ScreenshotServer::remove();
+  if (!r.ok()) co_return;
+  if (captureShare* popup = captureShare::instance.get()) popup->isUploaded = false;
+}
 
 // ---- continue countdown -------------------------------------------------------------------
 
@@ -628,7 +664,7 @@ platform::Routine GameManagerWrendle::CountDown(float waitTime) {
 void GameManagerWrendle::TextAlphaOne() {}
 
 void GameManagerWrendle::OffCountDownText() {
-  show(ResumeCountDownUI, false);
+  closePage(ResumeCountDownUI, true);
   isEnableCollisions = true;
   isPlayerBlasted = false;
 }

@@ -7,7 +7,8 @@
 // handlers below (on...) are the match's listeners, connected by the scene builder.
 //
 // Frame phases: set-up at creation (awake, after the population's), first activation (start),
-// the clock in update; everything else runs from scheduled calls, routines and the snakes' news.
+// the time challenge's clock and the screenshot button's first showing in update; everything
+// else runs from scheduled calls, routines and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
+#include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
@@ -171,7 +173,11 @@ class GameManagerWrendle : public SnakeMatch {
   platform::Routine takeScreenshot();
   void showCaptureBtn();
   void hideCaptureBtn();
+  // Uploads capturedTexture to the share popup's address: success marks it uploaded, a failure
+  // empties the address. Nothing without the popup or a capture.
   platform::Routine UploadPNG();
+  // Asks the image server to delete the picture: success clears the popup's uploaded flag, a
+  // failure changes nothing.
   platform::Routine deletePic();
 
   // ---- continue countdown ----
@@ -186,4 +192,7 @@ class GameManagerWrendle : public SnakeMatch {
 
  private:
   void setUpNameLists();
+  void showCapturedScreenshot();
+  platform::RgbImage captureBuffer_;  // reused by every capture
+  bool captureCycleStarted_ = false;  // the screenshot button's cycle runs once per match
 };

@@ -10,6 +10,7 @@ void BackButton::resetStatics() {
   CurrentPopup.reset();
   CurrentlyOpenedPopups.clear();
   CloseCurrentPopupEvent.removeAllListeners();
+  NothingToCloseEvent.removeAllListeners();
   _instance.reset();
 }
 
@@ -66,6 +67,7 @@ void BackButton::Remove() {
 void BackButton::OnSceneLoaded() {
   canClickEscape = true;
   CloseCurrentPopupEvent.removeAllListeners();
+  NothingToCloseEvent.removeAllListeners();
   CurrentPopup.reset();
   CurrentlyOpenedPopups.clear();
 }
@@ -92,7 +94,18 @@ void BackButton::popPopup(platform::ListenerId& subscription) {
   }
 }
 
+void BackButton::forgetPopup(const platform::GameObject& popup, platform::ListenerId& subscription) {
+  std::erase_if(CurrentlyOpenedPopups, [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
+  CurrentPopup = CurrentlyOpenedPopups.empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups.back();
+  unsubscribe(subscription);
+  subscription = platform::ListenerId::None;
+}
+
 void BackButton::onBackKey() {
   if (!canClickEscape) return;
-  CloseCurrentPopupEvent.invoke();
+  if (CurrentlyOpenedPopups.empty()) {
+    NothingToCloseEvent.invoke();
+  } else {
+    CloseCurrentPopupEvent.invoke();
+  }
 }

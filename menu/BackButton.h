@@ -5,8 +5,8 @@
 // destroys itself.
 //
 // The device back key (Android back, Escape on desktop) raises CloseCurrentPopupEvent while
-// SetBackClick() is true; it reads false for 0.5 s after every push, so the tap or key that
-// opened a popup cannot close it at once. Every scene load empties the stack, so a popup left
+// SetBackClick() is true, or NothingToCloseEvent when no popup is open; SetBackClick() reads
+// false for 0.5 s after every push, so the tap or key that opened a popup cannot close it at once. Every scene load empties the stack, so a popup left
 // pushed when its scene went away never comes back as the current one.
 //
 // Protocol for a popup (settings page, skin page, big-snake offer):
@@ -31,6 +31,9 @@ class BackButton : public platform::Component {
   static inline platform::Ref<platform::GameObject> CurrentPopup;
   static inline std::vector<platform::Ref<platform::GameObject>> CurrentlyOpenedPopups;
   static inline platform::Event<> CloseCurrentPopupEvent;
+  // The back key while no popup is open (a match answers with its pause popup); emptied on every
+  // scene load like CloseCurrentPopupEvent.
+  static inline platform::Event<> NothingToCloseEvent;
   static inline platform::Ref<BackButton> _instance;
   static void resetStatics();
 
@@ -59,6 +62,9 @@ class BackButton : public platform::Component {
   static void pushPopup(platform::GameObject& popup, platform::ListenerId& subscription, CloseCurrentPopup close);
   [[nodiscard]] static bool mayClose(const platform::GameObject& popup);
   static void popPopup(platform::ListenerId& subscription);
+  // A popup the game hid without a close request (a match ending under it): off the stack
+  // wherever it stands, and its subscription dropped.
+  static void forgetPopup(const platform::GameObject& popup, platform::ListenerId& subscription);
 
   // The back key: closes the current popup when allowed.
   void onBackKey();

@@ -2,10 +2,11 @@
 // "GameScene": the match. Its scene data, built in execution order:
 //   the arena (population with the computer-snake template, pool, food manager, the edge zones of
 //   the endless and battle matches; scenes/ArenaScene), the interface canvas (joystick, booster
-//   button and charge bar first, then every widget the match manager refers to), the player's
-//   spawn points and snake on layer "snake1" (inactive until the manager activates it), the
-//   match manager, the follow camera, the player's direction arrow and minimap marker, the name
-//   labels over the snakes and the sound players.
+//   button and charge bar first, then the match's overlays of scenes/MatchOverlays, the
+//   no-connection popup and the loading cover), the popup stack "BackButton", the sound players, the
+//   player's spawn points and snake on layer "snake1" (inactive until the manager activates it),
+//   the match manager, the follow camera, the player's direction arrow and minimap marker, and the
+//   name labels over the snakes. In a battle every snake carries its minimap icon.
 // The match kind comes from the match manager's static mode flags, written before the load.
 #include "platform/core/Ref.h"
 

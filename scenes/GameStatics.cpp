@@ -5,7 +5,10 @@
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
 #include "camera/FollowPlayerCam.h"
+#include "camera/MiniMapController.h"
 #include "input/Virtualjoystick.h"
+#include "input/virtualjoystick2.h"
+#include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
@@ -15,6 +18,12 @@
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
 #include "menu/ShareManager.h"
+#include "menu/menuPageHandler.h"
+#include "menu/settingsPage.h"
+#include "menu/spinnerUnlockCheck.h"
+#include "menu/startPage.h"
+#include "menu/upgradePage.h"
+#include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
@@ -24,6 +33,8 @@
 #include "services/LoopSoundManager.h"
 #include "platform/device/UrlOpener.h"
 #include "services/SoundManager.h"
+#include "services/captureShare.h"
+#include "showcase/snakeDummy.h"
 #include "snake/Snake.h"
 #include "snake/SnakeMatch.h"
 
@@ -37,6 +48,8 @@ void resetGameStatics() {
   Virtualjoystick::resetStatics();
   CameraManager::resetStatics();
   FollowPlayerCam::resetStatics();
+  MiniMapController::resetStatics();
+  BattleModeUI::resetStatics();
   AudioClipManager::resetStatics();
   BGSoundManager::resetStatics();
   LoopSoundManager::resetStatics();
@@ -52,6 +65,15 @@ void resetGameStatics() {
   RatePopHandler::resetStatics();
   RateManager::resetStatics();
   ShareManager::resetStatics();
+  captureShare::resetStatics();
   platform::UrlOpener::resetStatics();
+  menuPageHandler::resetStatics();
+  startPage::resetStatics();
+  settingsPage::resetStatics();
+  watchVideoPop2::resetStatics();
+  upgradePage::resetStatics();
+  spinnerUnlockCheck::resetStatics();
+  virtualjoystick2::resetStatics();
+  snakeDummy::resetStatics();
   platform::Layers::reset();
 }

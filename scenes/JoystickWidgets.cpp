@@ -249,6 +249,16 @@ int pixels(float units) { return std::max(8, static_cast<int>(std::lround(units 
 
 }  // namespace
 
+std::shared_ptr<Sprite> joystickBaseSprite(float diameter) {
+  const int px = pixels(diameter);
+  return cached(0, px, px, [&] { return paintBase(px); });
+}
+
+std::shared_ptr<Sprite> joystickKnobSprite(float diameter) {
+  const int px = pixels(diameter);
+  return cached(1, px, px, [&] { return paintKnob(px, Color::hex(0xDDEBFF), Color::white()); });
+}
+
 JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const JoystickWidgetSettings& s) {
   JoystickWidgets out;
   e.beginBuild();
@@ -264,9 +274,8 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   // Starts at the right preset; the joystick's start places it for the layout.
   GameObject& group = widget(e, "JoystickGroup", root, {.position = {430.0f, -170.0f}, .size = {s.baseDiameter, s.baseDiameter}});
 
-  const int basePx = pixels(s.baseDiameter);
   GameObject& base = image(e, "ControlsBackImg", group.transform(), {.size = {s.baseDiameter, s.baseDiameter}},
-                           cached(0, basePx, basePx, [&] { return paintBase(basePx); }))
+                           joystickBaseSprite(s.baseDiameter))
                          .gameObject();
 
   // The background's pivot sits at its lower right so that u runs over -1..0 and v over 0..1;
@@ -277,9 +286,7 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
                             nullptr, Color::clear());
   GameObject& control = background.gameObject();
 
-  const int knobPx = pixels(s.knobDiameter);
-  image(e, "Knob", control.transform(), {.size = {s.knobDiameter, s.knobDiameter}},
-        cached(1, knobPx, knobPx, [&] { return paintKnob(knobPx, Color::hex(0xDDEBFF), Color::white()); }));
+  image(e, "Knob", control.transform(), {.size = {s.knobDiameter, s.knobDiameter}}, joystickKnobSprite(s.knobDiameter));
   image(e, "TouchArea", control.transform(), {.size = {s.touchAreaSize, s.touchAreaSize}}, nullptr, Color::clear(), true);
 
   auto& joystick = control.addComponent<Virtualjoystick>();

@@ -19,7 +19,10 @@
 #include "platform/math/Vector3.h"
 #include "platform/ui/Image.h"
 
+#include <memory>
+
 namespace platform {
+struct Sprite;
 class Camera;
 class Engine;
 class GameObject;
@@ -53,18 +56,28 @@ struct JoystickWidgets {
   platform::Ref<platform::Image> boosterFillBar;   // for the match manager
 };
 
+// The joystick's painted base (translucent disc, rim, notches) and glossy knob for a widget of
+// `diameter` reference units; painted once per size.
+std::shared_ptr<platform::Sprite> joystickBaseSprite(float diameter);
+std::shared_ptr<platform::Sprite> joystickKnobSprite(float diameter);
+
 // Builds the joystick and the booster button under `canvas` (a root canvas or a widget
 // covering it).
 JoystickWidgets buildJoystickWidgets(platform::Engine& engine, platform::Transform& canvas,
                                      const JoystickWidgetSettings& settings = {});
 
 struct FollowCameraSettings {
-  // Straight down from 105 units with a 60-degree field of view: the 250-point snake (which puts
-  // the camera 1.25 lower) sees about 120 x 213 units at 16:9, a head about 20 pixels across on
-  // a 720-pixel screen, and the arrow at full push (50 units ahead) stays inside the view.
-  float height = 105.0f;
+  // Straight down from 80 units with a 50-degree field of view: the 250-point snake (which puts
+  // the camera 1.25 lower) sees about 74 x 131 units at 16:9, about 9.7 pixels a unit on a
+  // 720-pixel screen: its head (3.5 units) reads at about 34 pixels and the arena passes under it
+  // at about 48 pixels a second (twice that sprinting), with a young snake's length (30 units)
+  // or more of warning on every side. Growing raises the camera by 50 units per unit of
+  // referenceScale, so a full-sized snake sees about twice as far. The direction arrow (50 units
+  // ahead at full push) stays in view sideways; pushed straight up or down it settles just past
+  // the edge until the snake has about 1000 points.
+  float height = 80.0f;
   float tilt = 90.0f;  // degrees below the horizon; 90 looks straight down
-  float fieldOfView = 60.0f;
+  float fieldOfView = 50.0f;
 };
 
 // The main camera "Main Camera" (Camera, CameraManager) above `lookAt` on the arena floor.

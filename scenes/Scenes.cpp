@@ -7,6 +7,8 @@
 #include "platform/core/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/LaunchScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/UpgradePageScene.h"
 
 namespace {
 
@@ -14,7 +16,9 @@ void buildGame(platform::Engine& e) { (void)buildGameScene(e); }
 
 constexpr std::array kScenes{
     SceneEntry{kLaunchSceneName, buildLaunchScene},
+    SceneEntry{kMenuSceneName, buildMenuScene},
     SceneEntry{kGameSceneName, buildGame},
+    SceneEntry{kUpgradePageSceneName, buildUpgradePageScene},
     SceneEntry{"WidgetDemo", buildWidgetDemo},
     SceneEntry{"SnakeDemo", buildSnakeDemo},
 };

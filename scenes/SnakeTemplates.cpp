@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arena/AI.h"
+#include "camera/MakeMapObject.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -49,8 +50,8 @@ constexpr std::array<SkinPair, kSnakeSkinCount> kSkins{{
 }};
 
 // Glossy: the pattern colour is a highlight of the main colour; a faint rim glow.
-std::shared_ptr<platform::Material> glossy(const std::string& name, Color c) {
-  auto m = platform::Material::make(name, c, Color::lerp(c, Color::white(), 0.55f), platform::MaterialPattern::Gradient);
+std::shared_ptr<platform::Material> glossy(const std::string& name, Color c, platform::MaterialPattern pattern) {
+  auto m = platform::Material::make(name, c, Color::lerp(c, Color::white(), 0.55f), pattern);
   m->glow = 0.15f;
   return m;
 }
@@ -80,17 +81,22 @@ GameObject& buildSegment(Engine& e, const SnakeTemplateSettings& s, float volume
 
 void registerSnakeLayers() { platform::Layers::setName(kPlayerSnakeLayer, "snake1"); }
 
-void installSnakeSkins(GameManagerWrendle& manager) {
-  manager.snakeMaterials.clear();
-  manager.snakeMaterials2.clear();
-  manager.colorTemplates.clear();
+SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern) {
+  SnakeSkinMaterials skins;
   for (std::size_t k = 0; k < kSkins.size(); ++k) {
-    const Color band = Color::hex(kSkins[k].band);
-    const Color head = Color::hex(kSkins[k].head);
-    manager.snakeMaterials.push_back(glossy("skin" + std::to_string(k) + "a", band));
-    manager.snakeMaterials2.push_back(glossy("skin" + std::to_string(k) + "b", head));
-    manager.colorTemplates.push_back(ColorTemplate{{band, head}});
+    skins.band.push_back(glossy("skin" + std::to_string(k) + "a", Color::hex(kSkins[k].band), pattern));
+    skins.head.push_back(glossy("skin" + std::to_string(k) + "b", Color::hex(kSkins[k].head), pattern));
   }
+  return skins;
+}
+
+void installSnakeSkins(GameManagerWrendle& manager) {
+  SnakeSkinMaterials skins = snakeSkinMaterials();
+  manager.colorTemplates.clear();
+  for (std::size_t k = 0; k < skins.band.size(); ++k)
+    manager.colorTemplates.push_back(ColorTemplate{{skins.band[k]->color, skins.head[k]->color}});
+  manager.snakeMaterials = std::move(skins.band);
+  manager.snakeMaterials2 = std::move(skins.head);
 }
 
 std::pair<Color, Color> snakeSkinColours(int skin) {
@@ -144,6 +150,7 @@ Template snakeTemplate(const SnakeTemplateSettings& settings) {
         attacking.transform().setLocalPosition({0.0f, 0.0f, 1.0f});
         GameObject& mapIcon = e.createObject("miniMapIcon", &headObj.transform());
         if (settings.player) mapIcon.setLayer(kUiLayer);
+        if (settings.mapIcon) mapIcon.addComponent<MakeMapObject>().image = settings.mapIcon;
 
         GameObject& sense = e.createObject("aiSense", &headObj.transform());
         auto& senseVolume = sense.addComponent<platform::SphereCollider>();

@@ -7,20 +7,24 @@
 //                      head "snakeHead" (SnakeHead, sphere volume with body)    tag SnakeHead
 //                        [0] "headPivot" -> "snakeHeadObj" (MeshRenderer, SnakeVisibleCodeMover)
 //                        [1] "attackingObj" (ahead of the head)
-//                        [2] "miniMapIcon" (UI layer on the player's snake)
+//                        [2] "miniMapIcon" (UI layer on the player's snake; MakeMapObject
+//                            when the settings give a map icon)
 //                        [3] "aiSense" (AI, sphere sense volume with body)
 //                      segments "pieceN" (Piece, passive sphere volume)       tag Snake
 //                        "snakeBody" (MeshRenderer, SnakeVisibleCodeMover)
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Template.h"
+#include "platform/render/Material.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
 class Engine;
-}
+}  // namespace platform
 
 class GameManagerWrendle;
 class Snake;
@@ -38,6 +42,7 @@ struct SnakeTemplateSettings {
   float segmentVolumeRadius = 1.5f;
   float firstSegmentVolumeRadius = 0.9f;  // small, so heads meeting head-on touch heads first
   float senseVolumeRadius = 8.0f;
+  platform::Template mapIcon{};  // set: the snake shows on the minimap with this icon
 };
 
 inline constexpr int kPlayerSnakeLayer = 8;  // named "snake1"
@@ -45,6 +50,17 @@ inline constexpr int kSnakeSkinCount = 15;
 
 // Names the player's snake layer "snake1" (idempotent).
 void registerSnakeLayers();
+
+// The 15 skins as glossy banded pairs, indexed by skin: `band` paints a match snake's even
+// segments, `head` its odd segments and head. Fresh materials on every call. The match's balls
+// carry a gradient that turns with their heading; a scene seen through a tilted camera (balls of
+// every size) takes the solid look, which needs one painted frame per size instead of one per
+// size and heading.
+struct SnakeSkinMaterials {
+  std::vector<std::shared_ptr<platform::Material>> band;
+  std::vector<std::shared_ptr<platform::Material>> head;
+};
+[[nodiscard]] SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern = platform::MaterialPattern::Gradient);
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) and colorTemplates of the manager, all indexed by skin.
 void installSnakeSkins(GameManagerWrendle& manager);

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteFactory.h"
+#include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -40,6 +41,39 @@ void styleSelectable(platform::Selectable& s, platform::Graphic& target) {
   s.disabledColor = kDisabled;
 }
 
+void place(GameObject& o, const Place& p) {
+  auto& rt = o.addComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = p.anchor;
+  rt.pivot = p.pivot.x < 0.0f ? p.anchor : p.pivot;
+  rt.sizeDelta = p.size;
+  rt.setAnchoredPosition(p.position);
+}
+
+// Pulses the dots below its object while it is shown; a hidden page cancels every tween below
+// it, so the pulse starts again on each showing.
+class BusyDots final : public platform::Component {
+ public:
+  static constexpr float kPulse = 0.36f;    // seconds from small to full size
+  static constexpr float kStagger = 0.12f;  // seconds between neighbouring dots
+
+  void onEnable() override {
+    float delay = 0.0f;
+    for (platform::Transform* dot : transform().children()) {
+      platform::Tween::cancelAll(dot->gameObject());
+      platform::Tween::scale(dot->gameObject(), {1.0f, 1.0f, 1.0f}, kPulse)
+          .setFrom({0.45f, 0.45f, 1.0f})
+          .setDelay(delay)
+          .setEase(platform::Ease::EaseOutQuad)
+          .setLoopPingPong()
+          .setIgnoreTimeScale();
+      delay += kStagger;
+    }
+  }
+  void onDisable() override {
+    for (platform::Transform* dot : transform().children()) platform::Tween::cancelAll(dot->gameObject());
+  }
+};
+
 }  // namespace
 
 platform::Canvas& canvas(Engine& e, const char* name, int sortingOrder) {
@@ -50,11 +84,13 @@ platform::Canvas& canvas(Engine& e, const char* name, int sortingOrder) {
 
 GameObject& widget(Engine& e, const char* name, Transform& parent, const Place& p) {
   GameObject& o = e.createObject(name, &parent);
-  auto& rt = o.addComponent<RectTransform>();
-  rt.anchorMin = rt.anchorMax = p.anchor;
-  rt.pivot = p.pivot.x < 0.0f ? p.anchor : p.pivot;
-  rt.sizeDelta = p.size;
-  rt.setAnchoredPosition(p.position);
+  place(o, p);
+  return o;
+}
+
+GameObject& templateRoot(Engine& e, const char* name, const Place& p) {
+  GameObject& o = e.createObject(name);
+  place(o, p);
   return o;
 }
 
@@ -65,7 +101,9 @@ GameObject& cover(Engine& e, const char* name, Transform& parent) {
 }
 
 Image& panel(Engine& e, const char* name, Transform& parent, const Place& p, Color colour, int radius) {
-  return image(e, name, parent, p, SpriteFactory::roundedRect(64, 64, radius), colour, false);
+  // Room for both corners and a middle: a 9-slice whose borders meet stretches a seam of texels.
+  const int side = std::max(64, 2 * std::max(radius, 0) + 4);
+  return image(e, name, parent, p, SpriteFactory::roundedRect(side, side, radius), colour, false);
 }
 
 Image& image(Engine& e, const char* name, Transform& parent, const Place& p, std::shared_ptr<platform::Sprite> sprite,
@@ -169,6 +207,16 @@ Image& ring(Engine& e, const char* name, Transform& parent, const Place& p, floa
   Image& arc = image(e, name, parent, p, sprite, fill);
   arc.fillMethod = platform::FillMethod::Radial;
   return arc;
+}
+
+GameObject& busyIndicator(Engine& e, const char* name, Transform& parent, const Place& p, Color colour) {
+  GameObject& row = widget(e, name, parent, p);
+  const float d = std::min(p.size.y, p.size.x / 4.0f);
+  const auto disc = SpriteFactory::circle(std::max(16, static_cast<int>(std::lround(d * 1.5f))));
+  for (int i = -1; i <= 1; ++i)
+    image(e, "Dot", row.transform(), {.position = {static_cast<float>(i) * d * 1.45f, 0}, .size = {d, d}}, disc, colour);
+  row.addComponent<BusyDots>();
+  return row;
 }
 
 platform::Page& page(Engine& e, const char* name, Transform& canvasRoot) {

@@ -17,12 +17,13 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
-class Button;
 class Canvas;
 class Engine;
 class GameObject;
@@ -74,6 +75,8 @@ struct Place {
 platform::Canvas& canvas(platform::Engine& e, const char* name, int sortingOrder = 0);
 // A bare widget (RectTransform only).
 platform::GameObject& widget(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p = {});
+// A widget with no parent yet: the root of a template, which instantiate puts under its parent.
+platform::GameObject& templateRoot(platform::Engine& e, const char* name, const Place& p = {});
 // A bare widget covering its parent.
 platform::GameObject& cover(platform::Engine& e, const char* name, platform::Transform& parent);
 // A rounded card; pointers pass through it.
@@ -103,6 +106,15 @@ struct ButtonLook {
 // A rounded button: darker while pressed, greyed and see-through while not interactable.
 platform::Button& button(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          const ButtonLook& look = {});
+// Binds a click to a handler of `target`, called while the target lives: onClick(btn, Ref(page),
+// [](Page& p) { p.close(); }).
+template <class T, class F>
+void onClick(platform::Button& button, platform::Ref<T> target, F handler) {
+  button.onClick.addListener([target, handler] {
+    if (T* t = target.get()) handler(*t);
+  });
+}
+
 // A switch with a box, a check mark and a caption; the whole row takes presses.
 platform::Toggle& toggle(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          std::string_view text, bool on);
@@ -117,6 +129,11 @@ platform::Image& fillBar(platform::Engine& e, const char* name, platform::Transf
 platform::Image& ring(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                       float thickness, platform::Color fill = palette::gold,
                       platform::Color track = palette::white.withAlpha(0.16f));
+
+// Three dots pulsing in turn: work in progress. They pulse while shown (on real time, so also
+// under a paused game) and stop when hidden; the returned object shows and hides them.
+platform::GameObject& busyIndicator(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
+                                    platform::Color colour = palette::accent);
 
 // A page root named `name` covering the canvas, with its Page; it starts hidden.
 platform::Page& page(platform::Engine& e, const char* name, platform::Transform& canvas);

@@ -20,8 +20,8 @@
 //   quit                   end with success
 //
 // COND: scene NAME | visible NAME | hidden NAME | text NAME TEXT | pref KEY VALUE, plus what the
-// game adds through ScriptHooks (player alive | player dead). TEXT, VALUE and FILE run to the end
-// of the line, so the timeout of wait-until can only follow the other conditions. "visible" means
+// game adds through ScriptHooks (player alive | dead | skin N, match KIND, menu shows saved). TEXT, VALUE and FILE
+// run to the end of the line, so the timeout of wait-until can only follow the other conditions. "visible" means
 // active in the hierarchy. Every input command lets one frame run after its last event, so the
 // next line sees its effect.
 //

@@ -256,6 +256,10 @@ void Engine::deactivateAfterBuild(GameObject& object) {
   }
 }
 
+void Engine::keepActiveAfterBuild(const GameObject& object) {
+  std::erase(hideQueue_, object.handle());
+}
+
 void Engine::registerComponent(Component& c) {
   c.sequence_ = nextSequence_++;
   if (building_ > 0) {

@@ -214,6 +214,9 @@ class Engine {
   // Deactivates the object once the build in progress has run its awakes (at once outside a
   // build), so a page set up at creation, with its whole subtree awake, still starts hidden.
   void deactivateAfterBuild(GameObject& object);
+  // Withdraws a pending deactivateAfterBuild: a page opened by a set-up step of the same build
+  // stays shown.
+  void keepActiveAfterBuild(const GameObject& object);
   void endBuild();
   [[nodiscard]] bool building() const noexcept { return building_ > 0; }
 

@@ -1,11 +1,67 @@
 #include "platform/time/Routine.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 
 namespace platform {
+
+namespace {
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+// One list per size class; freed at thread exit so nothing is left behind.
+struct FrameLists {
+  static constexpr std::size_t kClasses = RoutineFrames::kLargest / RoutineFrames::kGranule;
+  std::array<FreeFrame*, kClasses> heads{};
+  std::size_t spare = 0;
+  ~FrameLists() {
+    for (FreeFrame*& head : heads)
+      while (head) {
+        FreeFrame* f = head;
+        head = f->next;
+        ::operator delete(static_cast<void*>(f));
+      }
+  }
+};
+
+thread_local FrameLists t_frames;
+
+// The class of a size, and the bytes every frame of it gets.
+std::size_t classOf(std::size_t size) noexcept { return (size + RoutineFrames::kGranule - 1) / RoutineFrames::kGranule - 1; }
+
+}  // namespace
+
+void* RoutineFrames::take(std::size_t size) {
+  if (size == 0 || size > kLargest) return ::operator new(size);
+  const std::size_t c = classOf(size);
+  if (FreeFrame* f = t_frames.heads[c]) {
+    t_frames.heads[c] = f->next;
+    --t_frames.spare;
+    return f;
+  }
+  return ::operator new((c + 1) * kGranule);
+}
+
+void RoutineFrames::give(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  if (size == 0 || size > kLargest) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  const std::size_t c = classOf(size);
+  f->next = t_frames.heads[c];
+  t_frames.heads[c] = f;
+  ++t_frames.spare;
+}
+
+std::size_t RoutineFrames::spareCount() noexcept { return t_frames.spare; }
 
 RoutineRunner::~RoutineRunner() { stopAll(); }
 

@@ -9,9 +9,11 @@
 //   }
 //   startCoroutine(blink(image));
 //
-// A routine stops for good when its object is deactivated or destroyed. Awaitables made once and
-// reused (`WaitForSeconds w{2}; co_await w;`) allocate nothing.
+// A routine stops for good when its object is deactivated or destroyed. Frames are reused (see
+// RoutineFrames), and awaitables made once and reused (`WaitForSeconds w{2}; co_await w;`)
+// allocate nothing.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,9 +27,24 @@ namespace platform {
 
 class RoutineRunner;
 
+// Storage of routine frames: a free list per size class on each thread, so starting a routine
+// allocates nothing once a routine of its size has finished before. Frames above kLargest bytes
+// go to the heap directly.
+class RoutineFrames {
+ public:
+  static constexpr std::size_t kGranule = 64;
+  static constexpr std::size_t kLargest = 4096;
+  [[nodiscard]] static void* take(std::size_t size);
+  static void give(void* frame, std::size_t size) noexcept;
+  // Frames waiting for reuse on this thread (tests and tools).
+  [[nodiscard]] static std::size_t spareCount() noexcept;
+};
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return RoutineFrames::take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::give(frame, size); }
     std::coroutine_handle<> continuation;
     Routine get_return_object() noexcept {
       return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};

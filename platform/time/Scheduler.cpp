@@ -7,15 +7,30 @@
 
 namespace platform {
 
+const std::string* Scheduler::find(const char* name) const {
+  const char* n = name ? name : "";
+  for (const auto& s : names_)
+    if (*s == n) return s.get();
+  return nullptr;
+}
+
+const std::string* Scheduler::intern(const char* name) {
+  if (const std::string* known = find(name)) return known;
+  names_.push_back(std::make_unique<std::string>(name ? name : ""));
+  return names_.back().get();
+}
+
 void Scheduler::schedule(ObjectHandle owner, const char* name, double due, float rate, std::function<void()> fn) {
-  Entry e{owner, name ? name : "", due, rate, std::move(fn), false};
+  Entry e{owner, intern(name), due, rate, std::move(fn), false};
   (running_ ? added_ : entries_).push_back(std::move(e));
 }
 
 void Scheduler::cancel(ObjectHandle owner, const char* name) {
+  const std::string* n = find(name);
+  if (!n) return;
   for (auto* list : {&entries_, &added_})
     for (Entry& e : *list)
-      if (e.owner == owner && e.name == name) e.cancelled = true;
+      if (e.owner == owner && e.name == n) e.cancelled = true;
 }
 
 void Scheduler::cancelAll(ObjectHandle owner) {
@@ -25,9 +40,11 @@ void Scheduler::cancelAll(ObjectHandle owner) {
 }
 
 bool Scheduler::isInvoking(ObjectHandle owner, const char* name) const {
+  const std::string* n = find(name);
+  if (!n) return false;
   for (auto* list : {&entries_, &added_})
     for (const Entry& e : *list)
-      if (!e.cancelled && e.owner == owner && e.name == name) return true;
+      if (!e.cancelled && e.owner == owner && e.name == n) return true;
   return false;
 }
 

@@ -142,6 +142,27 @@ void Page::play(const std::vector<PageTween>& tweens, GameObject& owner) {
     if (GameObject* o = t.target ? t.target.get() : &owner) run(t, *o);
 }
 
+void Page::openObject(GameObject* object) {
+  if (!object) return;
+  if (Page* page = object->getComponent<Page>()) {
+    page->open();
+  } else {
+    object->setActive(true);
+  }
+}
+
+void Page::closeObject(GameObject* object, bool animated) {
+  if (!object) return;
+  Page* page = object->getComponent<Page>();
+  if (!page) {
+    object->setActive(false);
+  } else if (animated) {
+    page->close();
+  } else {
+    page->hide();
+  }
+}
+
 void Page::stopTweensBelow(GameObject& root) {
   Tween::cancelAll(root);
   for (Transform* c : root.transform().children()) stopTweensBelow(c->gameObject());
@@ -154,6 +175,7 @@ void Page::open() {
   ++closeSerial_;
   GameObject& root = gameObject();
   root.transform().setLocalPosition(Vector3::zero());
+  root.engine().keepActiveAfterBuild(root);  // opened by a set-up step: it does not start hidden
   root.setActive(true);
   shown_ = true;
   play(entrance_, root);

@@ -9,7 +9,8 @@
 //                     .axes = kAxisX | kAxisY, .time = 0.4f, .delay = 0.5f, .ease = Ease::Spring});
 //   page.open();
 //
-// open() shows the root at local position (0, 0, 0) and runs the entrance; close() runs the exit
+// open() shows the root at local position (0, 0, 0) and runs the entrance (also from a set-up step
+// of the build that made the page: it then does not start hidden); close() runs the exit
 // and hides the root when the longest exit tween ends (at once without exit tweens); hide()
 // hides at once. Running a list first stops every running tween of each object it animates,
 // then puts each object at its rest value and starts the tweens. When the page hides, every
@@ -81,6 +82,12 @@ class Page final : public Component {
   // Shown and not closing.
   [[nodiscard]] bool isOpen() const noexcept;
   [[nodiscard]] bool isClosing() const noexcept { return closing_; }
+
+  // Shows any object: through its Page's open() when it carries one, else by activating it.
+  // Null does nothing. Callers that hold objects which may or may not be pages use these.
+  static void openObject(GameObject* object);
+  // Hides any object: through its Page's close() (animated) or hide(), else by deactivating it.
+  static void closeObject(GameObject* object, bool animated);
 
   // Runs a list of tweens as the entrance does (stop, put at rest, animate); pages use it for
   // steps of their own, e.g. a second panel sliding in later.

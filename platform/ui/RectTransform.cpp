@@ -127,6 +127,13 @@ std::array<Vector2, 4> RectTransform::screenCorners() const {
   return {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x + r.w, r.y})};
 }
 
+std::array<Vector2, 4> RectTransform::worldCorners() const {
+  std::array<Vector2, 4> c = screenCorners();
+  const float h = screenHeightFor(transform());
+  for (Vector2& p : c) p.y = h - p.y;
+  return c;
+}
+
 RectF RectTransform::screenRect() const {
   Affine2 m;
   RectF r;

@@ -53,6 +53,8 @@ class RectTransform final : public Component {
   [[nodiscard]] Affine2 localToScreen() const;
   // Corners on screen in pixels: bottom-left, top-left, top-right, bottom-right.
   [[nodiscard]] std::array<Vector2, 4> screenCorners() const;
+  // The same corners in canvas world space (screen pixels, y up).
+  [[nodiscard]] std::array<Vector2, 4> worldCorners() const;
   // Bounding box on screen in pixels (y down).
   [[nodiscard]] RectF screenRect() const;
   [[nodiscard]] bool containsScreenPoint(Vector2 screen) const;

@@ -53,7 +53,8 @@ TEST_F(FailuresTest, AMissingOrShortDataFileIsNamedAndTheRunFails) {
       copyAsset(assets, "names_online.txt", c.onlineLines);
       copyAsset(assets, "names_offline.txt", -1);
     }
-    EXPECT_EQ(run("--headless --frames 30 --assets '" + assets.string() + "' " + dataDir()), 1) << errors;
+    // The match needs the name lists: a match started straight away finds them missing.
+    EXPECT_EQ(run("--headless --frames 30 --mode endless --assets '" + assets.string() + "' " + dataDir()), 1) << errors;
     EXPECT_NE(errors.find("twistrel: arena:"), std::string::npos) << errors;
     EXPECT_NE(errors.find("names_online.txt"), std::string::npos) << errors;
     EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
@@ -65,7 +66,7 @@ TEST_F(FailuresTest, AWindowShowsWhyTheGameCannotGoOn) {
   fs::create_directories(assets);
   const fs::path shot = dir / "window.png";
   // SDL's dummy video driver: a window without a display.
-  EXPECT_EQ(run("--frames 20 --assets '" + assets.string() + "' --screenshot '" + shot.string() + "' " + dataDir(),
+  EXPECT_EQ(run("--frames 20 --mode endless --assets '" + assets.string() + "' --screenshot '" + shot.string() + "' " + dataDir(),
                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
             1)
       << errors;

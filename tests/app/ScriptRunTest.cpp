@@ -6,8 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/BinaryRun.h"
+#include "platform/app/Application.h"
+#include "platform/net/LoopbackServer.h"
+#include "platform/store/PreferenceStore.h"
+#include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +23,24 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
  protected:
   ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-  // Runs a fixture script (with @OUT@ standing for the scratch directory) in `scene`.
-  int play(const std::string& fixture, const std::string& scene = "WidgetDemo") {
+  // Runs a fixture script in `scene` with further `options`. In the script @OUT@ stands for the
+  // scratch directory, @NEXT@ for the scene after the launch screen (build index 1), and each of
+  // `words` for its replacement.
+  int play(const std::string& fixture, const std::string& scene = "WidgetDemo", const std::string& options = "",
+           const std::vector<std::pair<std::string, std::string>>& words = {}) {
     std::ifstream in(fs::path(TWISTREL_SOURCE_DIR) / "tests" / "app" / "scripts" / fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << fixture;
-    for (std::size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir.string());
+    substitute(text, "@OUT@", dir.string());
+    substitute(text, "@NEXT@", sceneTable()[1].name);
+    for (const auto& [word, with] : words) substitute(text, word, with);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
-    return run("--headless --seed 11 --scene " + scene + " --data-dir '" + (dir / "data").string() + "' --script '" +
+    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
                script.string() + "'");
+  }
+  static void substitute(std::string& text, const std::string& key, const std::string& value) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
   }
 };
 
@@ -37,6 +51,49 @@ TEST_F(ScriptRunTest, WidgetsAreTappedTypedIntoAndKeyedAsByAPerson) {
 
 TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
   EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
+}
+
+// Network timeouts run on the wall clock, so these flows pace their frames to it (--realtime).
+TEST_F(ScriptRunTest, TheLaunchScreenShowsThePromotionAndItsCloseButtonLeadsOn) {
+  nettest::LoopbackServer promo;
+  promo.routes().set_mount_point("/", std::string(TWISTREL_SOURCE_DIR) + "/assets/promo");
+  promo.start();
+  EXPECT_EQ(play("launch-promo.txt", "Launch", "--realtime --promo-url " + promo.url("/Apps.xml")), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, WithNoPromotionAddressTheLaunchScreenLeadsOnAtOnce) {
+  EXPECT_EQ(play("launch-offline.txt", "Launch", "--realtime"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, AFreshInstallPlaysEachKindOfMatchAndComesBackToAMenuShowingTheResults) {
+  struct Case {
+    const char* button;
+    const char* kind;
+  };
+  for (const Case& c : {Case{"playAIBtn", "endless"}, Case{"playOnlineBtn", "online"}, Case{"playChallengeBtn", "challenge"},
+                        Case{"playBattleBtn", "battle"}}) {
+    fs::remove_all(dir / "data");
+    // Without adverts: leaving the match for the menu shows no interstitial first.
+    ASSERT_EQ(play("menu_match.txt", "Launch", "--ads none", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0) << c.kind << ": " << errors;
+    auto prefs = platform::PreferenceStore::open((dir / "data" / platform::kPreferencesFile).string());
+    ASSERT_TRUE(prefs);
+    // The autopilot grew the snake, which an unfinished match pays for (a lost battle pays for
+    // kills only).
+    EXPECT_GT(prefs->getInt("BestScore"), 0) << c.kind;
+    if (std::string(c.kind) != "battle") EXPECT_GT(prefs->getInt("STORECOINS"), 100) << c.kind;
+  }
+}
+
+TEST_F(ScriptRunTest, ASkinBoughtAndSelectedOnTheSkinPageDressesTheNextMatch) {
+  EXPECT_EQ(play("menu_skins.txt", "Launch"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
+  EXPECT_EQ(play("battle.txt", "GameScene", "--mode battle"), 0) << errors;
+}
+
+TEST_F(ScriptRunTest, ALevelOneTimeChallengeIsIntroducedAndReachesItsTarget) {
+  EXPECT_EQ(play("challenge.txt", "GameScene", "--mode challenge"), 0) << errors;
 }
 
 TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {

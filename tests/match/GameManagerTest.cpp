@@ -12,6 +12,7 @@
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
 #include "input/Virtualjoystick.h"
+#include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
@@ -145,13 +146,30 @@ struct MatchWorld {
     m.noNetPopObj = &noNet;
     m.noNetPop = &noNetPanel;
     m.pausePop = &make(e, "pausePop");
-    m.LBList = &make(e, "LBList");
+    GameObject& board = make(e, "LBList");
+    m.LBList = &board;
+    // Leaderboard rows 0..4 each in a slot, row 5 in the own-rank panel with the rank label.
+    GameObject& own = make(e, "OwnRankPanel", &board);
+    for (int k = 0; k < 6; ++k) {
+      const std::string n = std::to_string(k);
+      GameObject& parent = k < 5 ? make(e, ("RowSlot" + n).c_str(), &board) : own;
+      GameObject& row = makeLabel(e, ("Row" + n).c_str(), parent).gameObject();
+      makeLabel(e, ("Points" + n).c_str(), row);
+      m.playersNameListLB.emplace_back(&row);
+      m.playersLBGlow.emplace_back(&make(e, ("Glow" + n).c_str(), &parent));
+    }
+    m.myPlayerRankTxt = &makeLabel(e, "myPlayerRankTxt", own);
+    GameObject& battle = make(e, "battleModeUI");
+    auto& ui = battle.addComponent<BattleModeUI>();
+    GameObject& waitingPanel = make(e, "BattleWaitingObj", &battle);
+    ui.waitingTime = &makeLabel(e, "battleWaiting", waitingPanel);
+    ui.countDownTxt = &makeLabel(e, "battleNumber", battle);
+    m.battleModeUI = &battle;
+    m.BattleWaitingObj = &waitingPanel;
     m.pauseBtn = &make(e, "pauseBtn");
     m.loadingImg = &make(e, "loadingImg");
     m.captureBtn = &make(e, "captureBtn");
     m.capturedScreenshot = &make(e, "capturedScreenshot");
-    m.battleModeUI = &make(e, "battleModeUI");
-    m.BattleWaitingObj = &make(e, "BattleWaitingObj");
     m.miniMap = &make(e, "miniMap");
     m.EndPathNormal = &make(e, "EndPathNormal");
     m.EndPathBattleMode = &make(e, "EndPathBattleMode");
@@ -367,14 +385,21 @@ TEST(GameManagerTest, AContinueHoldsContactsUntilTheCountdownEnds) {
   EXPECT_FALSE(gm.isEnableCollisions);
   EXPECT_EQ(w.label("waitingTime").text(), "Get ready to play");
 
-  w.until(granted + 0.1);
-  EXPECT_EQ(w.label("countDownTxt").text(), "3");
-  w.until(granted + 2.8);
-  EXPECT_EQ(w.label("countDownTxt").text(), "GO.!");
-  w.until(granted + 3.45);
-  EXPECT_FALSE(gm.isEnableCollisions);
+  // "3" on the next frame, then a number every 0.9 s; each step waits from the frame it began.
+  struct Mark {
+    double at;
+    const char* text;
+  };
+  for (const Mark m : {Mark{0.02, "3"}, Mark{0.88, "3"}, Mark{0.94, "2"}, Mark{1.78, "2"}, Mark{1.84, "1"}, Mark{2.68, "1"},
+                       Mark{2.74, "GO.!"}}) {
+    w.until(granted + m.at);
+    EXPECT_EQ(w.label("countDownTxt").text(), m.text) << "at " << m.at << " s";
+    EXPECT_FALSE(gm.isEnableCollisions);
+  }
+  w.until(granted + 3.49);
+  EXPECT_FALSE(gm.isEnableCollisions) << "neither killing nor killed until GO.! has shown 0.8 s";
   EXPECT_TRUE(gm.isPlayerBlasted);
-  w.until(granted + 3.6);
+  w.until(granted + 3.55);
   EXPECT_TRUE(gm.isEnableCollisions);
   EXPECT_FALSE(gm.isPlayerBlasted);
   EXPECT_FALSE(w.shown("ResumeCountDownUI"));
@@ -419,6 +444,294 @@ TEST(GameManagerTest, PlayAgainReloadsTheMatch) {
   EXPECT_EQ(w.engine.scenes().activeSceneName(), "GameScene");
   ASSERT_TRUE(GameManagerWrendle::instance);
   EXPECT_EQ(PrefKeys::playedCountForResume.get(), 3) << "the new match counted";
+}
+
+// ---- the battle overlay ---------------------------------------------------------------------
+
+TEST(GameManagerTest, TheBattleWaitingCounterCountsDownAndIsCutOnceTheFieldIsIn) {
+  struct Case {
+    int start;
+    int cutWhenShowing;  // the field is complete while this number shows (0: never)
+    std::vector<const char*> texts;  // at once, then one a second
+  };
+  const Case cases[] = {
+      {20, 0, {"Wait for 19 Sec..", "Wait for 18 Sec..", "Wait for 17 Sec.."}},
+      {13, 12, {"Wait for 12 Sec..", "Wait for 4 Sec..", "Wait for 3 Sec.."}},
+      {4, 3, {"Wait for 3 Sec..", "Wait for 2 Sec.."}},  // shorter than the cut: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    MatchWorld w;
+    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Battle);
+    w.load();
+    BattleModeUI& ui = *BattleModeUI::instance;
+    const double at = platform::Time::timeAsDouble();
+    ui.waitingTimeSet(c.start);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      w.until(at + 0.02 + static_cast<double>(i));
+      EXPECT_EQ(w.label("battleWaiting").text(), c.texts[i]) << "step " << i;
+      if (c.cutWhenShowing > 0 && ui.waitingTimeValue == c.cutWhenShowing) ui.cutWaitingTime(5);
+    }
+  }
+}
+
+TEST(GameManagerTest, TheBattleCountdownLetsContactsKillAndShowsTheMap08SecondsAfterGo) {
+  MatchWorld w;
+  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Battle);
+  GameManagerWrendle& gm = w.load();
+  EXPECT_FALSE(w.shown("battleNumber")) << "hidden at creation";
+  EXPECT_TRUE(w.shown("BattleWaitingObj"));
+  BattleModeUI::instance->waitingTimeSet(1);
+  w.frames(1);  // the last waiting step: "Wait for 0 Sec..", then the countdown
+  const double start = platform::Time::timeAsDouble();
+  EXPECT_EQ(w.label("battleWaiting").text(), "Get ready to play");
+  EXPECT_TRUE(w.shown("battleNumber"));
+  struct Mark {
+    double at;
+    const char* text;
+  };
+  for (const Mark m : {Mark{0.02, "3"}, Mark{0.88, "3"}, Mark{0.94, "2"}, Mark{1.84, "1"}, Mark{2.74, "GO.!"}}) {
+    w.until(start + m.at);
+    EXPECT_EQ(w.label("battleNumber").text(), m.text) << "at " << m.at << " s";
+    EXPECT_FALSE(gm.isEnableCollisions);
+    EXPECT_FALSE(w.shown("miniMap"));
+  }
+  // Each number starts large and opaque and shrinks away.
+  const platform::Label& number = w.label("battleNumber");
+  EXPECT_LT(number.transform().localScale().x, BattleModeUI::kNumberScale);
+  EXPECT_GT(number.transform().localScale().x, 1.0f);
+  EXPECT_GT(number.color().a, 0.9f);
+  w.until(start + 3.49);
+  EXPECT_FALSE(gm.isEnableCollisions);
+  w.until(start + 3.55);
+  EXPECT_TRUE(gm.isEnableCollisions);
+  EXPECT_TRUE(w.shown("miniMap"));
+  EXPECT_FALSE(w.shown("BattleWaitingObj"));
+  EXPECT_FALSE(w.shown("battleNumber"));
+  EXPECT_TRUE(w.shown("battleModeUI")) << "the counters stay";
+}
+
+// ---- challenge targets ----------------------------------------------------------------------
+
+TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
+  struct Case {
+    const char* what;
+    int kind, level, videoBefore, bestBefore;
+    int level2, kind2, video2, best2;
+  };
+  const Case cases[] = {
+      {"kills at level 4", 3, 4, 2, 0, 5, 1, 3, 0},
+      {"kills at level 3", 3, 3, 2, 0, 4, 1, 2, 0},
+      {"kills at level 4 with the counter at 4", 3, 4, 4, 0, 5, 1, 4, 0},
+      {"time at level 1", 1, 1, 0, 0, 1, 2, 0, 0},
+      {"size at level 3", 2, 3, 1, 120, 3, 3, 1, 301},
+      {"size at level 3 under a better best", 2, 3, 1, 900, 3, 3, 1, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchWorld w;
+    PrefKeys::challengeType.set(c.kind);
+    PrefKeys::PlayerLevel.set(c.level);
+    PrefKeys::playedCountForVideo.set(c.videoBefore);
+    PrefKeys::BestScore.set(c.bestBefore);
+    PrefKeys::playedCountForUpgrade.set(2);
+    GameManagerWrendle::levelNumber = 7;
+    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+    GameManagerWrendle& gm = w.load();
+    w.until(2.6);
+    ASSERT_TRUE(gm.isStartGamePlay);
+    w.object("pausePop").setActive(true);
+    switch (c.kind) {
+      case 1:
+        while (!gm.isTargetReached && platform::Time::timeAsDouble() < 20.0) w.frames(1);
+        break;
+      case 2: gm.checkTargetSize(301); break;
+      default:
+        gm.enemiesKilledCount = gm.enemyKillsTarget;
+        gm.checkTargetKills();
+    }
+    ASSERT_TRUE(gm.isTargetReached);
+    EXPECT_EQ(PrefKeys::PlayerLevel.get(), c.level2);
+    EXPECT_EQ(PrefKeys::challengeType.get(), c.kind2);
+    EXPECT_EQ(PrefKeys::playedCountForVideo.get(), c.video2);
+    EXPECT_EQ(PrefKeys::BestScore.get(), c.best2);
+    EXPECT_EQ(PrefKeys::playedCountForUpgrade.get(), 3);
+    EXPECT_EQ(PrefKeys::playedCount.get(), 8);
+    EXPECT_TRUE(GameManagerWrendle::cameFromPlayArea);
+    EXPECT_FALSE(w.shown("pausePop"));
+    EXPECT_FALSE(w.shown("pauseBtn"));
+    EXPECT_FALSE(gm.isInvoking("setPlayersLB"));
+  }
+}
+
+TEST(GameManagerTest, ATargetMetWhileThePlayerIsBlastedIsIgnored) {
+  MatchWorld w;
+  PrefKeys::challengeType.set(3);
+  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+  GameManagerWrendle& gm = w.load();
+  w.until(2.6);
+  gm.isPlayerBlasted = true;
+  gm.enemiesKilledCount = 5;
+  gm.checkTargetKills();
+  EXPECT_FALSE(gm.isTargetReached);
+  EXPECT_EQ(w.label("playTimeDisplay").text(), "Kills: 5");
+  EXPECT_EQ(PrefKeys::challengeType.get(), 3);
+  gm.isPlayerBlasted = false;
+  ++gm.enemiesKilledCount;
+  gm.checkTargetKills();
+  EXPECT_TRUE(gm.isTargetReached) << "the next kill after the revival reaches it";
+}
+
+// ---- the leaderboard ------------------------------------------------------------------------
+
+// Snakes for the board: bare records (never activated), the player's at size + 200 points.
+struct Board {
+  MatchWorld& w;
+  GameManagerWrendle& gm;
+  std::vector<Snake*> snakes;
+  Board(MatchWorld& world, GameManagerWrendle& manager) : w(world), gm(manager) { gm.playersListLB.clear(); }
+  Snake& add(const char* name, int points) {
+    GameObject& o = w.engine.createObject(name);
+    o.setActive(false);
+    Snake& s = o.addComponent<Snake>();
+    s.playerName = name;
+    s.points = points;
+    gm.playersListLB.emplace_back(&o);
+    snakes.push_back(&s);
+    return s;
+  }
+  void playerAt(Snake& me, int size) {
+    me.points = size + 200;
+    GameManagerWrendle::myPlayerMass = size;
+  }
+  std::string row(int k) { return w.label(("Row" + std::to_string(k)).c_str()).text(); }
+  std::string points(int k) { return w.label(("Points" + std::to_string(k)).c_str()).text(); }
+  int glowing() {  // the one highlight on, -1 for none; -2 for several
+    int on = -1;
+    for (int k = 0; k < 6; ++k)
+      if (w.shown(("Glow" + std::to_string(k)).c_str())) on = on == -1 ? k : -2;
+    return on;
+  }
+};
+
+TEST(GameManagerTest, TheLeaderboardRanksTheSnakesAndHighlightsThePlayer) {
+  MatchWorld w;
+  GameManagerWrendle& gm = w.load();
+  gm.myPlayerName = "Me";
+  Board b(w, gm);
+  Snake& me = b.add("Me", 0);
+  for (int i = 0; i < 7; ++i) b.add(("cpu" + std::to_string(i)).c_str(), 1000 - 100 * i);  // 1000, 900, ... 400
+
+  struct Step {
+    const char* what;
+    int size;  // the player's
+    int rank, glow;
+    bool ownRow;
+  };
+  const Step steps[] = {
+      {"the most points", 1500, 1, 0, false},
+      {"fourth", 550, 4, 3, false},
+      {"seventh", 250, 7, 5, true},
+      {"sixth", 350, 6, 5, true},
+      {"back to fourth", 550, 4, 3, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    b.playerAt(me, s.size);
+    gm.setPlayersLB();
+    EXPECT_EQ(gm.myPlayerRank, s.rank);
+    EXPECT_EQ(b.glowing(), s.glow);
+    EXPECT_EQ(w.shown("OwnRankPanel"), s.ownRow);
+    if (s.ownRow) {
+      EXPECT_EQ(b.row(5), "Me");
+      EXPECT_EQ(b.points(5), std::to_string(s.size)) << "the own row shows the size";
+      EXPECT_EQ(w.label("myPlayerRankTxt").text(), std::to_string(s.rank));
+    }
+    // The leading rows show raw points, in order.
+    for (int k = 0; k + 1 < 6; ++k) {
+      const Snake* shown = gm.playersListLB[static_cast<std::size_t>(k)]->getComponent<Snake>();
+      EXPECT_EQ(b.row(k), shown->playerName);
+      EXPECT_EQ(b.points(k), std::to_string(shown->points));
+    }
+  }
+}
+
+TEST(GameManagerTest, TheLeaderboardTakesAnEqualSnakeAheadAsThePlayersRank) {
+  MatchWorld w;
+  GameManagerWrendle& gm = w.load();
+  Board b(w, gm);
+  b.add("cpu", 800);
+  b.add("big", 900);
+  Snake& me = b.add("Me", 0);
+  b.playerAt(me, 600);  // 800 points, as much as "cpu", which stays ahead
+  gm.setPlayersLB();
+  EXPECT_EQ(gm.playersListLB[1]->getComponent<Snake>()->playerName, "cpu");
+  EXPECT_EQ(gm.myPlayerRank, 2);
+  EXPECT_EQ(b.glowing(), 1);
+}
+
+TEST(GameManagerTest, RowsBeyondTheSnakesOfTheMatchAreHiddenAndComeBack) {
+  MatchWorld w;
+  GameManagerWrendle& gm = w.load();
+  Board b(w, gm);
+  Snake& me = b.add("Me", 0);
+  b.add("a", 700);
+  b.add("b", 600);
+  b.playerAt(me, 100);
+  gm.setPlayersLB();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(w.shown(("RowSlot" + std::to_string(k)).c_str()), k < 3) << k;
+  EXPECT_EQ(gm.myPlayerRank, 3);
+  b.add("c", 800);
+  b.add("d", 900);
+  gm.setPlayersLB();
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(w.shown(("RowSlot" + std::to_string(k)).c_str())) << k;
+  EXPECT_EQ(gm.myPlayerRank, 5);
+}
+
+// ---- the screenshot button ------------------------------------------------------------------
+
+TEST(GameManagerTest, TheScreenshotButtonShowsThreeTimesOnceThePlayerReachesTheMark) {
+  MatchWorld w;
+  GameManagerWrendle& gm = w.load();
+  w.frames(2);
+  GameObject& button = w.object("captureBtn");
+  auto showing = [&] { return button.activeInHierarchy() && button.transform().localScale().x > 0.9f; };
+  auto gone = [&] { return !button.activeInHierarchy() || button.transform().localScale().x < 0.05f; };
+
+  GameManagerWrendle::myPlayerMass = gm.captureEnableAtMassValue - 1;
+  w.frames(30);
+  EXPECT_FALSE(button.activeSelf()) << "not below the mark";
+  GameManagerWrendle::myPlayerMass = gm.captureEnableAtMassValue;
+  w.frames(1);
+  const double start = platform::Time::timeAsDouble();
+  EXPECT_EQ(gm.captureBtnShownCount, 1);
+  struct Mark {
+    double at;
+    bool shown;
+  };
+  const Mark marks[] = {{0.6, true},   {5.0, true},   {9.9, true},   {10.7, false}, {20.0, false}, {29.9, false},
+                        {30.6, true},  {35.0, true},  {39.9, true},  {40.7, false}, {59.9, false}, {60.6, true},
+                        {69.9, true},  {70.8, false}, {120.0, false}, {200.0, false}};
+  for (const Mark m : marks) {
+    w.until(start + m.at);
+    EXPECT_TRUE(m.shown ? showing() : gone()) << "at " << m.at << " s";
+  }
+  EXPECT_EQ(gm.captureBtnShownCount, 3);
+  EXPECT_FALSE(gm.isInvoking("showCaptureBtn"));
+}
+
+TEST(GameManagerTest, TheEndOfTheMatchTakesTheScreenshotButtonAway) {
+  MatchWorld w;
+  GameManagerWrendle& gm = w.load();
+  GameManagerWrendle::myPlayerMass = 700;
+  w.frames(2);
+  ASSERT_TRUE(w.shown("captureBtn"));
+  gm.openResultPage();
+  EXPECT_FALSE(w.shown("captureBtn"));
+  EXPECT_FALSE(gm.isInvoking("hideCaptureBtn"));
+  EXPECT_FALSE(gm.isInvoking("showCaptureBtn"));
+  w.frames(30);
+  EXPECT_FALSE(w.shown("captureBtn")) << "and the cycle does not start again";
 }
 
 }  // namespace

@@ -13,19 +13,27 @@
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
 #include "camera/FollowPlayerCam.h"
+#include "camera/MiniMapController.h"
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
+#include "match/BattleModeUI.h"
 #include "match/NameLabels.h"
+#include "match/ResultPage.h"
+#include "match/ResumePage.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/render/Capture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiModule.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameStatics.h"
@@ -52,12 +60,17 @@ struct GameSceneWorld {
   GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
-  explicit GameSceneWorld(GameManagerWrendle::MatchMode mode, std::uint64_t seed = 3) {
+  // `drawn`: a software renderer draws every frame (640 x 360), as for a screenshot.
+  explicit GameSceneWorld(GameManagerWrendle::MatchMode mode, std::uint64_t seed = 3, bool drawn = false) {
     resetGameStatics();
     platform::Random::seed(seed);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
-    engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
+    if (drawn) {
+      engine.module<platform::RenderModule>().setBackend(platform::SdlRenderBackend::offscreen(640, 360));
+    } else {
+      engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
+    }
     registerScenes(engine);
     GameManagerWrendle::setMatchMode(mode);
     engine.scenes().loadImmediate(kGameSceneName);
@@ -190,6 +203,218 @@ TEST(MatchSceneTest, AnOnlineLabelFollowsItsSnakesPointsAndALeavingSnakeGivesIts
   w.seconds(kFrame);
   EXPECT_FALSE(label->gameObject().activeSelf());
   EXPECT_FALSE(s->playerDetails);
+}
+
+// ---- what the player sees --------------------------------------------------------------------
+
+TEST(MatchSceneTest, TheCameraShowsTheStartingSnakeLargeAndTheArenaPassingBriskly) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless);
+  w.seconds(2.0);
+  auto* render = w.engine.findModule<platform::RenderModule>();
+  const Snake* player = Snake::player.get();
+  ASSERT_NE(player, nullptr);
+  const Vector3 head = player->SnakeHead->transform().position();
+  const float radius = SnakeTemplateSettings{}.modelRadius * player->referenceScale;
+  Vector2 centre, rim;
+  ASSERT_TRUE(render->worldToScreen(head, centre));
+  ASSERT_TRUE(render->worldToScreen(head + Vector3(radius, 0, 0), rim));
+  const float pixelsPerUnit = (rim.x - centre.x) / radius;
+  EXPECT_GE(2.0f * radius * pixelsPerUnit, 24.0f) << "the head reads at once";
+  EXPECT_GE(player->speed * pixelsPerUnit, 45.0f) << "pixels a second the arena passes under the snake";
+  // Enough around it: a computer snake's length (about 30 units) and more on every side.
+  Vector3 corner;
+  ASSERT_TRUE(render->mainCamera()->screenToWorldOnPlane({0, 0}, 1280, 720, 0.0f, corner));
+  EXPECT_GT(std::fabs(corner.z - head.z), 30.0f);
+  EXPECT_GT(std::fabs(corner.x - head.x), 55.0f);
+}
+
+TEST(MatchSceneTest, AChallengeHoldsEverySnakeStillThroughItsIntroduction) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Challenge);
+  w.seconds(0.1);
+  auto heads = [&] {
+    std::vector<Vector3> at;
+    for (const Snake* s : w.computerSnakes()) at.push_back(s->SnakeHead->transform().position());
+    at.push_back(Snake::player->SnakeHead->transform().position());
+    return at;
+  };
+  w.gm().isEnableCollisions = false;  // a snake spawned across another would die and come back elsewhere
+  const std::vector<Vector3> before = heads();
+  GameObject* hud = w.engine.find("ChallengeHud");
+  EXPECT_EQ(hud, nullptr) << "the clock and the goal wait for play";
+  EXPECT_NE(w.engine.find("ChallengeInfoPopRoot"), nullptr);
+  w.seconds(2.3);
+  EXPECT_EQ(heads(), before) << "no snake moves during the introduction";
+  EXPECT_EQ(w.engine.find("ChallengeHud"), nullptr);
+  w.seconds(0.3);
+  EXPECT_NE(w.engine.find("ChallengeHud"), nullptr);
+  EXPECT_EQ(w.engine.find("ChallengeInfoPopRoot"), nullptr);
+  const std::vector<Vector3> after = heads();
+  EXPECT_GT((after.back() - before.back()).magnitude(), 0.2f) << "the player's snake is off";
+}
+
+TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnded) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Battle);
+  w.seconds(0.2);
+  BattleModeUI* ui = BattleModeUI::instance.get();
+  ASSERT_NE(ui, nullptr);
+  ui->cutWaitingTime(2);  // a short wait: the rest of the field arrives during the countdown
+  std::vector<Snake*> snakes = w.computerSnakes();
+  ASSERT_GE(snakes.size(), 2u);
+  Snake& big = *snakes[0];
+  Snake& small = *snakes[1];
+  big.addPointsOnFoodForPlayer(300);
+  // A head-on touch: the snake with fewer points would die.
+  auto headOn = [&] {
+    small.SnakeHead->transform().setPosition(big.SnakeHead->transform().position() + Vector3(0.5f, 0, 0));
+    w.seconds(0.1);
+  };
+  auto apart = [&] {
+    small.SnakeHead->transform().setPosition(big.SnakeHead->transform().position() + Vector3(60, 0, 0));
+    w.seconds(0.1);
+  };
+  headOn();
+  EXPECT_FALSE(small.dieing) << "waiting";
+  apart();
+  GameManagerWrendle& gm = w.gm();
+  while (w.engine.find("countDownTxt") == nullptr || !w.engine.find("countDownTxt")->activeInHierarchy()) w.seconds(kFrame);
+  const double countdown = platform::Time::timeAsDouble();
+  headOn();
+  EXPECT_FALSE(small.dieing) << "counting down";
+  apart();
+  EXPECT_FALSE(gm.miniMap->activeSelf());
+  while (platform::Time::timeAsDouble() < countdown + 3.45) w.seconds(kFrame);
+  EXPECT_FALSE(gm.isEnableCollisions);
+  w.seconds(0.1);
+  EXPECT_TRUE(gm.isEnableCollisions);
+  EXPECT_TRUE(gm.miniMap->activeSelf()) << "the map appears as the battle begins";
+  ASSERT_FALSE(big.dieing);
+  headOn();
+  EXPECT_TRUE(small.dieing) << "contacts kill";
+  EXPECT_FALSE(big.dieing);
+
+  // Every snake of the match is on the map; the dead one has left it.
+  std::size_t icons = 0;
+  for (const MapObject& m : MiniMapController::mapObjects()) {
+    ++icons;
+    EXPECT_NE(&m.owner->root(), &small.gameObject());
+    EXPECT_EQ(m.icon->transform().parent()->gameObject().name(), "MapRect");
+  }
+  EXPECT_EQ(icons, gm.playersListLB.size());
+}
+
+TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Battle);
+  w.seconds(0.2);
+  GameManagerWrendle& gm = w.gm();
+  gm.isEnableCollisions = true;
+  std::vector<Snake*> snakes = w.computerSnakes();
+  const int alive = static_cast<int>(gm.playersListLB.size());
+  ASSERT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive));
+  for (int i = 0; i < 3; ++i) {
+    snakes[static_cast<std::size_t>(i)]->DeathRoutine();
+    EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 1 - i));
+  }
+  // A kill by the player shows at once, though the death itself is told first.
+  snakes[3]->DeathRoutine();
+  gm.killedByPlayer.invoke(*snakes[3]);
+  EXPECT_EQ(gm.totalSnakeKillsTxt->text(), "Kills : 1");
+  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4));
+  Snake::player->DeathRoutine();
+  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4)) << "the player's death leaves it";
+  // The end step counts again: the late arrivals of the field, and the player still among them.
+  w.seconds(1.2);
+  EXPECT_TRUE(gm.IsOpenResultPageCalled);
+  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(gm.playersListLB.size()));
+  EXPECT_TRUE(std::any_of(gm.playersListLB.begin(), gm.playersListLB.end(),
+                          [](const platform::Ref<GameObject>& r) { return r.get() == &Snake::player->gameObject(); }));
+}
+
+TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless);
+  w.seconds(2.0);
+  GameManagerWrendle& gm = w.gm();
+  gm.IsEnableWatchVideoToResume = true;  // a match with the continue offer
+  auto& ui = w.engine.module<platform::UiModule>();
+
+  // No: the popup closes and the match has been running all along.
+  gm.pauseClick();
+  EXPECT_TRUE(gm.pausePop->activeSelf());
+  EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.0f);
+  const Vector3 before = Snake::player->SnakeHead->transform().position();
+  w.seconds(1.0);
+  EXPECT_GT((Snake::player->SnakeHead->transform().position() - before).magnitude(), 3.0f);
+  gm.pauseNoClick();
+  w.seconds(0.5);
+  EXPECT_FALSE(gm.pausePop->activeSelf());
+  EXPECT_FALSE(gm.IsOpenResultPageCalled);
+
+  // The back key opens the popup while none is open, and closes it again half a second later.
+  ui.back();
+  EXPECT_TRUE(gm.pausePop->activeSelf());
+  w.seconds(0.2);
+  ui.back();
+  EXPECT_TRUE(gm.pausePop->activeSelf()) << "the key that opened it cannot close it at once";
+  w.seconds(0.4);
+  ui.back();
+  w.seconds(0.5);
+  EXPECT_FALSE(gm.pausePop->activeSelf());
+  EXPECT_FALSE(gm.IsOpenResultPageCalled);
+
+  // Not while the player is blasted (the continue offer or the revival after it).
+  gm.isPlayerBlasted = true;
+  ui.back();
+  EXPECT_FALSE(gm.pausePop->activeSelf());
+  gm.isPlayerBlasted = false;
+
+  // Yes: the match ends at once, without the continue offer this match has.
+  gm.pauseClick();
+  w.seconds(0.6);
+  gm.pauseYesClick();
+  EXPECT_TRUE(gm.IsPauseYesClicked);
+  EXPECT_TRUE(gm.IsOpenResultPageCalled);
+  EXPECT_TRUE(gm.isPlayerBlasted);
+  EXPECT_FALSE(Snake::player->gameObject().activeSelf());
+  EXPECT_FALSE(Snake::player->dieing) << "taken out of play, not killed: no continue offer";
+  EXPECT_FALSE(gm.pauseBtn->activeSelf());
+  ui.back();
+  w.seconds(0.5);
+  EXPECT_FALSE(gm.pausePop->activeSelf()) << "the back key no longer pauses an ended match";
+  ASSERT_TRUE(ResultPage::mee);
+  EXPECT_TRUE(ResultPage::mee->gameObject().activeSelf()) << "the result page, at once";
+  ASSERT_TRUE(ResumePage::instance);
+  EXPECT_FALSE(ResumePage::instance->gameObject().activeSelf()) << "and no continue offer";
+}
+
+TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {
+  GameSceneWorld w(GameManagerWrendle::MatchMode::Online, 3, true);
+  w.seconds(1.2);
+  GameManagerWrendle& gm = w.gm();
+  gm.captureScreenShot();
+  EXPECT_FALSE(gm.capturedTexture) << "taken once the frame is drawn";
+  w.seconds(kFrame);
+  ASSERT_TRUE(gm.capturedTexture);
+  const platform::Texture& shot = *gm.capturedTexture;
+  ASSERT_EQ(shot.width(), 640);
+  ASSERT_EQ(shot.height(), 360);
+  // The back end still holds the frame the capture was taken from.
+  const platform::RgbImage frame = platform::captureScreen();
+  ASSERT_EQ(frame.width, 640);
+  int differing = 0;
+  for (int y = 0; y < 360; y += 7)
+    for (int x = 0; x < 640; x += 7) {
+      const std::uint8_t* want = frame.at(x, y);
+      const std::uint8_t* got = shot.data() + (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4;
+      differing += got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255;
+    }
+  EXPECT_EQ(differing, 0);
+  // And the picture shows beside the button for a moment.
+  EXPECT_TRUE(gm.capturedScreenshot->activeSelf());
+  auto* picture = gm.capturedScreenshot->getComponentInChildren<platform::Image>(true);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(picture->sprite);
+  EXPECT_EQ(picture->sprite->texture, gm.capturedTexture);
+  w.seconds(3.0);
+  EXPECT_FALSE(gm.capturedScreenshot->activeSelf());
 }
 
 // ---- the autopilot ----------------------------------------------------------------------------

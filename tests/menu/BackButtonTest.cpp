@@ -114,4 +114,37 @@ TEST(BackButtonTest, ASceneLoadEmptiesTheStackAndTheStackSurvives) {
   EXPECT_EQ(all.size(), 1u);
 }
 
+TEST(BackButtonTest, TheBackKeyWithNoPopupOpenRaisesItsOwnEvent) {
+  StackWorld w;
+  auto& ui = w.engine.module<platform::UiModule>();
+  int nothingOpen = 0;
+  BackButton::NothingToCloseEvent.addListener([&] { ++nothingOpen; });
+  ui.back();
+  EXPECT_EQ(nothingOpen, 1);
+  w.skins.open();
+  w.seconds(0.6f);
+  ui.back();  // closes the skin page instead
+  EXPECT_EQ(w.skins.closes, 1);
+  EXPECT_EQ(nothingOpen, 1);
+  w.engine.scenes().load("B");
+  w.seconds(0.1f);
+  ui.back();
+  EXPECT_EQ(nothingOpen, 1) << "its listeners go with the scene";
+}
+
+TEST(BackButtonTest, APopupTheGameHidesLeavesTheStackWhereverItStands) {
+  StackWorld w;
+  w.skins.open();
+  w.settings.open();
+  BackButton::forgetPopup(*w.skins.object, w.skins.subscription);  // hidden under the settings page
+  ASSERT_EQ(BackButton::CurrentlyOpenedPopups.size(), 1u);
+  EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object);
+  EXPECT_EQ(w.skins.subscription, ListenerId::None);
+  w.seconds(0.6f);
+  w.engine.module<platform::UiModule>().back();
+  EXPECT_EQ(w.settings.closes, 1);
+  EXPECT_EQ(w.skins.closes, 0) << "no longer asked to close";
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+}
+
 }  // namespace

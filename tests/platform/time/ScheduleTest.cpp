@@ -76,6 +76,24 @@ TEST(ScheduleTest, CancelByNameLeavesOtherNamesAndDestroyCancelsAll) {
   EXPECT_EQ(b, 1);
 }
 
+TEST(ScheduleTest, LongNamesAndNamesNeverScheduledAreTreatedAlike) {
+  Engine engine;
+  Host& host = engine.createObject("h").addComponent<Host>();
+  int calls = 0;
+  std::string name = "hideCapturedScreenshotLater";  // a heap string: the scheduler keeps its own copy
+  host.invoke(name.c_str(), 0.1f, [&] { ++calls; });
+  name.assign(name.size(), 'x');
+  EXPECT_TRUE(host.isInvoking("hideCapturedScreenshotLater"));
+  EXPECT_FALSE(host.isInvoking("neverScheduledAnywhere"));
+  host.cancelInvoke("neverScheduledAnywhere");
+  engine.runFrames(10);
+  EXPECT_EQ(calls, 1);
+  host.invoke("hideCapturedScreenshotLater", 0.1f, [&] { ++calls; });
+  host.cancelInvoke("hideCapturedScreenshotLater");
+  engine.runFrames(10);
+  EXPECT_EQ(calls, 1);
+}
+
 Routine recordSteps(std::vector<std::string>& log) {
   log.push_back("begin");
   co_await nextFrame();
@@ -108,6 +126,21 @@ Routine parent(std::vector<int>& log) {
   log.push_back(0);
   co_await child(log);
   log.push_back(3);
+}
+
+TEST(RoutineTest, AFinishedRoutinesFrameServesTheNextOneOfItsSize) {
+  Engine engine;
+  Host& host = engine.createObject("h").addComponent<Host>();
+  std::vector<int> log;
+  host.startCoroutine(child(log));
+  engine.runFrames(10);
+  const std::size_t spare = RoutineFrames::spareCount();
+  ASSERT_GE(spare, 1u) << "the finished frame waits for reuse";
+  host.startCoroutine(child(log));
+  EXPECT_EQ(RoutineFrames::spareCount(), spare - 1) << "taken again, not allocated";
+  engine.runFrames(10);
+  EXPECT_EQ(RoutineFrames::spareCount(), spare);
+  EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 2}));
 }
 
 TEST(RoutineTest, AwaitingAnotherRoutineResumesWhenItFinishes) {

@@ -59,6 +59,34 @@ TEST(PageTest, StartsHiddenWithItsWholeSubtreeAwake) {
   EXPECT_EQ(w.childProbe->awakes, 1);
 }
 
+// A set-up step of the build that made the page (a manager showing its mode's overlay at
+// creation) opens it; hiding it again in that build wins as usual.
+struct OpensAtCreation : Component {
+  Ref<Page> page;
+  bool hideAgain = false;
+  void awake() override {
+    page->open();
+    if (hideAgain) page->hide();
+  }
+};
+
+TEST(PageTest, OpenedAtCreationItStaysShownUnlessHiddenAgain) {
+  for (const bool hideAgain : {false, true}) {
+    EngineWithModules engine;
+    Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
+    engine.beginBuild();
+    GameObject& root = uitest::makeWidget(engine, "Overlay", canvas.transform(), {.size = {1280, 720}}, false);
+    auto& page = root.addComponent<Page>();
+    auto& opener = engine.createObject("Manager").addComponent<OpensAtCreation>();
+    opener.page = &page;
+    opener.hideAgain = hideAgain;
+    engine.endBuild();
+    engine.runFrames(2);
+    EXPECT_EQ(root.activeSelf(), !hideAgain);
+    EXPECT_EQ(page.isOpen(), !hideAgain);
+  }
+}
+
 TEST(PageTest, EntranceRunsFromItsDataToTheRestValues) {
   PageWorld w;
   w.page->gameObject().transform().setLocalPosition({5, 5, 0});

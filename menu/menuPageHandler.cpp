@@ -1,0 +1,229 @@
+#include "menu/menuPageHandler.h"
+
+#include "menu/PageSteps.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
+#include "menu/RatePopHandler.h"
+#include "progress/StoreManager.h"
+#include "menu/settingsPage.h"
+#include "menu/watchVideoPop2.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Utf8.h"
+#include "services/AudioClipManager.h"
+#include "services/AdManager.h"
+#include "services/BGSoundManager.h"
+#include "showcase/snakeDummy.h"
+#include "showcase/snakeHeadDummy.h"
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vector3;
+using pagesteps::show;
+
+namespace {
+
+constexpr const char* kGameScene = "GameScene";
+constexpr const char* kSkinPageScene = "UpgradePage";
+
+Vector3 localPositionOf(const Ref<GameObject>& o) { return o ? o->transform().localPosition() : Vector3::zero(); }
+
+platform::MeshRenderer* meshOf(const GameObject* o) {
+  return o ? o->getComponentInChildren<platform::MeshRenderer>(true) : nullptr;
+}
+
+}  // namespace
+
+void menuPageHandler::resetStatics() {
+  mee.reset();
+  playerName.clear();
+}
+
+// ---- creation and first activation --------------------------------------------------------
+
+void menuPageHandler::awake() {
+  StoreManager::storeStartingBalance();
+  mee = this;
+  SETTINGUTILS::GetSaved_SoundStatus();
+  SETTINGUTILS::GetSaved_MusicStatus();
+  titlePos = localPositionOf(title);
+  LBBtnPos = localPositionOf(LBBtn);
+  changeFidgetPos = localPositionOf(changeFidget);
+  settingsPos = localPositionOf(settings);
+  ratePos = localPositionOf(rate);
+  show(leaderBoardObj, false);
+  show(loadingImg, false);
+}
+
+void menuPageHandler::start() {
+  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(MenuSounds::BG);
+  if (BGSoundManager* music = BGSoundManager::Instance()) music->SetVolume(100.0f);
+  if (platform::InputField* field = nameEntryObj.get()) field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
+  GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
+
+  pagesteps::setNumber(finalScore.get(), "Your final size was: ", GameManagerWrendle::myPlayerMass);
+  pagesteps::setNumber(bestScore.get(), PrefKeys::BestScore.get(GameManagerWrendle::myPlayerMass));
+  GameManagerWrendle::myPlayerMass = 0;
+
+  GameManagerWrendle::selectedSnakeIndex = PrefKeys::spinner.get();
+  GameManagerWrendle::joyStickType = PrefKeys::joystickType.get();
+  GameManagerWrendle::startWithBigSize = false;
+
+  if (GameObject* content = leaderBoardContent.get())
+    for (platform::Transform* child : content->transform().children()) child->gameObject().setActive(false);
+  show(myLeaderBoardObj, false);
+  show(leaderBoardLoading, true);
+
+  for (const Ref<GameObject>* o : {&playAIBtn, &playOnlineBtn, &playChallengeBtn, &playBattleBtn, &LBBtn, &changeFidget, &settings,
+                                   &rate, &NameEntryBtn, &ScoreObj, &titleParticleEffect})
+    show(*o, false);
+
+  open();
+  setSnakeTextures();
+}
+
+// ---- showing ------------------------------------------------------------------------------
+
+void menuPageHandler::open() {
+  displayCoins();
+  gameObject().setActive(true);
+  pagesteps::setNumber(PlayerLevelTxt.get(), "Level ", PrefKeys::PlayerLevel.get());
+  for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj}) show(*o, true);
+
+  const bool rated = PrefKeys::IsRated.get();
+  entrance_.clear();
+  auto add = [this](platform::PageTween t) {
+    if (t.target) entrance_.push_back(std::move(t));
+  };
+  add(pagesteps::growFromNothing(NameEntryBtn, 0.4f, dummyDelay));
+  add(pagesteps::slideFrom(playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, {0.0f, kPlayButtonY, 0.0f}, 0.5f, dummyDelay + 0.25f));
+  add(pagesteps::growFromNothing(settings, 0.5f, dummyDelay + 0.35f));
+  add(pagesteps::growFromNothing(changeFidget, 0.4f, dummyDelay + 0.4f));
+  if (!rated) add(pagesteps::growFromNothing(rate, 0.5f, dummyDelay + 0.4f));
+  add(pagesteps::growFromNothing(ScoreObj, 0.4f, dummyDelay + 0.45f));
+  platform::Page::play(entrance_, gameObject());
+
+  // A call still pending from an earlier opening would start a second pulse.
+  cancelInvoke("animateAvatarBtn");
+  cancelInvoke("showTitleParticle");
+  invoke("animateAvatarBtn", dummyDelay + 0.8f, [this] { animateAvatarBtn(); });
+  invoke("showTitleParticle", dummyDelay + 0.6f, [this] { showTitleParticle(); });
+  if (rated) show(rate, false);
+
+  if (PrefKeys::myName.get().empty()) {
+    platform::Tween::cancelAll(gameObject());
+    platform::Tween::value(gameObject(), 0.0f, 1.0f, 1.0f).setLoopPingPong().setOnUpdate([this](float v) { loopAmount(v); });
+  }
+}
+
+void menuPageHandler::close() { gameObject().setActive(false); }
+
+void menuPageHandler::displayCoins() { pagesteps::setNumber(coinsTxt.get(), StoreManager::GetCoins()); }
+
+void menuPageHandler::loopAmount(float currentVal) {
+  if (platform::Image* patch = NameEntryBackAnimPatch.get()) patch->setFillAmount(currentVal);
+}
+
+void menuPageHandler::setPlayerName(const std::string& /*nameOfPlayer*/) { platform::Tween::cancelAll(gameObject()); }
+
+void menuPageHandler::animateAvatarBtn() {
+  GameObject* button = changeFidget.get();
+  if (!button) return;
+  const Vector3 s = button->transform().localScale();
+  platform::Tween::scaleFrom(*button, {0.9f, 0.9f, s.z}, 0.5f).setLoopPingPong();
+}
+
+void menuPageHandler::showTitleParticle() { show(titleParticleEffect, true); }
+
+void menuPageHandler::setSnakeTextures() {
+  if (snakeMaterial1.empty()) return;
+  for (const Ref<GameObject>& o : snakes) {
+    const snakeDummy* snake = o ? o->getComponent<snakeDummy>() : nullptr;
+    if (!snake) continue;
+    const auto r = static_cast<std::size_t>(platform::Random::range(0, static_cast<int>(snakeMaterial1.size())));
+    if (const snakeHeadDummy* head = snake->SnakeHead.get())
+      if (platform::MeshRenderer* mesh = meshOf(head->snakeHeadObj.get())) mesh->material = snakeMaterial1[r];
+    for (std::size_t k = 1; k < snake->snakePieces.size(); ++k) {
+      const platform::Transform* piece = snake->snakePieces[k].get();
+      const auto& materials = k % 2 == 1 ? snakeMaterial2 : snakeMaterial1;
+      if (platform::MeshRenderer* mesh = piece ? meshOf(&piece->gameObject()) : nullptr; mesh && r < materials.size())
+        mesh->material = materials[r];
+    }
+  }
+}
+
+// ---- mode buttons -------------------------------------------------------------------------
+
+void menuPageHandler::startMatch(GameManagerWrendle::MatchMode mode, Offer offer) {
+  pagesteps::playButtonSound();
+  const platform::InputField* field = nameEntryObj.get();
+  playerName = field ? field->text() : std::string();
+  if (platform::utf8::length(playerName) < static_cast<std::size_t>(kMinNameLength)) return;
+  setPlayerName(playerName);
+  PrefKeys::myName.set(playerName);
+  GameManagerWrendle::setMatchMode(mode);
+
+  const bool due = PrefKeys::playedCountForVideo.get() == PrefKeys::bigSnakeOfferAt;
+  bool offers = false;
+  switch (offer) {
+    case Offer::Never: break;
+    case Offer::AtFour:
+    case Offer::AtFourWithPopup: offers = due; break;
+    case Offer::AtFourFromLevelFour: offers = due && PrefKeys::PlayerLevel.get() >= 4; break;
+  }
+  watchVideoPop2* pop = watchVideoPop2::mee.get();
+  if (offers && pop) {
+    if (offer == Offer::AtFourWithPopup) show(watchvideopoup, true);
+    PrefKeys::playedCountForVideo.set(0);
+    pop->open();
+    return;
+  }
+  gameObject().engine().scenes().load(kGameScene);
+  show(loadingImg, true);
+}
+
+void menuPageHandler::playOnline() { startMatch(GameManagerWrendle::MatchMode::Online, Offer::AtFour); }
+void menuPageHandler::playAgainstAI() { startMatch(GameManagerWrendle::MatchMode::Endless, Offer::AtFourWithPopup); }
+void menuPageHandler::playChallengeMode() { startMatch(GameManagerWrendle::MatchMode::Challenge, Offer::AtFourFromLevelFour); }
+void menuPageHandler::playBattleMode() { startMatch(GameManagerWrendle::MatchMode::Battle, Offer::Never); }
+
+// ---- other handlers -----------------------------------------------------------------------
+
+void menuPageHandler::changeFidgetClick() {
+  pagesteps::playButtonSound();
+  gameObject().engine().scenes().load(kSkinPageScene);
+}
+
+void menuPageHandler::settingsClick() {
+  pagesteps::playButtonSound();
+  if (settingsPage* page = settingsPage::mee.get()) page->open();
+  close();
+}
+
+// The rate button also opens the star rating popup, which lives in the advert manager's objects.
+void menuPageHandler::rateClick() {
+  pagesteps::playButtonSound();
+  RatePopHandler* rating = RatePopHandler::instance.get();
+  if (!rating) return;
+  if (const AdManager* ads = AdManager::Instance()) show(ads->Ratepopup, true);
+  rating->Open();
+}
+
+void menuPageHandler::shareClick() { pagesteps::playButtonSound(); }
+
+void menuPageHandler::leaderBoardClick() {
+  pagesteps::playButtonSound();
+  show(leaderBoardObj, true);
+  isOpenLB = true;
+}
+
+void menuPageHandler::hideLeaderBoard() {
+  isOpenLB = false;
+  show(leaderBoardObj, false);
+}

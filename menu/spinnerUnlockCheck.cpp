@@ -1,0 +1,61 @@
+#include "menu/spinnerUnlockCheck.h"
+
+#include "match/GameManagerWrendle.h"
+#include "menu/PageSteps.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
+#include "menu/upgradePage.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Label.h"
+
+using pagesteps::show;
+
+void spinnerUnlockCheck::showOwned() {
+  show(BuyBtn, false);
+  show(SelectBtn, true);
+  show(shareBtn, false);
+}
+
+void spinnerUnlockCheck::setItemBtns(int indexValue) {
+  index = indexValue;
+  if (PrefKeys::isSkinOwned(index)) {
+    showOwned();
+    return;
+  }
+  show(BuyBtn, true);
+  show(SelectBtn, false);
+  show(shareBtn, false);
+  const upgradePage* page = upgradePage::mee.get();
+  if (!page || index < 0 || index >= static_cast<int>(page->spinnerPrices.size())) return;
+  if (const platform::GameObject* buy = BuyBtn.get())
+    pagesteps::setNumber(buy->getComponentInChildren<platform::Label>(true), page->spinnerPrices[static_cast<std::size_t>(index)]);
+}
+
+void spinnerUnlockCheck::buySpinner() {
+  pagesteps::playButtonSound();
+  upgradePage* page = upgradePage::mee.get();
+  const bool priced = page && index >= 0 && index < static_cast<int>(page->spinnerPrices.size());
+  if (priced && StoreManager::GetCoins() >= page->spinnerPrices[static_cast<std::size_t>(index)]) {
+    StoreManager::ReduceCoins(page->spinnerPrices[static_cast<std::size_t>(index)]);
+    PrefKeys::setSkinOwned(index);
+    showOwned();
+  }
+  if (page) page->displayCoins();
+}
+
+void spinnerUnlockCheck::selectSpinner() {
+  pagesteps::playButtonSound();
+  GameManagerWrendle::selectedSnakeIndex = index;
+  if (upgradePage* page = upgradePage::mee.get()) page->close();
+  PrefKeys::spinner.set(index);
+}
+
+void spinnerUnlockCheck::shareClick() {
+  pagesteps::playButtonSound();
+  invoke("ShareClickSuccess", kShareDelay, [this] { ShareClickSuccess(); });
+}
+
+void spinnerUnlockCheck::ShareClickSuccess() {
+  PrefKeys::setSkinOwned(index);
+  showOwned();
+}

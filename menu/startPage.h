@@ -1,0 +1,31 @@
+#pragma once
+// The first-launch help page of the scene "Menu": on the very first launch it replaces the main
+// menu with three illustrated panels and a button that leads on to the menu. On every later
+// visit it hides itself and sends the player to the main menu or, every few matches, to the skin
+// page. Built after the main menu, so its first activation comes after the menu's.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Page.h"
+
+namespace platform {
+class GameObject;
+}
+
+class startPage : public platform::Component {
+ public:
+  static inline platform::Ref<startPage> mee;
+  platform::Ref<platform::GameObject> eatObj, bigObj, smallObj;  // the three help panels
+  platform::Ref<platform::GameObject> conquerBtn;
+
+  static void resetStatics() { mee.reset(); }
+
+  void conquerClick();
+
+  void awake() override;
+  void start() override;
+
+ private:
+  std::vector<platform::PageTween> entrance_;  // rest values captured at creation
+};

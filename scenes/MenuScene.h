@@ -1,0 +1,26 @@
+#pragma once
+// "Menu" (build index 1): the main menu over showcase snakes crawling across a lit floor, the
+// first-launch help page, the settings popup and the big-snake offer. Scene data, built in
+// execution order:
+//   "BackButton" (the popup stack, kept across loads), the menu's sound players,
+//   the showcase world (snakes with their food, "Obstacle" pylons and "Obstacle2" walls, the
+//   camera following the first snake; scenes/ShowcaseWorld),
+//   the canvas: "menuPageHandler" (the menu), "startPage" (after the menu, so its first
+//   activation comes second), "settingsPage", "watchVideoPop2", and the loading cover on top.
+//
+// Tree of the menu (canvas reference units, 1280 x 720):
+//   menuPageHandler
+//     CoinGroup/coinsTxt, LevelGroup/PlayerLevelTxt     top left
+//     titleParticleEffect (TitleSparkles), title         top centre
+//     rate, settings                                     top right
+//     changeFidget                                       left
+//     NameEntryBtn: nameEntryObj, NameEntryBackAnimPatch  centre
+//     ScoreObj: finalScore, bestScore
+//     ModeButtons/playAIBtn (Endless) with its children playOnlineBtn, playChallengeBtn,
+//       playBattleBtn: one row of four, shown and animated together
+//     LBBtn, leaderBoardObj (never shown: the leaderboard has no data source)
+namespace platform {
+class Engine;
+}
+
+void buildMenuScene(platform::Engine& engine);

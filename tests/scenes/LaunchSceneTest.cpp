@@ -1,0 +1,332 @@
+// The launch screen against a real promotion server on 127.0.0.1: what the document's entries
+// make of the panel, the advert manager and the mini-advert buttons, and that every failure,
+// a server that never answers included, leads on to the next scene.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/net/Http.h"
+#include "platform/net/LoopbackServer.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/notify/Notifications.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "scenes/Adverts.h"
+#include "scenes/GameModules.h"
+#include "scenes/GameStatics.h"
+#include "scenes/LaunchScene.h"
+#include "scenes/Scenes.h"
+#include "services/AdManager.h"
+#include "services/NotificationManager.h"
+#include "services/PromoApp.h"
+#include "services/XMLMenu.h"
+#include "TapKit.h"
+
+using platform::GameObject;
+using platform::HttpModule;
+
+namespace {
+
+constexpr const char* kNext = "Next";  // build index 1 in these tests
+
+// The 13 children of an entry, by position.
+struct Entry {
+  std::vector<std::string> children{"https://first.example/app", "pics/promo.png", "1",  "4", "First", "0", "0",
+                                    "https://first.example/m1", "pics/mini1.png", "https://first.example/m2",
+                                    "pics/mini2.png", "https://first.example/m3", "pics/mini3.png"};
+  bool leadingComment = false;
+};
+
+std::string document(const std::vector<Entry>& entries) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<apps>\n";
+  for (const Entry& e : entries) {
+    xml += "  <app>";
+    if (e.leadingComment) xml += "<!-- a note -->";
+    for (std::size_t i = 0; i < e.children.size(); ++i) xml += "<c" + std::to_string(i) + ">" + e.children[i] + "</c" + std::to_string(i) + ">";
+    xml += "</app>\n";
+  }
+  return xml + "</apps>\n";
+}
+
+class LaunchSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetGameStatics();
+    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
+    previousNotifications = platform::setNotifications(nullptr);
+    previousAnalytics = platform::setAnalytics(nullptr);
+    auto& r = server.routes();
+    r.set_mount_point("/pics", std::string(TWISTREL_SOURCE_DIR) + "/assets/promo");
+    r.Get("/Apps.xml", [this](const httplib::Request&, httplib::Response& res) {
+      ++documentRequests;
+      res.status = documentStatus;
+      res.set_content(served, "application/xml");
+    });
+    r.Get("/bad/junk.png", [](const httplib::Request&, httplib::Response& res) { res.set_content("not a picture", "image/png"); });
+    r.Get("/bad/huge.png", [](const httplib::Request&, httplib::Response& res) {
+      // A valid PNG header that claims 4000 x 4000 pixels.
+      const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0x0F, 0xA0, 0, 0, 0x0F, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+      res.set_content(std::string(reinterpret_cast<const char*>(head), sizeof head), "image/png");
+    });
+    server.start();
+    engine.scenes().add(kLaunchSceneName, buildLaunchScene);
+    engine.scenes().add(kNext, [](platform::Engine& e) { e.createObject("NextScene"); });
+  }
+  void TearDown() override {
+    resetGameStatics();
+    platform::setServerSettings({});
+    platform::setAnalytics(std::move(previousAnalytics));
+    platform::setNotifications(std::move(previousNotifications));
+    platform::setPreferences(std::move(previousStore));
+  }
+
+  // Loads the launch screen with the promotion document at `url` (empty: offline).
+  void launch(const std::string& url) {
+    platform::setServerSettings({.promoUrl = url});
+    ASSERT_TRUE(engine.scenes().loadImmediate(kLaunchSceneName));
+  }
+  void launchServing(const std::string& xml) {
+    served = xml;
+    launch(server.url("/Apps.xml"));
+  }
+
+  // 60 fps frames, a millisecond apart, until `done` or `wallSeconds` have passed.
+  template <class F>
+  bool until(F&& done, double wallSeconds = 5.0) {
+    nettest::pumpUntil(engine, done, wallSeconds);
+    return done();
+  }
+  bool left() { return engine.scenes().activeSceneName() == kNext; }
+  bool shown(const char* name) const { return tapkit::shown(engine, name) != nullptr; }
+  XMLMenu& menu() const { return *tapkit::any(engine, "XMLMenu")->getComponent<XMLMenu>(); }
+  AdManager& ads() const { return *AdManager::_instance; }
+  PromoApp& mini(int i) const {
+    const platform::Ref<GameObject>& b = i == 0 ? ads().MiniadButton1 : i == 1 ? ads().MiniadButton2 : ads().MiniadButton3;
+    return *b->getComponent<PromoApp>();
+  }
+  static bool hasPicture(const PromoApp& p) { return p._image && p._image->sprite != nullptr; }
+
+  // Game seconds from the panel showing to the first frame where `done` holds.
+  template <class F>
+  double secondsFromPanel(F&& done) {
+    EXPECT_TRUE(until([&] { return shown("_menuadd"); }));
+    const double t0 = platform::Time::timeAsDouble();
+    EXPECT_TRUE(until(done, 20.0));
+    return platform::Time::timeAsDouble() - t0;
+  }
+
+  std::unique_ptr<platform::PreferenceStore> previousStore;
+  std::unique_ptr<platform::NotificationService> previousNotifications;
+  std::unique_ptr<platform::AnalyticsService> previousAnalytics;
+  GameEngine engine;
+  nettest::LoopbackServer server;
+  std::string served;
+  int documentStatus = 200;
+  int documentRequests = 0;
+};
+
+TEST_F(LaunchSceneTest, TwoEntriesMakeTwoPromoButtonsAndTheSecondEntrysValuesWin) {
+  Entry second;
+  second.children = {"market://details?id=com.second.game", "pics/promo.png", "1", "abc", "Second", "1", "1",
+                     "https://second.example/m1", "pics/mini3.png", "https://second.example/m2", "pics/mini2.png",
+                     "https://second.example/m3", "pics/mini1.png"};
+  launchServing(document({Entry{}, second}));
+  std::size_t handlers[3];
+  for (int i = 0; i < 3; ++i) handlers[i] = mini(i).gameObject().getComponent<platform::Button>()->onClick.listenerCount();
+  ASSERT_TRUE(until([&] { return menu().finished(); }));
+
+  std::vector<PromoApp*> promos;
+  for (platform::Transform* t : menu()._parent->children()) promos.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
+  ASSERT_EQ(promos.size(), 2u);
+  EXPECT_EQ(promos[0]->_url, "https://first.example/app");
+  EXPECT_EQ(promos[1]->_url, "market://details?id=com.second.game");
+  EXPECT_TRUE(hasPicture(*promos[0]) && hasPicture(*promos[1]));
+  EXPECT_EQ(promos[1]->_image->sprite->pixelRect(), (platform::RectI{0, 0, 480, 270}));
+
+  EXPECT_EQ(ads().Ratelvlnum, 0) << "\"abc\" is not a decimal integer";
+  EXPECT_EQ(ads().Ratetext, "Second");
+  EXPECT_EQ(ads().Adsinpagesnum, "1");
+  EXPECT_EQ(ads().miniadnum, "1");
+  for (int i = 0; i < 3; ++i) {
+    const std::string latest = "https://second.example/m" + std::to_string(i + 1);
+    EXPECT_EQ(mini(i)._url, latest);
+    EXPECT_TRUE(hasPicture(mini(i)));
+    auto* b = mini(i).gameObject().getComponent<platform::Button>();
+    EXPECT_EQ(b->onClick.listenerCount(), handlers[i] + 2) << "one more handler per entry";
+    platform::UrlOpener::resetStatics();
+    b->onClick.invoke();
+    EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>(b->onClick.listenerCount(), latest));
+  }
+  // A press on the large promo button opens its own address.
+  platform::UrlOpener::resetStatics();
+  promos[1]->gameObject().getComponent<platform::Button>()->onClick.invoke();
+  EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>{"market://details?id=com.second.game"});
+  EXPECT_FALSE(left()) << "a filled panel waits for its close button";
+}
+
+TEST_F(LaunchSceneTest, TheCloseButtonComesFiveSecondsAfterThePanelAndLeadsOn) {
+  launchServing(document({Entry{}}));
+  EXPECT_TRUE(shown("loadingIndicator"));
+  EXPECT_FALSE(shown("_closemenuadbutton"));
+  const double appeared = secondsFromPanel([&] { return shown("_closemenuadbutton"); });
+  EXPECT_GE(appeared, 5.0 - 0.5 / 60.0);
+  EXPECT_LE(appeared, 5.0 + 3.5 / 60.0);
+  EXPECT_FALSE(shown("loadingIndicator"));
+  until([&] { return !platform::Tween::isTweening(*tapkit::any(engine, "_closemenuadbutton")); }, 2.0);
+  ASSERT_TRUE(tapkit::tap(engine, "_closemenuadbutton"));
+  engine.tick(1.0 / 60.0);
+  EXPECT_TRUE(left());
+  EXPECT_EQ(ads().Ratelvlnum, 4);
+}
+
+TEST_F(LaunchSceneTest, APanelNotShownClosesItselfFiveSecondsLater) {
+  struct Case {
+    const char* what;
+    Entry entry;
+    std::int32_t rateLevel;
+    const char* rateText;
+  };
+  Entry zero;
+  zero.children[2] = "0";
+  zero.children[3] = "7";
+  // A comment before the first child moves every child one place on: the picture's address
+  // lands on the panel switch, the panel switch on the rating count, and so on.
+  Entry shifted;
+  shifted.leadingComment = true;
+  for (std::size_t i = 7; i < 13; ++i) shifted.children[i] = "pics/mini1.png";  // links move onto picture places
+  const Case cases[] = {
+      {"panel switch 0", zero, 7, "First"},
+      {"a comment first", shifted, 1, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launchServing(document({c.entry}));
+    ASSERT_TRUE(until([&] { return menu().isInvoking("closemenuad"); }));
+    const double scheduled = platform::Time::timeAsDouble();
+    ASSERT_TRUE(until([&] { return menu().finished(); }));
+    EXPECT_FALSE(shown("_menuadd"));
+    EXPECT_EQ(ads().Ratelvlnum, c.rateLevel);
+    EXPECT_EQ(ads().Ratetext, c.rateText);
+    ASSERT_TRUE(until([&] { return left(); }, 20.0));
+    EXPECT_NEAR(platform::Time::timeAsDouble() - scheduled, 5.0, 1.5 / 60.0);
+  }
+}
+
+TEST_F(LaunchSceneTest, EveryDocumentFailureLeadsOnAtOnceAndAppliesNothing) {
+  Entry twelve;
+  twelve.children.pop_back();
+  struct Case {
+    const char* what;
+    std::string xml;
+    int status = 200;
+    std::string url;  // empty: the server's document
+  };
+  const Case cases[] = {
+      {"HTTP 404", document({Entry{}}), 404},
+      {"refused connection", "", 200, "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/Apps.xml"},
+      {"not well-formed", "<apps><app><a>1</a>", 200},
+      {"an entry with 12 children", document({Entry{}, twelve}), 200},
+      {"no app under apps", "<root><app>" + std::string(13 * 7, 'x') + "</app><apps/></root>", 200},
+      {"larger than the cap", document({Entry{}}) + "<!--" + std::string(300 << 10, 'p') + "-->", 200},
+      {"not http", "", 200, "file:///etc/passwd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    documentStatus = c.status;
+    served = c.xml;
+    launch(c.url.empty() ? server.url("/Apps.xml") : c.url);
+    const double start = platform::Time::timeAsDouble();
+    ASSERT_TRUE(until([&] { return left(); }, 3.0));
+    EXPECT_LT(platform::Time::timeAsDouble() - start, 1.0) << "at once, not after a close delay";
+    EXPECT_EQ(ads().Ratelvlnum, kRatePromptMatches);
+    EXPECT_EQ(ads().Ratetext, kRatePromptText);
+    EXPECT_EQ(mini(0)._url, mini(1)._url) << "the house links stay";
+  }
+}
+
+TEST_F(LaunchSceneTest, AServerThatNeverAnswersLeadsOnWithinTheDocumentTimeout) {
+  nettest::SilentServer silent;
+  launch(silent.url("/Apps.xml"));
+  EXPECT_EQ(menu().documentOptions.totalTimeoutMs, 8000);
+  EXPECT_EQ(menu().pictureOptions.totalTimeoutMs, 5000);
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_TRUE(until([&] { return left(); }, 12.0));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_GT(wall, 7.5);
+  EXPECT_LT(wall, 9.5);
+  EXPECT_EQ(engine.module<HttpModule>().activeCount(), 0u);
+}
+
+TEST_F(LaunchSceneTest, APictureThatFailsLeavesItEmptyShowsThePanelAndClosesAfterFiveSeconds) {
+  const char* pictures[] = {"pics/none.png", "bad/junk.png", "bad/huge.png"};
+  for (const char* picture : pictures) {
+    SCOPED_TRACE(picture);
+    Entry e;
+    e.children[1] = picture;
+    e.children[8] = picture;  // the first mini-advert's picture too
+    launchServing(document({e}));
+    EXPECT_NEAR(secondsFromPanel([&] { return left(); }), 5.0, 3.5 / 60.0);
+    EXPECT_FALSE(hasPicture(mini(0))) << "that mini-advert keeps an empty picture";
+    EXPECT_TRUE(hasPicture(mini(1)));
+    EXPECT_EQ(mini(0)._url, "https://first.example/m1");
+  }
+}
+
+TEST_F(LaunchSceneTest, ThePromoButtonOfAFailedPictureIsThereWithAnEmptyPicture) {
+  Entry e;
+  e.children[1] = "pics/none.png";
+  launchServing(document({e}));
+  ASSERT_TRUE(until([&] { return menu().finished(); }));
+  ASSERT_TRUE(shown("_menuadd"));
+  ASSERT_EQ(menu()._parent->children().size(), 1u);
+  const PromoApp* promo = menu()._parent->children()[0]->gameObject().getComponentInChildren<PromoApp>(true);
+  ASSERT_NE(promo, nullptr);
+  EXPECT_FALSE(hasPicture(*promo));
+  EXPECT_EQ(promo->_url, "https://first.example/app");
+  EXPECT_TRUE(shown("PromoButton"));
+}
+
+TEST_F(LaunchSceneTest, OfflineTheScreenLeadsOnAfterItsFirstFrame) {
+  launch("");
+  EXPECT_TRUE(shown("Title"));
+  engine.tick(1.0 / 60.0);
+  EXPECT_TRUE(left());
+  EXPECT_EQ(documentRequests, 0);
+}
+
+TEST_F(LaunchSceneTest, LeavingWhileAPictureIsInFlightCancelsItsRequest) {
+  nettest::SilentServer silent;
+  Entry e;
+  e.children[2] = "0";
+  e.children[8] = silent.url("/mini1.png");
+  launchServing(document({e}));
+  const std::size_t handles = HttpModule::liveHandleCount();
+  // The document is in and the close is scheduled; the first mini picture hangs.
+  ASSERT_TRUE(until([&] { return menu().isInvoking("closemenuad") && engine.module<HttpModule>().activeCount() == 1; }));
+  ASSERT_TRUE(until([&] { return left(); }, 6.0));
+  EXPECT_EQ(engine.module<HttpModule>().activeCount(), 0u);
+  EXPECT_LE(HttpModule::liveHandleCount(), handles);
+}
+
+TEST_F(LaunchSceneTest, TheLaunchSchedulesTheRemindersAndSwitchesAnalyticsOn) {
+  launch("");
+  engine.tick(1.0 / 60.0);
+  const auto scheduled = platform::notifications().scheduled();
+  ASSERT_EQ(scheduled.size(), NotificationManager::defaultReminders().size());
+  for (std::size_t i = 0; i < scheduled.size(); ++i) {
+    EXPECT_EQ(scheduled[i].id, static_cast<int>(i) + 1);
+    EXPECT_EQ(scheduled[i].title, kLaunchGameName);
+  }
+  EXPECT_TRUE(platform::analytics().collectionEnabled());
+}
+
+}  // namespace
