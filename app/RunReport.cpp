@@ -14,6 +14,7 @@
 #include "match/StateHash.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderModule.h"
 #include "platform/time/Time.h"
 #include "snake/Snake.h"
 
@@ -99,7 +100,7 @@ void RunReport::begin() {
   realEnd_ = realStart_;
 }
 
-void RunReport::frame(platform::Engine& /*engine*/, double wall) {
+void RunReport::frame(platform::Engine& engine, double wall) {
   const double cpuNow = threadCpuSeconds();
   const std::uint64_t allocsNow = app::allocCount();
   const double cpu = cpuNow - cpuAt_;
@@ -118,6 +119,7 @@ void RunReport::frame(platform::Engine& /*engine*/, double wall) {
     allocsAfterWarmup_ += allocs;
     if (allocs > 0) ++framesWithAllocs_;
     maxAllocsInFrame_ = std::max(maxAllocsInFrame_, allocs);
+    if (auto* render = engine.findModule<platform::RenderModule>()) drawCallsAfterWarmup_ += render->backend().drawCalls();
   }
 
   const Snake* player = Snake::player.get();
@@ -178,6 +180,21 @@ bool RunReport::write(platform::Engine& engine) const {
   std::fprintf(f, "  \"framesWithAllocationsAfterWarmup\": %d,\n", framesWithAllocs_);
   std::fprintf(f, "  \"maxAllocationsInAFrameAfterWarmup\": %llu,\n", static_cast<unsigned long long>(maxAllocsInFrame_));
   std::fprintf(f, "  \"stateHash\": \"%s\",\n", stateHashText(matchStateHash(engine)).c_str());
+  if (auto* render = engine.findModule<platform::RenderModule>()) {
+    const platform::RenderBackend& b = render->backend();
+    const platform::QualityGovernor& q = render->qualityGovernor();
+    const platform::RenderModule::DrawCacheCounts counts = render->drawCacheCounts();
+    std::fprintf(f,
+                 "  \"draw\": {\"path\": \"%s\", \"renderer\": \"%s\", \"textures\": %zu, \"textureBytes\": %zu, "
+                 "\"cacheBytes\": %zu, \"cachePagesReused\": %llu, \"framesPainted\": %llu, \"scaledInstead\": %llu, "
+                 "\"quality\": %d, \"qualityPin\": %d, \"qualityStepsDown\": %d, \"qualityStepsUp\": %d, "
+                 "\"drawCallsPerFrameAfterWarmup\": %.2f},\n",
+                 render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software", b.name(), b.textureCount(),
+                 b.textureBytes(), render->drawCacheBytes(), static_cast<unsigned long long>(counts.pagesReused),
+                 static_cast<unsigned long long>(counts.framesPainted), static_cast<unsigned long long>(counts.scaledInstead),
+                 render->drawQualityLevel(), render->qualityPin(), q.stepsDown(),
+                 q.stepsUp(), measured > 0 ? static_cast<double>(drawCallsAfterWarmup_) / measured : 0.0);
+  }
   std::fprintf(f, "  \"computerSnakesAlive\": %d,\n", computerSnakes);
   std::fprintf(f, "  \"permanentPellets\": %d,\n", permanent);
   std::fprintf(f, "  \"droppedPelletsLying\": %d,\n", dropped);

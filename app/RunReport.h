@@ -1,8 +1,9 @@
 #pragma once
 // The --report summary of a run: frame costs (thread CPU time and wall time per frame: mean,
-// 50th and 99th percentile, maximum), heap allocations per frame after a warm-up, and the state
-// of the match at exit (snakes, pellets, the player, and stateHash: the exact state's fingerprint,
-// match/StateHash.h). Written as one JSON object.
+// 50th and 99th percentile, maximum), heap allocations per frame after a warm-up, how the world
+// was drawn (path, renderer, textures and their bytes at exit, quality steps, draw calls), and
+// the state of the match at exit (snakes, pellets, the player, and stateHash: the exact state's
+// fingerprint, match/StateHash.h). Written as one JSON object.
 //
 // Per frame it reads two clocks and the allocation counter and adds to fixed histograms made up
 // front, so measuring allocates nothing itself.
@@ -62,4 +63,5 @@ class RunReport {
   int slowFrames_ = 0;  // wall time above 1/60 s: a dropped frame at the target rate
   int playerDeaths_ = 0;
   bool playerWasDying_ = false;
+  std::uint64_t drawCallsAfterWarmup_ = 0;
 };

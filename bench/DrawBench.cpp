@@ -132,7 +132,7 @@ void addInterfaceWidgets(Engine& engine) {
   pause.setColor(Color(0, 0, 0, 0.4f));
 }
 
-double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
+double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame, double& callsPerFrame) {
   EngineWithModules engine;
   Random::seed(424242);
   auto& render = engine.module<RenderModule>();
@@ -187,6 +187,7 @@ double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
     dot.tint = c;
     dot.setBoundsRadius(0.2f);
     dot.sortingOrder = -1;
+    dot.setHalo(&glow);  // as the game's pellet template has it
   }
   addInterfaceWidgets(engine);
 
@@ -208,12 +209,15 @@ double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame) {
   double seconds = 0.0;
   const std::uint64_t allocs0 = bench::allocCount();
   const auto texts0 = Label::textRenderCount();
+  std::uint64_t calls = 0;
   for (int f = 0; f < kMeasuredFrames; ++f) {
     step();
     const auto t0 = std::chrono::steady_clock::now();
     engine.tick(dt);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    calls += render.backend().drawCalls();
   }
+  callsPerFrame = static_cast<double>(calls) / kMeasuredFrames;
   allocsPerFrame = static_cast<double>(bench::allocCount() - allocs0) / kMeasuredFrames;
   textRendersPerFrame = static_cast<double>(Label::textRenderCount() - texts0) / kMeasuredFrames;
   FontLibrary::shutdown();
@@ -241,10 +245,12 @@ void BM_PaintBall(benchmark::State& state) {
 BENCHMARK(BM_PaintBall)->Arg(16)->Arg(32)->Arg(64);
 
 void drawSummary() {
-  double allocs = 0.0, texts = 0.0;
-  const double ms = measureDrawMs(allocs, texts);
+  double allocs = 0.0, texts = 0.0, calls = 0.0;
+  const double ms = measureDrawMs(allocs, texts, calls);
   bench::figure("draw_ms_per_frame", ms);
   bench::figure("draw_allocs_per_frame", allocs);
+  // Copies, fills and triangle batches the software renderer was given per frame.
+  bench::figure("draw_calls_per_frame", calls);
   // The widgets' labels do not change during the run: their text is rendered once, at warm-up.
   bench::figure("text_renders_per_static_frame", texts);
 }

@@ -91,6 +91,7 @@ GameObject& buildPellet(Engine& e, const PelletLook& look, bool pooled) {
   glow.additive = true;  // null sprite: the engine's soft round glow
   glow.setBoundsRadius(look.glowRadius);
   glow.sortingOrder = kGlowSortingOrder;
+  body.setHalo(&glow);
 
   auto& food = root.addComponent<Food>();
   food.spriteRenderer = &body;

@@ -263,6 +263,9 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);
     engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
+    RenderModule& render = engine.module<RenderModule>();
+    render.pinQualityLevel(options.quality);
+    if (!options.drawPath.empty()) render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();
     if (pump && !options.headless) {
       pump->setWindow(window.get());
@@ -306,7 +309,9 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
         engine.tick(begin - last);
         last = begin;
       }
-      if (started && hooks.afterFrame) hooks.afterFrame(engine, pacer.seconds() - begin);
+      const double made = pacer.seconds() - begin;
+      if (!options.headless) render.noteFrameTime(made);  // the drawn quality follows it
+      if (started && hooks.afterFrame) hooks.afterFrame(engine, made);
       if (failed() && options.headless) break;
       if (StopOnSignals::received() != 0) {
         logInfo("app: stopping on signal %d", StopOnSignals::received());

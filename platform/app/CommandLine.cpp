@@ -72,6 +72,26 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           r.error = "--ads needs house or none, not '" + std::string(*v) + "'";
         }
       }
+    } else if (name == "--quality") {
+      if (auto v = value()) {
+        if (*v == "auto") {
+          o.quality = -1;
+        } else if (*v == "0" || *v == "1" || *v == "2") {
+          o.quality = (*v)[0] - '0';
+        } else {
+          r.error = "--quality needs auto, 0, 1 or 2, not '" + std::string(*v) + "'";
+        }
+      }
+    } else if (name == "--draw-path") {
+      if (auto v = value()) {
+        bool known = false;
+        for (const char* p : kDrawPaths) known = known || *v == p;
+        if (!known) {
+          r.error = "--draw-path needs auto, software or gpu, not '" + std::string(*v) + "'";
+        } else {
+          o.drawPath = *v == "auto" ? std::string() : std::string(*v);
+        }
+      }
     } else if (name == "--help" || name == "-h") {
       flag();
       o.help = true;
@@ -157,6 +177,8 @@ const char* commandLineHelp() noexcept {
          "  --ca-bundle FILE   trusted TLS roots (PEM); default: the system's\n"
          "  --ads house|none   adverts: the game's own house adverts (default), or none ever loads\n"
          "  --assets DIR       read the game's data files from DIR (default: assets/ beside the program)\n"
+         "  --quality LEVEL    drawing quality: auto (follows the frame time), or 0, 1, 2 to pin it\n"
+         "  --draw-path PATH   how the world is drawn: auto (by the renderer), software or gpu\n"
          "  --help             show this text\n"
          "\n"
          "No server address set means offline. The same settings can be kept in settings.conf in the\n"

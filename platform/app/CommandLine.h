@@ -30,6 +30,8 @@ struct AppOptions {
   std::string caBundle;
   std::string ads = "house";  // advert provider: one of kAdProviders
   std::string assets;      // folder of the game's data files; empty: assets/ beside the executable
+  int quality = -1;        // drawing quality pinned to 0..2; -1: follows the frame time
+  std::string drawPath;    // "software" or "gpu"; empty: the renderer decides
 };
 
 // The values --ads accepts: the game's own house adverts, or none that ever load.
@@ -37,6 +39,8 @@ inline constexpr const char* kAdProviders[] = {"house", "none"};
 
 // The values --mode accepts.
 inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
+// The values --draw-path accepts.
+inline constexpr const char* kDrawPaths[] = {"auto", "software", "gpu"};
 
 struct CommandLineResult {
   AppOptions options;

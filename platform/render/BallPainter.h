@@ -39,6 +39,28 @@ struct BallFrameLayout {
 // Paints the ball into `out` (sized by ballFrameLayout). widthPx runs across the heading,
 // lengthPx along it; headingRad is the on-screen heading, clockwise from screen up.
 // Costs a few tens of nanoseconds per pixel: paint once, draw many times.
+void paintBall(const PixelView& out, const BallLook& look, float widthPx, float lengthPx, float headingRad);
+// The same into a whole texture, marked for upload.
 void paintBall(Texture& out, const BallLook& look, float widthPx, float lengthPx, float headingRad);
+
+// The three layers a GPU draws a ball from, each painted once per size level and then drawn
+// scaled, turned and tinted. Composited in this order with plain alpha blending they give what
+// paintBall gives:
+// - the shadow: a soft dark disc of diameter diameterPx centred in `out`, drawn under the ball,
+//   offset and stretched like it (the same for every look);
+// - the albedo: the look's pattern on a disc of diameter diameterPx centred in `out`, front
+//   (the heading) at the top row, no light; drawn turned with the heading;
+// - the light: shading and highlight for the fixed light as a grey overlay, indexed by the
+//   sphere normal seen on screen: the unit normal disc has radius side / (2 * sqrt 2) about the
+//   centre of a side x side `out`, so a ball's bounding box maps onto it whatever its heading
+//   and stretch (the same for every look).
+void paintBallShadow(const PixelView& out, float diameterPx);
+void paintBallAlbedo(const PixelView& out, const BallLook& look, float diameterPx);
+void paintBallLight(const PixelView& out);
+// Shadow geometry as fractions of the ball's larger diameter: offset to the lower right, and blur.
+struct BallShadowShape {
+  float dx, dy, blur, alpha;
+};
+[[nodiscard]] BallShadowShape ballShadowShape() noexcept;
 
 }  // namespace platform

@@ -35,18 +35,23 @@ Vector2 hexFloorTileSize(const FloorStyle& style) noexcept {
 }
 
 void paintHexFloorTile(Texture& out, const FloorStyle& style) {
+  paintHexFloorTile(out.view(), style);
+  out.markDirty();
+}
+
+void paintHexFloorTile(const PixelView& out, const FloorStyle& style) {
   const Vector2 tile = hexFloorTileSize(style);
   const float r = std::max(style.cellRadius, 0.01f);
   const float w = kSqrt3 * r;   // horizontal period
   const float h2 = 3.0f * r;    // vertical period (two rows)
   const float apothem = w * 0.5f;
-  const float pxPerUnit = static_cast<float>(out.width()) / tile.x;
+  const float pxPerUnit = static_cast<float>(out.width) / tile.x;
   const float halfLine = std::max(0.5f, style.lineWidthPx * 0.5f);
-  std::uint8_t* p = out.data();
-  for (int y = 0; y < out.height(); ++y) {
-    const float wz = tile.y - (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height()) * tile.y;
-    for (int x = 0; x < out.width(); ++x, p += 4) {
-      const float wx = (static_cast<float>(x) + 0.5f) / static_cast<float>(out.width()) * tile.x;
+  for (int y = 0; y < out.height; ++y) {
+    const float wz = tile.y - (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height) * tile.y;
+    std::uint8_t* p = out.row(y);
+    for (int x = 0; x < out.width; ++x, p += 4) {
+      const float wx = (static_cast<float>(x) + 0.5f) / static_cast<float>(out.width) * tile.x;
       // Nearest centre of the two staggered lattices.
       const float ia = std::round(wx / w), ja = std::round(wz / h2);
       const float ib = std::round((wx - w * 0.5f) / w), jb = std::round((wz - h2 * 0.5f) / h2);
@@ -73,7 +78,6 @@ void paintHexFloorTile(Texture& out, const FloorStyle& style) {
       p[3] = 255;
     }
   }
-  out.markDirty();
 }
 
 }  // namespace platform

@@ -23,6 +23,7 @@ struct FloorStyle {
 
 // Paints one tile into `out` (any size; aspect should follow hexFloorTileSize). Row 0 is the
 // tile's far edge (largest z).
+void paintHexFloorTile(const PixelView& out, const FloorStyle& style);
 void paintHexFloorTile(Texture& out, const FloorStyle& style);
 
 }  // namespace platform

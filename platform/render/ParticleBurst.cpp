@@ -33,7 +33,7 @@ void ParticleBurst::emit(int count, Color particleColor, float startSpeed, float
   rng_ = seed != 0 ? seed : 0x9E3779B9u;
   if (count <= 0 || particleLifetime <= 0.0f) return;
   if (auto* m = gameObject().engine().findModule<RenderModule>()) {
-    const int q = m->qualityLevel();
+    const int q = m->drawQualityLevel();
     if (q == 0) count = (count + 1) / 2;
     else if (q == 1) count = (count * 3 + 3) / 4;
   }

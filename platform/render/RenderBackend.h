@@ -1,6 +1,7 @@
 #pragma once
 // The narrow drawing interface every back end implements (SDL renderer on a window, SDL software
 // renderer on an offscreen surface, or nothing at all). Coordinates are output pixels, y down.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,6 +27,16 @@ class RenderBackend {
   [[nodiscard]] virtual int height() const = 0;
   // False for the null back end: nothing is drawn, visibility is still computed.
   [[nodiscard]] virtual bool drawsPixels() const = 0;
+  // The renderer's name, for reports.
+  [[nodiscard]] virtual const char* name() const { return "null"; }
+  // True when scaled, turned and tinted copies cost about what plain ones do (a GPU): the world
+  // is then drawn from a few canonical textures in batches instead of pre-painted frames.
+  [[nodiscard]] virtual bool accelerated() const { return false; }
+  // Textures the back end holds now, and their pixel bytes.
+  [[nodiscard]] virtual std::size_t textureCount() const { return 0; }
+  [[nodiscard]] virtual std::size_t textureBytes() const { return 0; }
+  // Calls that drew something during the last finished frame (copies, fills, triangle batches).
+  [[nodiscard]] virtual std::uint32_t drawCalls() const { return 0; }
   virtual void beginFrame(Color clearColor) = 0;
   // src in texture pixels (nullptr: whole texture); angle in degrees clockwise about dst's centre.
   virtual void drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint, BlendMode blend,

@@ -4,6 +4,11 @@
 // Each camera draws, in this order, the floor (main camera only) and the renderers it sees,
 // sorted by sortingOrder, ties by creation order; then the overlays. A window back end presents
 // at the end of the frame, after end-of-frame routines.
+//
+// The world goes to the back end by one of two paths (WorldPath.h): pre-painted frames copied
+// unscaled (software renderers), or canonical textures drawn scaled, turned and tinted in
+// batches (accelerated renderers). The quality level drawn follows the frame time when the
+// front end reports it (noteFrameTime), unless a setting pins it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "platform/core/TransformObserver.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FloorPattern.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VisibilityGrid.h"
@@ -30,6 +36,21 @@ struct WorldDrawerDeleter {
   void operator()(WorldDrawer* drawer) const noexcept;
 };
 
+// How the world reaches the back end.
+enum class DrawPath : std::uint8_t {
+  Auto,      // the GPU path when the back end is accelerated, the software path otherwise
+  Software,  // pre-painted frames at their exact size and heading, copied unscaled
+  Gpu,       // canonical textures drawn scaled, turned and tinted, in batches
+};
+
+struct DrawOptions {
+  DrawPath path = DrawPath::Auto;
+  // The software path's shortcuts that look the same at a fraction of the cost (SoftwarePath.h:
+  // the floor as one scrolled copy, halos baked into their sprites, glows cut to what shows).
+  // Off draws every piece exactly as it is, for comparison.
+  bool shortcuts = true;
+};
+
 class RenderModule final : public EngineModule {
  public:
   explicit RenderModule(Engine& engine);
@@ -45,9 +66,36 @@ class RenderModule final : public EngineModule {
 
   // Graphics quality: 0 low .. qualityLevelCount()-1 high. 0: plain grid floor, no material
   // glow, half the particles; 1: hex floor and glow; 2: also ball shadows and every particle.
+  // setQualityLevel sets the level the game asks for, which qualityLevel() reads back; drawing
+  // uses drawQualityLevel(): the pinned level when a setting pins one, otherwise the asked level
+  // lowered as far as the governor's cap while frames miss their budget.
   void setQualityLevel(int level) noexcept;
   [[nodiscard]] int qualityLevel() const noexcept { return quality_; }
+  [[nodiscard]] int drawQualityLevel() const noexcept;
   [[nodiscard]] static constexpr int qualityLevelCount() noexcept { return 3; }
+  // Draws at exactly `level` whatever is asked or measured; a level outside 0..count-1 unpins.
+  void pinQualityLevel(int level) noexcept;
+  // The pinned level, or -1.
+  [[nodiscard]] int qualityPin() const noexcept { return pin_; }
+  // The time the last frame took to make, without the sleep pacing it (window runs, once per
+  // frame). Headless runs and tests do not call it, so their drawing never adapts.
+  void noteFrameTime(double seconds);
+  [[nodiscard]] const QualityGovernor& qualityGovernor() const noexcept { return governor_; }
+
+  void setDrawOptions(const DrawOptions& options) noexcept { options_ = options; }
+  [[nodiscard]] const DrawOptions& drawOptions() const noexcept { return options_; }
+  // The path the world is drawn by with the current back end (never Auto).
+  [[nodiscard]] DrawPath activeDrawPath() const noexcept;
+  // Pixel bytes the world drawing keeps on the CPU side (frames, canonical textures, floor).
+  [[nodiscard]] std::size_t drawCacheBytes() const noexcept;
+  // How the world drawing's caches fared so far: atlas pages emptied for reuse (steady churn:
+  // too few pages), frames painted, and things drawn scaled because their frame was not ready.
+  struct DrawCacheCounts {
+    std::uint64_t pagesReused = 0;
+    std::uint64_t framesPainted = 0;
+    std::uint64_t scaledInstead = 0;
+  };
+  [[nodiscard]] DrawCacheCounts drawCacheCounts() const noexcept;
 
   [[nodiscard]] Camera* mainCamera() const noexcept;
   [[nodiscard]] const std::vector<Camera*>& cameras() const noexcept { return cameras_; }
@@ -108,6 +156,9 @@ class RenderModule final : public EngineModule {
   };
   std::vector<Overlay> overlays_;
   int quality_ = 2;
+  int pin_ = -1;
+  QualityGovernor governor_{qualityLevelCount()};
+  DrawOptions options_;
   FloorStyle floor_;
   std::size_t drawnCount_ = 0;
   // Declared after backend_: its cached textures are released before the back end goes.

@@ -6,6 +6,7 @@
 
 #include "platform/core/Colorable.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/TransformObserver.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
@@ -82,6 +83,18 @@ class SpriteRenderer : public Renderer, public Colorable {
   bool billboard = false;
   [[nodiscard]] Color color() const override { return tint; }
   void setColor(Color c) override { tint = c; }
+
+  // A soft glow that belongs to this sprite: an additive null-sprite renderer on the same spot,
+  // drawn beneath it (a pellet's glow). Both stay renderers of their own; the software path
+  // draws the pair as one copy while both are visible. Null clears it.
+  void setHalo(SpriteRenderer* glow);
+  [[nodiscard]] SpriteRenderer* halo() const noexcept { return halo_.get(); }
+  // The sprite whose halo this renderer is, if any.
+  [[nodiscard]] SpriteRenderer* haloOwner() const noexcept { return haloOwner_.get(); }
+
+ private:
+  Ref<SpriteRenderer> halo_;
+  Ref<SpriteRenderer> haloOwner_;
 };
 
 }  // namespace platform

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/RectQuad.h"
 
 namespace platform {
 
@@ -24,6 +28,8 @@ struct SdlRenderBackend::Upload {
 };
 
 namespace {
+
+constexpr std::size_t kSpareUploads = 128;
 
 SDL_BlendMode toSdl(BlendMode b) {
   switch (b) {
@@ -49,6 +55,33 @@ SDL_Rect toSdlRect(const RectF& r) {
 
 SDL_Color toSdlColor(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
 
+// The OpenGL implementation behind one of SDL's OpenGL renderers (whose context is current once
+// it is made); empty for the others.
+std::string openGlRenderer(SDL_Renderer* r) {
+#ifdef __ANDROID__
+  (void)r;
+  return {};  // a phone's GL is its GPU
+#else
+#ifdef _WIN32
+  using GetString = const unsigned char*(__stdcall*)(unsigned int);
+#else
+  using GetString = const unsigned char* (*)(unsigned int);
+#endif
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+#endif
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (glRenderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window, bool vsync) {
@@ -60,6 +93,13 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     logInfo("RENDER: accelerated renderer unavailable (%s); using software", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else if (const std::string gl = openGlRenderer(r); isSoftwareRasteriser(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // An OpenGL that rasterises on the CPU is no GPU: SDL's software renderer copies the software
+    // path's pre-painted frames faster than it draws the GPU path's batches. A renderer named in
+    // SDL_RENDER_DRIVER is kept as asked.
+    logInfo("RENDER: OpenGL is '%s', a software rasteriser; using SDL's software renderer", gl.c_str());
+    SDL_DestroyRenderer(r);
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) {
@@ -90,11 +130,17 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int hei
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer_(renderer), surface_(surface), rendererOwner_(renderer), window_(window) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (info.name) rendererName_ = info.name;  // a static string of SDL's
+  }
   // ARGB8888 is what the software renderer's surfaces use, so its blits take the fast paths;
   // every SDL renderer accepts it.
   textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   uploads_.reserve(256);
+  // Records made now for the textures that first show during play (a label, a new page).
+  spareUploads_.reserve(kSpareUploads);
+  for (std::size_t i = 0; i < kSpareUploads; ++i) spareUploads_.push_back(new Upload());
   onResize();
   logInfo("RENDER: %s renderer, %dx%d", info.name ? info.name : "?", width_, height_);
 }
@@ -108,6 +154,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     delete u;
   }
   uploads_.clear();
+  for (Upload* u : spareUploads_) delete u;
 }
 
 void SdlRenderBackend::onResize() {
@@ -128,13 +175,29 @@ void SdlRenderBackend::beginFrame(Color clearColor) {
     onResize();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // Cleared before the first draw, unless that draw covers the whole output opaquely (a floor).
+  clearColor_ = clearColor;
+  clearPending_ = true;
+  drawCalls_ = 0;
+}
+
+void SdlRenderBackend::clearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, clearColor.r8(), clearColor.g8(), clearColor.b8(), 255);
+  SDL_SetRenderDrawColor(renderer_, clearColor_.r8(), clearColor_.g8(), clearColor_.b8(), 255);
   SDL_RenderClear(renderer_);
 }
 
+bool SdlRenderBackend::coversOutput(const RectF& dst, BlendMode blend) const noexcept {
+  return blend == BlendMode::None && dst.x <= 0.0f && dst.y <= 0.0f && dst.x + dst.w >= static_cast<float>(width_) &&
+         dst.y + dst.h >= static_cast<float>(height_);
+}
+
 void SdlRenderBackend::endFrame() {
+  clearIfPending();
   SDL_RenderFlush(renderer_);
+  lastDrawCalls_ = drawCalls_;
   if (window_) framePending_ = true;
 }
 
@@ -146,6 +209,7 @@ void SdlRenderBackend::present() {
 
 bool SdlRenderBackend::capture(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   if (surface_) {
+    clearIfPending();
     SDL_RenderFlush(renderer_);
     rgb.resize(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 3);
     if (SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
@@ -179,23 +243,36 @@ void SdlRenderBackend::releaseUpload(void* upload) {
 }
 
 void SdlRenderBackend::forget(Upload* u) {
+  if (u->sdl) {
+    textureBytes_ -= static_cast<std::size_t>(u->width) * static_cast<std::size_t>(u->height) * 4;
+    u->sdl.reset();
+  }
   const std::size_t i = u->index;
   uploads_[i] = uploads_.back();
   uploads_[i]->index = i;
   uploads_.pop_back();
-  delete u;
+  // Kept for the next texture: textures come and go (a label grows) without allocating.
+  if (spareUploads_.size() < spareUploads_.capacity()) {
+    *u = Upload{};
+    spareUploads_.push_back(u);
+  } else {
+    delete u;
+  }
 }
 
-bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
+bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t, bool changedOnly) {
   const int w = t.width(), h = t.height();
   if (!u.sdl || u.width != w || u.height != h) {
+    if (u.sdl) textureBytes_ -= static_cast<std::size_t>(u.width) * static_cast<std::size_t>(u.height) * 4;
     u.sdl.reset(SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h));
     u.width = w;
     u.height = h;
     if (!u.sdl) {
+      u.width = u.height = 0;
       logError("RENDER: texture '%s' %dx%d: %s", t.name().c_str(), w, h, SDL_GetError());
       return false;
     }
+    textureBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     u.r = u.g = u.b = u.a = 255;
     u.blend = SDL_BLENDMODE_BLEND;
     SDL_SetTextureBlendMode(u.sdl.get(), u.blend);
@@ -203,16 +280,32 @@ bool SdlRenderBackend::uploadPixels(Upload& u, const Texture& t) {
     // temporary surfaces; it draws nearest texels.
     u.smooth = t.smooth && !software_;
     SDL_SetTextureScaleMode(u.sdl.get(), u.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    changedOnly = false;
   }
-  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (t.pixels().size() < bytes) return false;
+  bool ok = true;
+  if (changedOnly && !t.dirtyAll() && !t.dirtyRegions().empty()) {
+    for (const RectI& r : t.dirtyRegions()) ok = uploadRegion(u, t, r) && ok;
+  } else {
+    ok = uploadRegion(u, t, {0, 0, w, h});
+  }
+  t.uploaded();
+  ++uploadCount_;
+  return ok;
+}
+
+bool SdlRenderBackend::uploadRegion(Upload& u, const Texture& t, RectI r) {
+  const int w = t.width();
+  if (r.w <= 0 || r.h <= 0) return true;
+  const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
+  if (t.pixels().size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(t.height()) * 4) return false;
   if (convertScratch_.size() < bytes) convertScratch_.resize(bytes);
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, t.data(), w * 4, textureFormat_, convertScratch_.data(), w * 4);
-  if (SDL_UpdateTexture(u.sdl.get(), nullptr, convertScratch_.data(), w * 4) != 0) {
+  const std::uint8_t* from = t.data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(r.x)) * 4;
+  SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, w * 4, textureFormat_, convertScratch_.data(), r.w * 4);
+  const SDL_Rect rect{r.x, r.y, r.w, r.h};
+  if (SDL_UpdateTexture(u.sdl.get(), &rect, convertScratch_.data(), r.w * 4) != 0) {
     logError("RENDER: texture '%s' upload: %s", t.name().c_str(), SDL_GetError());
     return false;
   }
-  ++uploadCount_;
   return true;
 }
 
@@ -221,7 +314,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
     auto* u = static_cast<Upload*>(t.backendTexture);
     if (t.backendRevision != t.revision()) {
       t.backendRevision = t.revision();
-      if (!uploadPixels(*u, t)) return nullptr;
+      if (!uploadPixels(*u, t, true)) return nullptr;
     }
     const bool smooth = t.smooth && !software_;
     if (u->sdl && smooth != u->smooth) {
@@ -232,7 +325,13 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
   }
   // Someone else's upload (another back end) goes; this one takes over.
   if (t.backendTexture && t.backendRelease) t.backendRelease(t.backendTexture);
-  auto* u = new Upload();
+  Upload* u = nullptr;
+  if (!spareUploads_.empty()) {
+    u = spareUploads_.back();
+    spareUploads_.pop_back();
+  } else {
+    u = new Upload();
+  }
   u->owner = this;
   u->texture = &t;
   u->index = uploads_.size();
@@ -241,7 +340,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture& t) {
   t.backendOwner = this;
   t.backendRelease = &SdlRenderBackend::releaseUpload;
   t.backendRevision = t.revision();
-  if (!uploadPixels(*u, t)) return nullptr;
+  if (!uploadPixels(*u, t, false)) return nullptr;
   return u->sdl.get();
 }
 
@@ -271,6 +370,11 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
   SDL_Texture* sdl = textureFor(texture);
   if (!sdl) return;
+  if (clearPending_ && angleDeg == 0.0f && coversOutput(dst, blend)) {
+    clearPending_ = false;  // every pixel is about to be written
+  } else {
+    clearIfPending();
+  }
   auto& u = *static_cast<Upload*>(texture.backendTexture);
   if (angleDeg == 0.0f) {
     applyState(u, tint, blend);
@@ -281,6 +385,7 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
     } else {
       SDL_RenderCopyF(renderer_, sdl, nullptr, &d);
     }
+    ++drawCalls_;
     return;
   }
   // Rotated copies go through geometry: the software renderer's rotated copy builds a fresh
@@ -304,14 +409,21 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
   applyState(u, Color::white(), blend);
   SDL_RenderGeometryRaw(renderer_, sdl, xy, 2 * sizeof(float), colors, sizeof(SDL_Color), uv, 2 * sizeof(float), 4,
                         kQuad, 6, sizeof(int));
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) {
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
+  if (clearPending_ && coversOutput(dst, blend)) {
+    clearPending_ = false;
+  } else {
+    clearIfPending();
+  }
   SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
   SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
   const SDL_FRect d = toSdl(dst);
   SDL_RenderFillRectF(renderer_, &d);
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices,
@@ -322,47 +434,7 @@ void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D>
   SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
                         sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()),
                         indices, count, indices ? static_cast<int>(sizeof(int)) : 0);
-}
-
-bool SdlRenderBackend::asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six,
-                                  RectQuad& out) {
-  if (six[0] != six[3] || six[2] != six[4]) return false;
-  const auto n = static_cast<int>(vertices.size());
-  for (int k = 0; k < 6; ++k)
-    if (six[k] < 0 || six[k] >= n) return false;
-  const Vertex2D& a = vertices[static_cast<std::size_t>(six[0])];
-  const Vertex2D& b = vertices[static_cast<std::size_t>(six[1])];
-  const Vertex2D& c = vertices[static_cast<std::size_t>(six[2])];
-  const Vertex2D& d = vertices[static_cast<std::size_t>(six[5])];
-  // a and c are opposite corners; b shares x with one of them and y with the other, and the
-  // texture coordinates follow x and y the same way.
-  const bool bSharesX = a.position.x == b.position.x && b.position.y == c.position.y && c.position.x == d.position.x &&
-                        d.position.y == a.position.y && a.uv.x == b.uv.x && b.uv.y == c.uv.y && c.uv.x == d.uv.x &&
-                        d.uv.y == a.uv.y;
-  const bool bSharesY = a.position.y == b.position.y && b.position.x == c.position.x && c.position.y == d.position.y &&
-                        d.position.x == a.position.x && a.uv.y == b.uv.y && b.uv.x == c.uv.x && c.uv.y == d.uv.y &&
-                        d.uv.x == a.uv.x;
-  if (!bSharesX && !bSharesY) return false;
-  const Color col = a.color;
-  const auto same = [&col](const Color& o) { return o.r == col.r && o.g == col.g && o.b == col.b && o.a == col.a; };
-  if (!same(b.color) || !same(c.color) || !same(d.color)) return false;
-  const float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
-  const float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
-  out = RectQuad{x0, y0, x1 - x0, y1 - y0, 0, 0, 0, 0, col};
-  if (!texture) return true;
-  // The smaller texture coordinates must be at the left and top edges: a flipped copy would
-  // take the software renderer's slow path, so those stay triangles.
-  const Vertex2D& left = a.position.x == x0 ? a : c;
-  const Vertex2D& right = a.position.x == x0 ? c : a;
-  const Vertex2D& top = a.position.y == y0 ? a : c;
-  const Vertex2D& bottom = a.position.y == y0 ? c : a;
-  if (left.uv.x > right.uv.x || top.uv.y > bottom.uv.y) return false;
-  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-  out.srcX = static_cast<int>(std::lround(left.uv.x * tw));
-  out.srcY = static_cast<int>(std::lround(top.uv.y * th));
-  out.srcW = static_cast<int>(std::lround(right.uv.x * tw)) - out.srcX;
-  out.srcH = static_cast<int>(std::lround(bottom.uv.y * th)) - out.srcY;
-  return out.srcW > 0 && out.srcH > 0;
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend) {
@@ -372,16 +444,19 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, q.color.r8(), q.color.g8(), q.color.b8(), q.color.a8());
     SDL_RenderFillRectF(renderer_, &dst);
+    ++drawCalls_;
     return;
   }
   applyState(*static_cast<Upload*>(texture->backendTexture), q.color, blend);
   const SDL_Rect src{q.srcX, q.srcY, q.srcW, q.srcH};
   SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+  ++drawCalls_;
 }
 
 void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices,
                                     std::span<const int> indices, BlendMode blend) {
   if (vertices.empty()) return;
+  clearIfPending();
   SDL_Texture* sdl = nullptr;
   if (texture) {
     sdl = textureFor(*texture);
@@ -430,6 +505,7 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
 }
 
 void SdlRenderBackend::setClip(const RectF* clip) {
+  clearIfPending();  // a clear is not clipped
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;

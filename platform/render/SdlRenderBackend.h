@@ -19,6 +19,8 @@ struct SDL_Window;
 
 namespace platform {
 
+struct RectQuad;
+
 class SdlRenderBackend final : public RenderBackend {
  public:
   // Accelerated renderer on the window, the software renderer when that fails; null when both fail.
@@ -46,6 +48,12 @@ class SdlRenderBackend final : public RenderBackend {
   [[nodiscard]] int width() const override { return width_; }
   [[nodiscard]] int height() const override { return height_; }
   [[nodiscard]] bool drawsPixels() const override { return true; }
+  [[nodiscard]] bool accelerated() const override { return !software_; }
+  // SDL's name of the renderer in use ("opengl", "software", ...).
+  [[nodiscard]] const char* name() const override { return rendererName_; }
+  [[nodiscard]] std::size_t textureCount() const override { return uploads_.size(); }
+  [[nodiscard]] std::size_t textureBytes() const override { return textureBytes_; }
+  [[nodiscard]] std::uint32_t drawCalls() const override { return lastDrawCalls_; }
   void beginFrame(Color clearColor) override;
   void drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint, BlendMode blend,
                    float angleDeg = 0.0f) override;
@@ -62,8 +70,13 @@ class SdlRenderBackend final : public RenderBackend {
   struct Upload;
   SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
   SDL_Texture* textureFor(const Texture& texture);
-  bool uploadPixels(Upload& u, const Texture& texture);
+  // Uploads the texture's pixels: all of them, or only its dirty regions when `changedOnly`.
+  bool uploadPixels(Upload& u, const Texture& texture, bool changedOnly);
+  bool uploadRegion(Upload& u, const Texture& texture, RectI region);
   void applyState(Upload& u, Color tint, BlendMode blend);
+  // The clear beginFrame asked for, done before anything else draws.
+  void clearIfPending();
+  [[nodiscard]] bool coversOutput(const RectF& dst, BlendMode blend) const noexcept;
   void forget(Upload* u);
   static void releaseUpload(void* upload);
 
@@ -75,20 +88,19 @@ class SdlRenderBackend final : public RenderBackend {
   int width_ = 0;
   int height_ = 0;
   bool software_ = false;
+  const char* rendererName_ = "?";
   bool framePending_ = false;  // window: finished, not yet presented
+  bool clearPending_ = false;
+  Color clearColor_;
+  std::size_t textureBytes_ = 0;
+  std::uint32_t drawCalls_ = 0;  // this frame so far
+  std::uint32_t lastDrawCalls_ = 0;
   std::vector<Upload*> uploads_;
+  std::vector<Upload*> spareUploads_;  // released ones, reused
   std::vector<std::uint8_t> convertScratch_;
   std::vector<std::uint8_t> colorScratch_;
   // Triangles [first, first + count) of a geometry call, through SDL_RenderGeometryRaw.
   void drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D> vertices, const int* indices, int count);
-  // Two triangles (a b c)(a c d) covering an axis-aligned rectangle of one colour and mapped
-  // without flips: where they go and what they show, for a copy or a fill.
-  struct RectQuad {
-    float x = 0, y = 0, w = 0, h = 0;
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    Color color;
-  };
-  static bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six, RectQuad& out);
   void drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend);
   std::uint64_t uploadCount_ = 0;
 };

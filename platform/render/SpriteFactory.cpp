@@ -1,6 +1,7 @@
 #include "platform/render/SpriteFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -149,29 +150,60 @@ std::shared_ptr<Sprite> SpriteFactory::arrow(int width, int height) {
   });
 }
 
+float SpriteFactory::glowIntensity(float r) noexcept {
+  if (r >= 1.0f) return 0.0f;
+  const float fade = (1.0f - r) * (1.0f - r);
+  return 0.80f * std::exp(-r * r * 9.0f) + 0.45f * fade * (1.0f - r);
+}
+
+float SpriteFactory::glowVisibleRadius(float alpha) noexcept {
+  // Per 8-bit alpha, rounded up; the brightness only falls with r, so step out until it drops
+  // below half a colour step.
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int a = 1; a < 256; ++a) {
+      const float limit = 0.5f / 255.0f / (static_cast<float>(a) / 255.0f);
+      float r = 0.0f;
+      while (r < 1.0f && glowIntensity(r) >= limit) r += 0.005f;
+      t[static_cast<std::size_t>(a)] = std::min(r, 1.0f);
+    }
+    return t;
+  }();
+  const int i = static_cast<int>(std::ceil(clamp01(alpha) * 255.0f));
+  return table[static_cast<std::size_t>(i)];
+}
+
 void SpriteFactory::paintGlow(Texture& out, Color tint) {
-  const float cx = static_cast<float>(out.width()) * 0.5f, cy = static_cast<float>(out.height()) * 0.5f;
-  const float inv = 1.0f / std::max(1.0f, std::min(cx, cy));
-  std::uint8_t* p = out.data();
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x, p += 4) {
+  paintGlow(out.view(), tint, static_cast<float>(std::min(out.width(), out.height())));
+  out.markDirty();
+}
+
+void SpriteFactory::paintGlow(const PixelView& out, Color tint, float diameterPx) {
+  paintGlow(out, tint, diameterPx, {static_cast<float>(out.width) * 0.5f, static_cast<float>(out.height) * 0.5f});
+}
+
+void SpriteFactory::paintGlow(const PixelView& out, Color tint, float diameterPx, Vector2 centre) {
+  const float cx = centre.x, cy = centre.y;
+  const float inv = 1.0f / std::max(1.0f, diameterPx * 0.5f);
+  const float peak = std::max({tint.r, tint.g, tint.b});
+  for (int y = 0; y < out.height; ++y) {
+    std::uint8_t* p = out.row(y);
+    for (int x = 0; x < out.width; ++x, p += 4) {
       const float dx = (static_cast<float>(x) + 0.5f - cx) * inv, dy = (static_cast<float>(y) + 0.5f - cy) * inv;
       const float r2 = dx * dx + dy * dy;
       if (r2 >= 1.0f) {
         p[0] = p[1] = p[2] = p[3] = 0;
         continue;
       }
-      const float r = std::sqrt(r2);
-      const float fade = (1.0f - r) * (1.0f - r);
-      const float intensity = 0.80f * std::exp(-r2 * 9.0f) + 0.45f * fade * (1.0f - r);
+      const float intensity = glowIntensity(std::sqrt(r2));
       // White-hot centre for bright colours; a dark tint stays dark.
-      const float core = 0.70f * std::exp(-r2 * 38.0f) * std::max({tint.r, tint.g, tint.b});
+      const float core = 0.70f * std::exp(-r2 * 38.0f) * peak;
       p[0] = static_cast<std::uint8_t>(clamp01(tint.r + (1.0f - tint.r) * core) * 255.0f + 0.5f);
       p[1] = static_cast<std::uint8_t>(clamp01(tint.g + (1.0f - tint.g) * core) * 255.0f + 0.5f);
       p[2] = static_cast<std::uint8_t>(clamp01(tint.b + (1.0f - tint.b) * core) * 255.0f + 0.5f);
       p[3] = static_cast<std::uint8_t>(clamp01(intensity) * 255.0f + 0.5f);
     }
-  out.markDirty();
+  }
 }
 
 std::size_t SpriteFactory::cacheSize() { return cache().size(); }

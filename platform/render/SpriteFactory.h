@@ -31,6 +31,16 @@ class SpriteFactory {
 
   // Paints a soft glow tinted `tint` (alpha ignored) filling the square `out`.
   static void paintGlow(Texture& out, Color tint);
+  // The glow of diameter `diameterPx` centred in `out` (which may be smaller: the middle of it),
+  // or centred on `centre` (pixel-edge coordinates of `out`).
+  static void paintGlow(const PixelView& out, Color tint, float diameterPx);
+  static void paintGlow(const PixelView& out, Color tint, float diameterPx, Vector2 centre);
+  // Brightness of the glow (before its colour and alpha) at `r`, the distance from its centre
+  // as a fraction of its radius; 0 from r = 1 on.
+  [[nodiscard]] static float glowIntensity(float r) noexcept;
+  // Fraction of the glow's radius beyond which it adds less than half a step of 8-bit colour when
+  // drawn with `alpha` (times its brightest colour channel): the part worth drawing.
+  [[nodiscard]] static float glowVisibleRadius(float alpha) noexcept;
 
   [[nodiscard]] static std::size_t cacheSize();
   // Drops the cache (tests); sprites already handed out stay valid.

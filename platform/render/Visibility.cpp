@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/math/PortableMath.h"
 #include "platform/render/RenderModule.h"
+#include "platform/time/Time.h"
 
 namespace platform {
 
@@ -66,6 +68,12 @@ float Renderer::worldBoundsRadius() const {
   return boundsRadius_ * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
+void SpriteRenderer::setHalo(SpriteRenderer* glow) {
+  if (SpriteRenderer* old = halo_.get(); old && old->haloOwner_ == this) old->haloOwner_.reset();
+  halo_ = glow;
+  if (glow) glow->haloOwner_ = this;
+}
+
 void Renderer::onEnable() {
   if (auto* m = gameObject().engine().requireModule<RenderModule>("Renderer::onEnable")) m->addRenderer(*this);
 }
@@ -108,6 +116,24 @@ void RenderModule::removeOverlay(OverlayDrawer* drawer) {
 }
 
 void RenderModule::setQualityLevel(int level) noexcept { quality_ = std::clamp(level, 0, qualityLevelCount() - 1); }
+
+int RenderModule::drawQualityLevel() const noexcept { return pin_ >= 0 ? pin_ : std::min(quality_, governor_.cap()); }
+
+void RenderModule::pinQualityLevel(int level) noexcept { pin_ = level >= 0 && level < qualityLevelCount() ? level : -1; }
+
+void RenderModule::noteFrameTime(double seconds) {
+  const int fps = Time::targetFrameRate();
+  if (fps > 0) governor_.setBudget(1.0 / fps);
+  const int before = drawQualityLevel();
+  if (governor_.frame(seconds) && drawQualityLevel() != before)
+    logInfo("RENDER: quality %d -> %d (frames %s their budget)", before, drawQualityLevel(),
+            drawQualityLevel() < before ? "over" : "well within");
+}
+
+DrawPath RenderModule::activeDrawPath() const noexcept {
+  if (options_.path != DrawPath::Auto) return options_.path;
+  return backend_->accelerated() ? DrawPath::Gpu : DrawPath::Software;
+}
 
 Camera* RenderModule::mainCamera() const noexcept {
   for (Camera* c : cameras_)

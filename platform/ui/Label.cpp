@@ -53,10 +53,13 @@ void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
   }
 }
 
-// A texture at least w × h, cleared to transparent white; reused when big enough.
+// A texture at least w × h, cleared to transparent white; reused when big enough and grown
+// with room to spare (a score gaining digits), so changing text seldom allocates.
 void prepareTexture(std::shared_ptr<Texture>& t, int w, int h) {
-  if (!t || t->width() < w || t->height() < h) {
+  if (!t) {
     t = Texture::create(roundUp(std::max(w, 1), 32), roundUp(std::max(h, 1), 16), "label");
+  } else if (t->width() < w || t->height() < h) {
+    t->resize(roundUp(std::max(w, t->width() + t->width() / 2), 32), roundUp(std::max(h, t->height()), 16));
   }
   std::uint8_t* p = t->data();
   const std::size_t n = static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height());
@@ -142,6 +145,8 @@ bool Label::layout(int px, int wrapPx) {
   TTF_Font* font = FontLibrary::font(px);
   if (!font) return false;
   lines_.clear();
+  if (lines_.capacity() < 8) lines_.reserve(8);
+  if (scratch_.capacity() < 64) scratch_.reserve(64);
   std::size_t pos = 0;
   for (;;) {
     const std::size_t nl = text_.find('\n', pos);

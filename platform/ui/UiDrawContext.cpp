@@ -1,5 +1,7 @@
 #include "platform/ui/UiDrawContext.h"
 
+#include "platform/ui/WidgetCache.h"
+
 namespace platform {
 
 int UiDrawContext::vertex(Vector2 local, Vector2 uv, Color color) { return screenVertex(toScreen.apply(local), uv, color); }
@@ -25,7 +27,8 @@ void UiDrawContext::quad(RectF local, RectF uv, Color color) {
 }
 
 void UiDrawContext::flush(const Texture* texture, BlendMode blend) {
-  if (!indices_.empty()) backend_.drawGeometry(texture, vertices_, indices_, blend);
+  if (!indices_.empty() && !(pictures_ && pictures_->draw(backend_, texture, vertices_, indices_, blend)))
+    backend_.drawGeometry(texture, vertices_, indices_, blend);
   vertices_.clear();
   indices_.clear();
 }

@@ -8,10 +8,14 @@
 
 namespace platform {
 
+class WidgetCache;
+
 class UiDrawContext {
  public:
-  UiDrawContext(RenderBackend& backend, std::vector<Vertex2D>& vertices, std::vector<int>& indices) noexcept
-      : backend_(backend), vertices_(vertices), indices_(indices) {}
+  // `pictures`, when given, draws unchanged widgets from pictures of them (software renderers).
+  UiDrawContext(RenderBackend& backend, std::vector<Vertex2D>& vertices, std::vector<int>& indices,
+                WidgetCache* pictures = nullptr) noexcept
+      : backend_(backend), vertices_(vertices), indices_(indices), pictures_(pictures) {}
 
   [[nodiscard]] RenderBackend& backend() noexcept { return backend_; }
   Affine2 toScreen;        // local units -> screen pixels (y down)
@@ -33,6 +37,7 @@ class UiDrawContext {
   RenderBackend& backend_;
   std::vector<Vertex2D>& vertices_;
   std::vector<int>& indices_;
+  WidgetCache* pictures_;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDrawContext.h"
+#include "platform/ui/WidgetCache.h"
 
 namespace platform {
 namespace {
@@ -100,16 +101,22 @@ void UiModule::applyMask(Space& s, const RectTransform&) {
 void UiModule::drawOverlay(RenderBackend& backend) {
   refreshCanvases();
   sortCanvases();
+  WidgetCache* pictures = nullptr;
+  if (!backend.accelerated()) {
+    if (!pictures_) pictures_ = std::make_unique<WidgetCache>();
+    pictures_->beginFrame();
+    pictures = pictures_.get();
+  }
   for (const CanvasEntry& e : canvases_) {
     Canvas& c = *e.canvas;
     if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
     const Vector2 size = c.size();
     const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
-    drawTree(c.transform(), root, backend, c.scaleFactor());
+    drawTree(c.transform(), root, backend, c.scaleFactor(), pictures);
   }
 }
 
-void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale) {
+void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures) {
   GameObject& o = t.gameObject();
   RectTransform* rt = o.getComponent<RectTransform>();
   Space s = space;
@@ -121,7 +128,7 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
       backend.setClip(&s.clip);
     }
     if (rt->elementCount() > 0) {
-      UiDrawContext ctx(backend, vertices_, indices_);
+      UiDrawContext ctx(backend, vertices_, indices_, pictures);
       ctx.toScreen = s.toScreen;
       ctx.rect = s.rect;
       ctx.alpha = s.alpha;
@@ -133,7 +140,7 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale);
+    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale, pictures);
   }
   if (rt && rt->mask) backend.setClip(space.clipped ? &space.clip : nullptr);
 }

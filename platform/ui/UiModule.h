@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace platform {
 class Canvas;
 class InputField;
 class RectTransform;
+class WidgetCache;
 
 class UiModule final : public EngineModule, public OverlayDrawer {
  public:
@@ -113,7 +115,7 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   enum class Hook { Down, Drag, Up };
 
   void sortCanvases();
-  void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale);
+  void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures);
   void raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit);
   [[nodiscard]] static Space childOf(const Space& parent, Transform& child, const RectTransform* rt);
   static void applyMask(Space& s, const RectTransform& rt);
@@ -134,6 +136,8 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   std::function<void(bool, RectF)> textInputHook_;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;
+  // Software renderers draw unchanged widgets from pictures; made on first need.
+  std::unique_ptr<WidgetCache> pictures_;
 };
 
 }  // namespace platform

@@ -48,6 +48,22 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(match.options.mode, "battle");
   EXPECT_TRUE(match.options.autopilot);
   EXPECT_EQ(match.options.report, "run.json");
+  EXPECT_EQ(empty.options.quality, -1);
+  EXPECT_TRUE(empty.options.drawPath.empty());
+
+  const struct {
+    std::vector<std::string_view> args;
+    int quality;
+    const char* path;
+  } drawing[] = {{{"--quality", "0", "--draw-path", "gpu"}, 0, "gpu"},
+                 {{"--quality=2", "--draw-path=software"}, 2, "software"},
+                 {{"--quality", "auto", "--draw-path", "auto"}, -1, ""}};
+  for (const auto& d : drawing) {
+    const CommandLineResult r = parse(d.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.quality, d.quality);
+    EXPECT_EQ(r.options.drawPath, d.path);
+  }
 
   for (const char* ads : kAdProviders) {
     const CommandLineResult r = parse({"--ads", ads});
@@ -97,6 +113,10 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--autopilot=1"}, "--autopilot"},
       {{"--report"}, "--report"},
       {{"--report="}, "--report"},
+      {{"--quality", "3"}, "--quality"},
+      {{"--quality", "high"}, "--quality"},
+      {{"--quality"}, "--quality"},
+      {{"--draw-path", "opengl"}, "--draw-path"},
       {{"--ads"}, "--ads"},
       {{"--ads", "admob"}, "--ads"},
       {{"--headless", "--frames", "10", "--nope"}, "--nope"},

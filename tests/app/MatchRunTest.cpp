@@ -142,6 +142,11 @@ TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {
   const bool battle = mode == "battle";
   EXPECT_LE(number(r, "allocationsPerFrameAfterWarmup"), battle ? 4.0 : 0.01);
   EXPECT_LE(number(r, "framesWithAllocationsAfterWarmup"), battle ? 300 : 30);
+  // Headless: no renderer, no textures, and the quality as the game asked (nothing measured).
+  EXPECT_EQ(r.at("draw.renderer"), "null");
+  EXPECT_EQ(number(r, "draw.textures"), 0);
+  EXPECT_EQ(number(r, "draw.qualityPin"), -1);
+  EXPECT_EQ(number(r, "draw.qualityStepsDown"), 0);
 
   // A live arena: computer snakes (a dead one is back within a second outside battle), the
   // permanent pellets, a player that grew.

@@ -304,6 +304,179 @@ TEST_F(WorldDrawTest, FloorPatternMovesWithTheWorld) {
   EXPECT_LT(differentShifted, total / 200);    // and it moved with the world
 }
 
+// How far two shots are apart: per pixel the largest channel difference to the best match
+// within `reach` pixels in the other shot; their mean, and the share of pixels off by more than
+// `far`. A reach of one forgives an edge rounded to the next pixel.
+struct ShotDiff {
+  double mean = 0.0;
+  double farShare = 0.0;
+};
+ShotDiff compare(const RgbImage& a, const RgbImage& b, int far, int reach = 0) {
+  ShotDiff d;
+  long farCount = 0;
+  const long n = static_cast<long>(a.width) * a.height;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      int best = 256;
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int bx = std::clamp(x + dx, 0, b.width - 1), by = std::clamp(y + dy, 0, b.height - 1);
+          int m = 0;
+          for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(a.at(x, y)[c] - b.at(bx, by)[c]));
+          best = std::min(best, m);
+        }
+      d.mean += best;
+      if (best > far) ++farCount;
+    }
+  d.mean /= static_cast<double>(n);
+  d.farShare = static_cast<double>(farCount) / static_cast<double>(n);
+  return d;
+}
+
+// The software path lays the floor out once and scrolls it; each view must look like the one
+// drawn tile by tile (at most a pixel's difference where a tile edge rounds the other way).
+TEST_F(WorldDrawTest, ScrolledFloorLooksLikeTheTiledOne) {
+  struct Step {
+    const char* what;
+    Vector3 move;  // camera position change
+  } steps[] = {{"first view", {0, 0, 0}},
+               {"whole pixels", {7.0f, 0, -3.0f}},
+               {"fractions of a pixel", {0.37f, 0, 0.81f}},
+               {"far, past the margin", {160.0f, 0, 141.0f}},
+               {"zoomed out", {0, 6.5f, 0}},
+               {"fractions, many tiles", {0.61f, 0, 0.29f}}};
+  Vector3 at{0, 10, 0};
+  for (const Step& s : steps) {
+    const float ppu = pixelsPerUnit();
+    at = at + Vector3{s.move.x / ppu, s.move.y, s.move.z / ppu};
+    camera->transform().setPosition(at);
+    module->setDrawOptions({.path = DrawPath::Software, .shortcuts = false});
+    frame();
+    const RgbImage exact = shot;
+    module->setDrawOptions({.path = DrawPath::Software, .shortcuts = true});
+    for (int f = 0; f < 8; ++f) frame();  // a zoom is laid out afresh once it holds still
+    const ShotDiff d = compare(exact, shot, 16, 1);
+    EXPECT_LT(d.mean, 0.5) << s.what;
+    EXPECT_LT(d.farShare, 0.002) << s.what;
+  }
+}
+
+// A pellet (a sprite over its halo) and a glossy snake piece (a ball over a faint glow): the
+// software path's shortcuts bake the halo into one plainly blended copy and skip a glow its ball
+// hides; each must look like the exact drawing, close up and at the size a match shows them.
+TEST_F(WorldDrawTest, BakedPelletAndGlossyPieceLookLikeTheExactDrawing) {
+  const auto disc = std::make_shared<Sprite>(*SpriteFactory::circle(32));
+  disc->pixelsPerUnit = 230.0f;
+  struct Case {
+    const char* what;
+    float height;  // of the camera: how large things are on screen
+  } cases[] = {{"close", 4.0f}, {"as in a match", 26.0f}};
+  for (const Case& c : cases) {
+    platform::EngineWithModules e;
+    auto& m = e.module<RenderModule>();
+    m.setBackend(SdlRenderBackend::offscreen(kW, kH));
+    m.setQualityLevel(2);
+    GameObject& cam = e.createObject("camera");
+    cam.transform().setPosition({0, c.height, 0});
+    cam.transform().setRotation(Quaternion::euler(90, 0, 0));
+    cam.addComponent<Camera>();
+    const Color colours[] = {Color::hex(0xFF3B3B), Color::hex(0x29D8FF), Color::hex(0xF2F2FF)};
+    for (int i = 0; i < 3; ++i) {
+      GameObject& pellet = e.createObject("pellet");
+      pellet.transform().setPosition({-1.0f + static_cast<float>(i), 0, 0.6f});
+      pellet.transform().setLocalScale({3, 3, 3});
+      auto& body = pellet.addComponent<SpriteRenderer>();
+      body.sprite = disc;
+      body.tint = colours[i];
+      body.sortingOrder = -2;
+      auto& glow = e.createObject("glow", &pellet.transform()).addComponent<SpriteRenderer>();
+      glow.additive = true;
+      glow.tint = colours[i];
+      glow.setBoundsRadius(0.18f);
+      glow.sortingOrder = -3;
+      body.setHalo(&glow);
+    }
+    for (int i = 0; i < 4; ++i) {
+      GameObject& piece = e.createObject("piece");
+      piece.transform().setPositionAndRotation({-0.6f + 0.35f * static_cast<float>(i), 0, -0.6f},
+                                               Quaternion::euler(0, 70, 0));
+      piece.transform().setLocalScale({0.6f, 0.6f, 0.7f});
+      auto& r = piece.addComponent<MeshRenderer>();
+      r.material = Material::make("skin", Color::hex(0xFF8A00), Color::hex(0xFFD23F), MaterialPattern::Gradient);
+      r.material->glow = 0.15f;
+    }
+    m.setDrawOptions({.path = DrawPath::Software, .shortcuts = false});
+    e.runFrames(2);
+    const RgbImage exact = captureScreen();
+    m.setDrawOptions({.path = DrawPath::Software, .shortcuts = true});
+    e.runFrames(2);
+    const RgbImage fast = captureScreen();
+    const ShotDiff d = compare(exact, fast, 12);
+    EXPECT_LT(d.mean, 0.3) << c.what;
+    EXPECT_LT(d.farShare, 0.001) << c.what;
+  }
+}
+
+// Both paths draw the same scene: the same things in the same places and colours, the pattern
+// turned with the heading and the light from the upper left on both.
+TEST_F(WorldDrawTest, GpuAndSoftwarePathsBothDrawTheFrame) {
+  module->setQualityLevel(2);
+  camera->transform().setPosition({0, 5, 0});
+  FloorStyle none;
+  none.visible = false;
+  module->setFloorStyle(none);
+  MeshRenderer& striped = ball({-2, 0, 0}, Color(0.9f, 0.2f, 0.1f));
+  striped.material = Material::make("stripes", Color(0.9f, 0.2f, 0.1f), Color(0.1f, 0.2f, 0.9f), MaterialPattern::Stripes);
+  striped.transform().setLocalScale({2, 2, 2});
+  striped.transform().setRotation(Quaternion::euler(0, 90, 0));  // bands run up and down the screen
+  MeshRenderer& plain = ball({1.5f, 0, 0}, Color(0.2f, 0.8f, 0.3f));
+  plain.transform().setLocalScale({2, 2, 2});
+  auto& glow = engine.createObject("glow").addComponent<SpriteRenderer>();
+  glow.transform().setPosition({0, 0, 1.6f});
+  glow.tint = Color(1.0f, 0.9f, 0.2f);
+  glow.additive = true;
+  auto sprite = std::make_shared<Sprite>(*SpriteFactory::triangle(64, 64));
+  sprite->pixelsPerUnit = 64.0f;
+  auto& arrow = engine.createObject("arrow").addComponent<SpriteRenderer>();
+  arrow.transform().setPosition({0, 0, -1.6f});
+  arrow.sprite = sprite;
+  arrow.tint = Color(0.2f, 0.4f, 1.0f);
+
+  RgbImage shots[2];
+  const DrawPath paths[2] = {DrawPath::Software, DrawPath::Gpu};
+  for (int i = 0; i < 2; ++i) {
+    module->setDrawOptions({.path = paths[i]});
+    engine.runFrames(2);
+    EXPECT_EQ(module->activeDrawPath(), paths[i]);
+    shots[i] = captureScreen();
+    shot = shots[i];
+    const char* name = i == 0 ? "software" : "gpu";
+    // The green ball: green at its centre, lit brighter at the upper left than the lower right.
+    const Rgb centre = at(Vector3{1.5f, 0, 0});
+    EXPECT_GT(centre[1], 150) << name;
+    EXPECT_LT(centre[0], centre[1] / 2) << name;
+    EXPECT_GT(luminance(at(Vector3{1.0f, 0, 0.5f})), luminance(at(Vector3{2.0f, 0, -0.5f})) + 30) << name;
+    // The striped ball heads +x, so its bands alternate along x: red, then blue, across it.
+    int red = 0, blue = 0;
+    for (float x = -2.6f; x <= -1.4f; x += 0.05f) {
+      const Rgb p = at(Vector3{x, 0, 0});
+      red += p[0] > p[2] + 40 ? 1 : 0;
+      blue += p[2] > p[0] + 40 ? 1 : 0;
+    }
+    EXPECT_GT(red, 3) << name;
+    EXPECT_GT(blue, 3) << name;
+    // The glow brightens the background yellow; the arrow is blue.
+    const Rgb g = at(Vector3{0, 0, 1.6f});
+    EXPECT_GT(g[0] + g[1], 300) << name;
+    const Rgb a = at(Vector3{0, 0, -1.7f});
+    EXPECT_GT(a[2], 150) << name;
+    EXPECT_LT(a[0], 120) << name;
+  }
+  // Alike overall: a few levels apart on average (the GPU path filters; the software path paints
+  // each frame exactly).
+  EXPECT_LT(compare(shots[0], shots[1], 48, 1).mean, 4.0);
+}
+
 TEST_F(WorldDrawTest, FloorStylesAndQualityTable) {
   struct Case {
     int quality;

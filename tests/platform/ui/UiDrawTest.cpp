@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
@@ -226,6 +227,69 @@ TEST_F(UiDrawTest, UnchangedLabelRastersItsTextOnce) {
   label.fontSize = 20;
   engine.runFrames(10);
   EXPECT_EQ(Label::textRenderCount() - before, 3u);
+}
+
+// The software renderer draws widgets that stay the same from pictures of them: one plain copy
+// for a 9-sliced panel or a tinted text instead of a stretched, tinted copy per piece.
+TEST_F(UiDrawTest, UnchangedWidgetsArePicturedAndLookTheSame) {
+  Image& panel = image({260, 140}, {0, 60});
+  panel.sprite = SpriteFactory::roundedRect(64, 64, 16);
+  panel.setColor(Color(0.2f, 0.5f, 0.9f, 0.8f));
+  Image& disc = image({90, 90}, {-100, -110});
+  disc.sprite = SpriteFactory::circle(32);
+  disc.setColor(Color(1.0f, 0.6f, 0.2f));
+  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {40, -110}}, false);
+  auto& label = o.addComponent<Label>();
+  label.setText("Rank 3 of 50");
+  label.fontSize = 30;
+  label.outline = true;
+  label.setColor(Color(1.0f, 0.9f, 0.4f));
+  auto& backend = engine.module<RenderModule>().backend();
+
+  draw();
+  const std::vector<std::uint8_t> direct = rgb;
+  const std::uint32_t directCalls = backend.drawCalls();
+  draw();
+  draw();
+  EXPECT_EQ(backend.drawCalls(), directCalls - 8);  // the panel's nine pieces became one
+  long total = 0, far = 0;
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    const int d = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(direct[i]));
+    total += d;
+    far += d > 40 ? 1 : 0;
+  }
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(rgb.size()), 1.0);
+  EXPECT_LT(static_cast<double>(far) / static_cast<double>(rgb.size()), 0.01);
+}
+
+TEST_F(UiDrawTest, PicturedWidgetsShowEveryChangeAtOnce) {
+  Image& panel = image({200, 100});
+  panel.sprite = SpriteFactory::roundedRect(64, 64, 16);
+  panel.setColor(Color(1, 0, 0));
+  for (int i = 0; i < 3; ++i) draw();
+  EXPECT_GT(pixel(200, 200).r, 0.9f);
+  panel.setColor(Color(0, 1, 0));  // colour
+  draw();
+  EXPECT_GT(pixel(200, 200).g, 0.9f);
+  EXPECT_LT(pixel(200, 200).r, 0.1f);
+  panel.gameObject().transform().setLocalPosition({100, 0, 0});  // place
+  draw();
+  EXPECT_LT(pixel(110, 200).g, 0.1f);
+  EXPECT_GT(pixel(290, 200).g, 0.9f);
+  panel.fillMethod = FillMethod::Horizontal;  // fill
+  panel.setFillAmount(0.5f);
+  draw();
+  EXPECT_GT(pixel(220, 200).g, 0.9f);
+  EXPECT_LT(pixel(380, 200).g, 0.1f);
+  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {0, 120}}, false);
+  auto& label = o.addComponent<Label>();
+  label.setText("I");
+  label.fontSize = 40;
+  for (int i = 0; i < 3; ++i) draw();
+  const int narrow = brightPixels(50, 50, 350, 110);
+  label.setText("WWWW");  // text
+  draw();
+  EXPECT_GT(brightPixels(50, 50, 350, 110), narrow * 4);
 }
 
 TEST_F(UiDrawTest, WrappingAndBestFitKeepTextInsideTheRectangle) {
