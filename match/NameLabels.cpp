@@ -23,6 +23,8 @@ namespace {
 constexpr std::size_t kTextCapacity = 64;  // reserved per label: names are short
 constexpr float kLabelWidth = 320.0f;
 constexpr float kLabelHeight = 32.0f;
+constexpr int kReservedTextWidth = 200;  // pixels
+constexpr int kReservedTextHeight = 28;
 }  // namespace
 
 void NameLabels::awake() {
@@ -41,6 +43,9 @@ void NameLabels::awake() {
     label.outline = true;
     label.raycastTarget = false;
     label.setColor(color);
+    // Names appear as snakes come into view: their buffers are made here, not then, sized for
+    // a name of about 16 characters at 720p.
+    label.reserve(kTextCapacity, kReservedTextWidth, kReservedTextHeight);
     o.setActive(false);
     Slot& slot = slots_.emplace_back();
     slot.label = &label;

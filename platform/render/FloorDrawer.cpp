@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxFloorTiles = 2500;
 constexpr std::size_t kTileCacheSize = 4;
+constexpr std::int64_t kStaleFrames = 120;  // a tile unused this long is free for another size
 constexpr int kScrollMargin = 96;       // pixels of floor laid out beyond each side of the view
 constexpr int kZoomSettleFrames = 6;   // a zoom holding this long is laid out afresh
 
@@ -56,11 +57,16 @@ const Texture& FloorDrawer::tile(const FloorStyle& style, int width) {
       t.lastUsed = frame_;
       return *t.texture;
     }
+  // A tile no frame has asked for lately (an old zoom step) is repainted in place before the
+  // cache grows, so a camera that keeps rising reuses its storage instead of allocating.
   Tile* slot = nullptr;
-  if (tiles_.size() < kTileCacheSize) {
-    slot = &tiles_.emplace_back();
+  Tile* oldest = tiles_.empty() ? nullptr
+                                : &*std::min_element(tiles_.begin(), tiles_.end(),
+                                                     [](const Tile& a, const Tile& c) { return a.lastUsed < c.lastUsed; });
+  if (oldest && (tiles_.size() >= kTileCacheSize || oldest->lastUsed + kStaleFrames < frame_)) {
+    slot = oldest;
   } else {
-    slot = &*std::min_element(tiles_.begin(), tiles_.end(), [](const Tile& a, const Tile& c) { return a.lastUsed < c.lastUsed; });
+    slot = &tiles_.emplace_back();
   }
   const Vector2 size = hexFloorTileSize(style);
   const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * size.y / size.x)));

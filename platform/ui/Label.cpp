@@ -53,11 +53,11 @@ void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
   }
 }
 
-// A texture at least w × h, cleared to transparent white; reused when big enough and grown
-// with room to spare (a score gaining digits), so changing text seldom allocates.
+// A texture at least w × h, cleared to transparent white; made and grown with room to spare (a
+// score gaining digits), and reused when big enough, so changing text seldom allocates.
 void prepareTexture(std::shared_ptr<Texture>& t, int w, int h) {
   if (!t) {
-    t = Texture::create(roundUp(std::max(w, 1), 32), roundUp(std::max(h, 1), 16), "label");
+    t = Texture::create(roundUp(std::max(w, 1) + std::max(16, w / 4), 32), roundUp(std::max(h, 1), 16), "label");
   } else if (t->width() < w || t->height() < h) {
     t->resize(roundUp(std::max(w, t->width() + t->width() / 2), 32), roundUp(std::max(h, t->height()), 16));
   }
@@ -74,6 +74,16 @@ void prepareTexture(std::shared_ptr<Texture>& t, int w, int h) {
 }  // namespace
 
 std::uint64_t Label::textRenderCount() noexcept { return g_renderCount; }
+
+void Label::reserve(std::size_t chars, int widthPx, int heightPx) {
+  text_.reserve(chars);
+  renderedText_.reserve(chars);
+  scratch_.reserve(std::max<std::size_t>(chars, 64));
+  if (lines_.capacity() < 8) lines_.reserve(8);
+  const int pad = outline ? 2 * static_cast<int>(std::ceil(outlineThickness * 2.0f)) : 0;
+  prepareTexture(fill_, widthPx + pad, heightPx + pad);
+  if (outline) prepareTexture(outline_, widthPx + pad, heightPx + pad);
+}
 
 void Label::setText(std::string_view text) {
   if (text_ != text) text_.assign(text);

@@ -40,6 +40,11 @@ class Label final : public Graphic {
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
   void setText(std::string_view text);
 
+  // Readies the label's buffers for text of up to `chars` bytes on one line and a rendered block
+  // of up to `widthPx` x `heightPx` pixels, so that the first draw and later changes within
+  // those bounds allocate nothing (labels that show up during play: names over snakes).
+  void reserve(std::size_t chars, int widthPx, int heightPx);
+
   // Text rasterisations since start-up, over every label.
   [[nodiscard]] static std::uint64_t textRenderCount() noexcept;
 
