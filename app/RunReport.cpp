@@ -187,12 +187,12 @@ bool RunReport::write(platform::Engine& engine) const {
     std::fprintf(f,
                  "  \"draw\": {\"path\": \"%s\", \"renderer\": \"%s\", \"textures\": %zu, \"textureBytes\": %zu, "
                  "\"cacheBytes\": %zu, \"cachePagesReused\": %llu, \"framesPainted\": %llu, \"scaledInstead\": %llu, "
-                 "\"quality\": %d, \"qualityPin\": %d, \"qualityStepsDown\": %d, \"qualityStepsUp\": %d, "
+                 "\"stoodIn\": %llu, \"quality\": %d, \"qualityPin\": %d, \"qualityStepsDown\": %d, \"qualityStepsUp\": %d, "
                  "\"drawCallsPerFrameAfterWarmup\": %.2f},\n",
                  render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software", b.name(), b.textureCount(),
                  b.textureBytes(), render->drawCacheBytes(), static_cast<unsigned long long>(counts.pagesReused),
                  static_cast<unsigned long long>(counts.framesPainted), static_cast<unsigned long long>(counts.scaledInstead),
-                 render->drawQualityLevel(), render->qualityPin(), q.stepsDown(),
+                 static_cast<unsigned long long>(counts.stoodIn), render->drawQualityLevel(), render->qualityPin(), q.stepsDown(),
                  q.stepsUp(), measured > 0 ? static_cast<double>(drawCallsAfterWarmup_) / measured : 0.0);
   }
   std::fprintf(f, "  \"computerSnakesAlive\": %d,\n", computerSnakes);

@@ -1,5 +1,6 @@
 #include "arena/Population.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -60,6 +61,7 @@ void Population::start() {
   posX = kFirstRowX - RangeX;
   posZ = kFirstRowZ - RangeZ;
   if (isBattleMode) small = 49;
+  freeSnakesToSpawn.reserve(static_cast<std::size_t>(std::max(small + medium + big, 0)) + 1);  // no growth as snakes die
   if (isStopPopulation) return;
   SpawnPopulation();
 }

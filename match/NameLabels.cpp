@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kTextCapacity = 64;  // reserved per label: names are short
 constexpr float kLabelWidth = 320.0f;
 constexpr float kLabelHeight = 32.0f;
-constexpr int kReservedTextWidth = 200;  // pixels
+constexpr int kReservedTextWidth = 256;  // pixels
 constexpr int kReservedTextHeight = 28;
 }  // namespace
 
@@ -44,7 +44,7 @@ void NameLabels::awake() {
     label.raycastTarget = false;
     label.setColor(color);
     // Names appear as snakes come into view: their buffers are made here, not then, sized for
-    // a name of about 16 characters at 720p.
+    // a name of about 20 characters at 720p.
     label.reserve(kTextCapacity, kReservedTextWidth, kReservedTextHeight);
     o.setActive(false);
     Slot& slot = slots_.emplace_back();

@@ -89,11 +89,13 @@ class RenderModule final : public EngineModule {
   // Pixel bytes the world drawing keeps on the CPU side (frames, canonical textures, floor).
   [[nodiscard]] std::size_t drawCacheBytes() const noexcept;
   // How the world drawing's caches fared so far: atlas pages emptied for reuse (steady churn:
-  // too few pages), frames painted, and things drawn scaled because their frame was not ready.
+  // too few pages), frames painted, things drawn scaled because their frame was not ready, and
+  // balls drawn from a frame of a neighbouring size meanwhile.
   struct DrawCacheCounts {
     std::uint64_t pagesReused = 0;
     std::uint64_t framesPainted = 0;
     std::uint64_t scaledInstead = 0;
+    std::uint64_t stoodIn = 0;
   };
   [[nodiscard]] DrawCacheCounts drawCacheCounts() const noexcept;
 

@@ -98,6 +98,21 @@ void SoftwarePath::ball(const BallDraw& d) {
                 tint, BlendMode::Alpha);
       return;
     }
+    // A big snake's tapering body meets every size and heading step as it winds, and the camera
+    // rising changes every size at once: more new frames than a frame may paint. Meanwhile a
+    // painted frame a step or two and a few pixels off stands in, drawn as it is, which looks the
+    // same for the frame or two until the exact one comes; further off, one up to a sixth of the
+    // size away, drawn scaled. Either costs far less than the scaled, turned copy below.
+    static constexpr int kNearSize[][2] = {{0, 0},  {1, 1},  {-1, -1}, {1, 0}, {0, 1},  {-1, 0},
+                                           {0, -1}, {2, 2},  {-2, -2}, {3, 3}, {-3, -3}};
+    for (const auto& dv : kNearSize)
+      if (standIn(d, w + dv[0], l + dv[1], false)) return;
+    const int reach = std::max(3, std::max(w, l) / 6);
+    for (int k = 8; k <= 2 * reach + 1; ++k) {
+      const int nw = w + ((k & 1) ? -(k / 2) : k / 2);
+      if (nw >= 1 && standIn(d, nw, static_cast<int>(std::lround(static_cast<float>(l * nw) / static_cast<float>(w))), true))
+        return;
+    }
   }
   // Scaled and turned from the look's fixed frame (nothing this frame when even that has no room).
   if (std::max(w, l) <= kMaxFramePx) ++scaledInstead_;
@@ -113,6 +128,43 @@ void SoftwarePath::ball(const BallDraw& d) {
   const bool turn = !(look.rotationSymmetric() && w == l) && std::max(p.across, p.along) <= 2048.0f;
   backend_->drawTexture(*canon.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
                         tint, BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
+}
+
+bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
+  static constexpr int kNearStep[] = {0, 1, -1, 2, -2};
+  if (nw < 1 || nl < 1 || std::max(nw, nl) > kMaxFramePx) return false;
+  const Placement& p = d.place;
+  const BallLook& look = d.look;
+  const bool round = look.rotationSymmetric() && nw == nl;
+  const int steps = headingStepsFor(std::max(nw, nl), look.pattern);
+  const int step = round ? 0 : headingStepOf(p.heading, steps);
+  for (const int ds : kNearStep) {
+    if ((round && ds != 0) || (ds == 0 && nw == d.width && nl == d.length)) continue;
+    const FrameKey key{look.key(), 0, 0, 0, static_cast<std::int16_t>(nw), static_cast<std::int16_t>(nl),
+                       static_cast<std::uint8_t>((step + ds + steps) % steps), FrameKind::Ball};
+    const SpriteFrameCache::Frame stand = frames_.find(key);
+    if (!stand) continue;
+    const BallFrameLayout f = ballFrameLayout(static_cast<float>(nw), static_cast<float>(nl), look.shadow);
+    const Color tint{1.0f, 1.0f, 1.0f, d.alpha};
+    if (scaled) {
+      const float k = static_cast<float>(d.width) / static_cast<float>(nw);
+      const RectF src{static_cast<float>(stand.rect.x), static_cast<float>(stand.rect.y), static_cast<float>(stand.rect.w),
+                      static_cast<float>(stand.rect.h)};
+      backend_->drawTexture(*stand.texture, &src,
+                            {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
+                             static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
+                            tint, BlendMode::Alpha);
+    } else {
+      drawFrame(stand,
+                {std::floor(p.center.x + 0.5f) - static_cast<float>(f.originX),
+                 std::floor(p.center.y + 0.5f) - static_cast<float>(f.originY), static_cast<float>(f.width),
+                 static_cast<float>(f.height)},
+                tint, BlendMode::Alpha);
+    }
+    ++stoodIn_;
+    return true;
+  }
+  return false;
 }
 
 // ---- Glows ----------------------------------------------------------------------------------

@@ -38,11 +38,16 @@ class SoftwarePath final : public WorldPath {
   // Things drawn scaled from a fixed texture because their frame was not painted yet (not
   // counting those too large for frames).
   [[nodiscard]] std::uint64_t scaledInstead() const noexcept { return scaledInstead_; }
+  // Balls drawn from a painted frame a pixel or two off theirs, while theirs was not painted yet.
+  [[nodiscard]] std::uint64_t stoodIn() const noexcept { return stoodIn_; }
 
  private:
   // A look's ball painted once at a fixed size, for drawing scaled.
   SpriteFrameCache::Frame canonicalBall(const BallLook& look);
   void drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color tint, BlendMode blend);
+  // Draws the painted frame of nw x nl nearest the ball's heading (two steps at most) in place
+  // of its own, scaled to the ball's size or as it is; false when there is none.
+  bool standIn(const BallDraw& d, int nw, int nl, bool scaled);
   // Paints the body sprite over its halo, folded for plain blending over `backdrop_`.
   void paintHalo(const PixelView& out, const SpriteDraw& body, int w, int h, float heading, const GlowDraw& halo,
                  int glowDiameter, Vector2 glowCentre);
@@ -53,6 +58,7 @@ class SoftwarePath final : public WorldPath {
   Color backdrop_;
   bool shortcuts_ = true;
   std::uint64_t scaledInstead_ = 0;
+  std::uint64_t stoodIn_ = 0;
 };
 
 }  // namespace platform::draw

@@ -82,6 +82,7 @@ class WorldDrawer {
       c.pagesReused += software_->frames().recycledPages();
       c.framesPainted += software_->frames().createdTotal();
       c.scaledInstead += software_->scaledInstead();
+      c.stoodIn += software_->stoodIn();
     }
     if (gpu_) {
       c.pagesReused += gpu_->store().recycledPages();

@@ -54,10 +54,11 @@ void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
 }
 
 // A texture at least w × h, cleared to transparent white; made and grown with room to spare (a
-// score gaining digits), and reused when big enough, so changing text seldom allocates.
-void prepareTexture(std::shared_ptr<Texture>& t, int w, int h) {
+// score gaining digits: `slack` is about two characters), and reused when big enough, so changing
+// text seldom allocates.
+void prepareTexture(std::shared_ptr<Texture>& t, int w, int h, int slack) {
   if (!t) {
-    t = Texture::create(roundUp(std::max(w, 1) + std::max(16, w / 4), 32), roundUp(std::max(h, 1), 16), "label");
+    t = Texture::create(roundUp(std::max(w, 1) + std::max({16, w / 4, slack}), 32), roundUp(std::max(h, 1), 16), "label");
   } else if (t->width() < w || t->height() < h) {
     t->resize(roundUp(std::max(w, t->width() + t->width() / 2), 32), roundUp(std::max(h, t->height()), 16));
   }
@@ -81,8 +82,8 @@ void Label::reserve(std::size_t chars, int widthPx, int heightPx) {
   scratch_.reserve(std::max<std::size_t>(chars, 64));
   if (lines_.capacity() < 8) lines_.reserve(8);
   const int pad = outline ? 2 * static_cast<int>(std::ceil(outlineThickness * 2.0f)) : 0;
-  prepareTexture(fill_, widthPx + pad, heightPx + pad);
-  if (outline) prepareTexture(outline_, widthPx + pad, heightPx + pad);
+  prepareTexture(fill_, widthPx + pad, heightPx + pad, 0);
+  if (outline) prepareTexture(outline_, widthPx + pad, heightPx + pad, 0);
 }
 
 void Label::setText(std::string_view text) {
@@ -191,8 +192,13 @@ void Label::rasterise() {
   const int o = outlinePx_;
   const int w = innerW_ + 2 * o, h = innerH_ + 2 * o;
   if (innerW_ <= 0) return;  // nothing visible: keep the old textures for later reuse
-  prepareTexture(fill_, w, h);
-  if (o > 0) prepareTexture(outline_, w, h);
+  // Best-fit text never outgrows its box: its first texture takes the box, so new text (a
+  // leaderboard row's next name) never makes it grow.
+  const bool boxed = bestFit && key_.boxW > 0 && key_.boxH > 0 && !fill_;
+  const int tw = boxed ? std::max(w, key_.boxW) : w, th = boxed ? std::max(h, key_.boxH) : h;
+  const int slack = 2 * renderedPx_;
+  prepareTexture(fill_, tw, th, slack);
+  if (o > 0) prepareTexture(outline_, tw, th, slack);
   TTF_Font* font = FontLibrary::font(renderedPx_);
   TTF_Font* outlined = o > 0 ? FontLibrary::font(renderedPx_, o) : nullptr;
   const SDL_Color white{255, 255, 255, 255};
@@ -237,9 +243,9 @@ bool Label::prepare(float canvasScale, const RectF& rect) {
   if (!layout(px, key.wrapPx)) return false;
   outlinePx_ = key.outlinePx;
   scale_ = canvasScale > 0.0f ? canvasScale : 1.0f;
+  key_ = key;
   rasterise();
   ++g_renderCount;
-  key_ = key;
   renderedText_ = text_;
   valid_ = true;
   return true;

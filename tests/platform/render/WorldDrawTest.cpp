@@ -417,6 +417,38 @@ TEST_F(WorldDrawTest, BakedPelletAndGlossyPieceLookLikeTheExactDrawing) {
   }
 }
 
+// When the camera rises, every ball changes size at once and there are more new frames than a
+// frame may paint: the balls still waiting are drawn from their frames of a pixel or two larger,
+// not scaled and turned (which is visibly off: a mean of 8.5 here), and look the same as when
+// all are painted.
+TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
+  module->setQualityLevel(2);
+  module->setDrawOptions({.path = DrawPath::Software});
+  camera->transform().setPosition({0, 3.0f, 0});
+  const Color colours[][2] = {{Color::hex(0xFF8A00), Color::hex(0x5A1E00)}, {Color::hex(0x29D8FF), Color::hex(0x0B2A5A)}};
+  for (int i = 0; i < 60; ++i) {
+    GameObject& piece = engine.createObject("piece");
+    const float x = -1.4f + 0.25f * static_cast<float>(i % 12), z = -0.6f + 0.3f * static_cast<float>(i / 12);
+    piece.transform().setPositionAndRotation({x, 0, z}, Quaternion::euler(0, 17.0f * static_cast<float>(i), 0));
+    piece.transform().setLocalScale({0.5f, 0.5f, 0.55f});
+    auto& r = piece.addComponent<MeshRenderer>();
+    r.material = Material::make("skin", colours[i % 2][0], colours[i % 2][1], MaterialPattern::Stripes);
+  }
+  engine.runFrames(30);  // every frame painted
+  const auto before = module->drawCacheCounts();
+  camera->transform().setPosition({0, 3.06f, 0});
+  frame();
+  const RgbImage first = shot;
+  const auto after = module->drawCacheCounts();
+  engine.runFrames(30);
+  frame();
+  EXPECT_GT(after.stoodIn - before.stoodIn, 20u);
+  EXPECT_EQ(after.scaledInstead, before.scaledInstead);
+  const ShotDiff d = compare(shot, first, 40, 1);
+  EXPECT_LT(d.mean, 1.0);
+  EXPECT_LT(d.farShare, 0.002);
+}
+
 // Both paths draw the same scene: the same things in the same places and colours, the pattern
 // turned with the heading and the light from the upper left on both.
 TEST_F(WorldDrawTest, GpuAndSoftwarePathsBothDrawTheFrame) {
