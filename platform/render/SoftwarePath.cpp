@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/render/SpriteFactory.h"
 
@@ -107,10 +108,14 @@ void SoftwarePath::ball(const BallDraw& d) {
                                            {0, -1}, {2, 2},  {-2, -2}, {3, 3}, {-3, -3}};
     for (const auto& dv : kNearSize)
       if (standIn(d, w + dv[0], l + dv[1], false)) return;
+    // Nearest first: the width off with the length kept or in proportion, or the length off.
     const int reach = std::max(3, std::max(w, l) / 6);
     for (int k = 8; k <= 2 * reach + 1; ++k) {
-      const int nw = w + ((k & 1) ? -(k / 2) : k / 2);
-      if (nw >= 1 && standIn(d, nw, static_cast<int>(std::lround(static_cast<float>(l * nw) / static_cast<float>(w))), true))
+      const int dv = (k & 1) ? -(k / 2) : k / 2;
+      const int nw = w + dv;
+      if (nw < 1) continue;
+      const int inProportion = static_cast<int>(std::lround(static_cast<float>(l * nw) / static_cast<float>(w)));
+      if (standIn(d, nw, l, true) || (inProportion != l && standIn(d, nw, inProportion, true)) || standIn(d, w, l + dv, true))
         return;
     }
   }
@@ -131,14 +136,14 @@ void SoftwarePath::ball(const BallDraw& d) {
 }
 
 bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
-  static constexpr int kNearStep[] = {0, 1, -1, 2, -2};
+  static constexpr int kNearStep[] = {0, 1, -1, 2, -2};  // scaled: the first three only
   if (nw < 1 || nl < 1 || std::max(nw, nl) > kMaxFramePx) return false;
   const Placement& p = d.place;
   const BallLook& look = d.look;
   const bool round = look.rotationSymmetric() && nw == nl;
   const int steps = headingStepsFor(std::max(nw, nl), look.pattern);
   const int step = round ? 0 : headingStepOf(p.heading, steps);
-  for (const int ds : kNearStep) {
+  for (const int ds : std::span(kNearStep, scaled ? 3 : 5)) {
     if ((round && ds != 0) || (ds == 0 && nw == d.width && nl == d.length)) continue;
     const FrameKey key{look.key(), 0, 0, 0, static_cast<std::int16_t>(nw), static_cast<std::int16_t>(nl),
                        static_cast<std::uint8_t>((step + ds + steps) % steps), FrameKind::Ball};
@@ -147,7 +152,8 @@ bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
     const BallFrameLayout f = ballFrameLayout(static_cast<float>(nw), static_cast<float>(nl), look.shadow);
     const Color tint{1.0f, 1.0f, 1.0f, d.alpha};
     if (scaled) {
-      const float k = static_cast<float>(d.width) / static_cast<float>(nw);
+      // One scale for both axes: the frame is turned, so its axes are not the screen's.
+      const float k = std::sqrt(static_cast<float>(d.width * d.length) / static_cast<float>(nw * nl));
       const RectF src{static_cast<float>(stand.rect.x), static_cast<float>(stand.rect.y), static_cast<float>(stand.rect.w),
                       static_cast<float>(stand.rect.h)};
       backend_->drawTexture(*stand.texture, &src,

@@ -45,8 +45,8 @@ class SoftwarePath final : public WorldPath {
   // A look's ball painted once at a fixed size, for drawing scaled.
   SpriteFrameCache::Frame canonicalBall(const BallLook& look);
   void drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color tint, BlendMode blend);
-  // Draws the painted frame of nw x nl nearest the ball's heading (two steps at most) in place
-  // of its own, scaled to the ball's size or as it is; false when there is none.
+  // Draws the painted frame of nw x nl nearest the ball's heading (two steps off at most, one when
+  // scaled) in place of its own, scaled to the ball's size or as it is; false when there is none.
   bool standIn(const BallDraw& d, int nw, int nl, bool scaled);
   // Paints the body sprite over its halo, folded for plain blending over `backdrop_`.
   void paintHalo(const PixelView& out, const SpriteDraw& body, int w, int h, float heading, const GlowDraw& halo,

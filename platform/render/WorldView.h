@@ -95,10 +95,12 @@ inline int headingStepsFor(int sizePx) {
   return sizePx <= 10 ? n / 4 : sizePx <= 20 ? n / 2 : n;
 }
 
-// For a ball: a gradient has no edge to step, so it takes half as many up to 40 pixels.
+// For a ball: a gradient has no edge to step, so it takes half as many (half a step off moves
+// its colours by a twentieth of their difference at the rim). A large snake's body then stays
+// within the frame cache while it coils.
 inline int headingStepsFor(int sizePx, MaterialPattern pattern) {
   const int n = headingStepsFor(sizePx);
-  return pattern == MaterialPattern::Gradient && sizePx <= 40 ? n / 2 : n;
+  return pattern == MaterialPattern::Gradient ? n / 2 : n;
 }
 
 inline int headingStepOf(float heading, int steps) {
