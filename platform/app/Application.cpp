@@ -300,8 +300,14 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();
+    bool scriptDone = false;
     while (!engine.quitRequested() && !(options.headless && failed())) {
-      if (started && script && !script->beforeFrame(engine)) break;
+      if (started && script && !scriptDone && !script->beforeFrame(engine)) {
+        // The last frame still to be saved is the next one, drawn as the run quits.
+        if (!capture.wantsLast() || capture.savedLast()) break;
+        scriptDone = true;
+        engine.requestQuit();
+      }
       const double begin = pacer.seconds();
       if (options.headless) {
         engine.tick(1.0 / 60.0);

@@ -50,7 +50,10 @@ TEST_F(ScriptRunTest, WidgetsAreTappedTypedIntoAndKeyedAsByAPerson) {
 }
 
 TEST_F(ScriptRunTest, AMatchIsPausedResumedSteeredAndHandedToTheAutopilot) {
-  EXPECT_EQ(play("match.txt", "GameScene"), 0) << errors;
+  // With --screenshot the frame after the script's last line is saved as the run ends.
+  const fs::path last = dir / "last.png";
+  EXPECT_EQ(play("match.txt", "GameScene", "--screenshot '" + last.string() + "'"), 0) << errors;
+  EXPECT_TRUE(fs::exists(last)) << errors;
 }
 
 // Network timeouts run on the wall clock, so these flows pace their frames to it (--realtime).
