@@ -24,6 +24,12 @@ int glowSide(int diameter, float alpha) {
   return std::min(side, diameter);
 }
 
+// Where a ball's frame goes, unscaled: its centre on the nearest pixel.
+RectF ballRect(Vector2 centre, const BallFrameLayout& f) {
+  return {std::floor(centre.x + 0.5f) - static_cast<float>(f.originX), std::floor(centre.y + 0.5f) - static_cast<float>(f.originY),
+          static_cast<float>(f.width), static_cast<float>(f.height)};
+}
+
 std::uint64_t alpha8(float a) { return static_cast<std::uint64_t>(std::lround(clamp01(a) * 255.0f)); }
 
 // A glow centre's offset from the middle of a frame `side` wide, in half pixels from -1.5 up.
@@ -93,9 +99,7 @@ void SoftwarePath::ball(const BallDraw& d) {
     }
     if (frame) {
       drawFrame(frame,
-                {std::floor(p.center.x + 0.5f) - static_cast<float>(f.originX),
-                 std::floor(p.center.y + 0.5f) - static_cast<float>(f.originY), static_cast<float>(f.width),
-                 static_cast<float>(f.height)},
+                ballRect(p.center, f),
                 tint, BlendMode::Alpha);
       return;
     }
@@ -162,9 +166,7 @@ bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
                             tint, BlendMode::Alpha);
     } else {
       drawFrame(stand,
-                {std::floor(p.center.x + 0.5f) - static_cast<float>(f.originX),
-                 std::floor(p.center.y + 0.5f) - static_cast<float>(f.originY), static_cast<float>(f.width),
-                 static_cast<float>(f.height)},
+                ballRect(p.center, f),
                 tint, BlendMode::Alpha);
     }
     ++stoodIn_;
