@@ -20,17 +20,6 @@
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
-namespace {
-
-GameManagerWrendle::MatchMode matchMode(std::string_view name) {
-  if (name == "online") return GameManagerWrendle::MatchMode::Online;
-  if (name == "challenge") return GameManagerWrendle::MatchMode::Challenge;
-  if (name == "battle") return GameManagerWrendle::MatchMode::Battle;
-  return GameManagerWrendle::MatchMode::Endless;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   const platform::CommandLineResult cl = platform::parseCommandLine(argc, argv);
   if (!cl.ok()) {
@@ -62,11 +51,9 @@ int main(int argc, char* argv[]) {
   hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
-    // The settings the main menu loads before it starts a match, for runs that skip the menu.
-    GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
-    GameManagerWrendle::selectedSnakeIndex = PrefKeys::spinner.get();
-    GameManagerWrendle::joyStickType = PrefKeys::joystickType.get();
-    if (!options.mode.empty()) GameManagerWrendle::setMatchMode(matchMode(options.mode));
+    // What the main menu would decide, for runs that skip it.
+    matchRun().levelNumber = PrefKeys::playedCount.get();
+    if (const auto kind = matchKindNamed(options.mode)) matchRun().settings = MatchSettings::fromSaved(*kind);
   };
   hooks.afterStartScene = [&options, &report](platform::Engine& engine) {
     if (options.autopilot) setAutopilot(engine, true);

@@ -199,7 +199,7 @@ bool RunReport::write(platform::Engine& engine) const {
   std::fprintf(f, "  \"permanentPellets\": %d,\n", permanent);
   std::fprintf(f, "  \"droppedPelletsLying\": %d,\n", dropped);
   std::fprintf(f, "  \"player\": {\"points\": %d, \"size\": %d, \"kills\": %d, \"deaths\": %d, \"state\": \"%s\"}\n",
-               player ? player->points : 0, GameManagerWrendle::myPlayerMass, gm ? gm->enemiesKilledCount : 0, playerDeaths_,
+               player ? player->points : 0, static_cast<int>(GameManagerWrendle::myPlayerMass), gm ? gm->enemiesKilledCount : 0, playerDeaths_,
                matchState());
   std::fprintf(f, "}\n");
   const bool ok = std::fclose(f) == 0;

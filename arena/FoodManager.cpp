@@ -27,13 +27,6 @@ constexpr std::size_t kOnePelletFromPieces = 100;  // shorter bodies drop two pe
 
 }  // namespace
 
-void FoodManager::resetStatics() {
-  instance.reset();
-  foodType0 = "SpintFood0";
-  foodType1 = "SpintFood1";
-  foodType2 = "SpintFood2";
-  foodType3 = "SpintFood3";
-}
 
 void FoodManager::awake() { instance = this; }
 
@@ -60,11 +53,11 @@ void FoodManager::SpawnFood(float power, platform::Color foodColor, Vector3 spaw
                             bool isDestroyable) {
   GameObject* pellet = nullptr;
   if (isDestroyable) {
-    const std::array<const std::string*, 4> kinds{&foodType0, &foodType1, &foodType2, &foodType3};
+    constexpr std::array<std::string_view, 4> kinds{foodType0, foodType1, foodType2, foodType3};
     const int k = platform::Random::range(0, static_cast<int>(kinds.size()));
     PoolingSystem* pool = PoolingSystem::Instance.get();
     if (!pool) return;
-    pellet = pool->InstantiateAPS(*kinds[static_cast<std::size_t>(k)], Vector3::zero(), Quaternion::identity());
+    pellet = pool->InstantiateAPS(kinds[static_cast<std::size_t>(k)], Vector3::zero(), Quaternion::identity());
     if (!pellet) return;  // the kind is exhausted and may not grow: no pellet
   } else {
     if (!foodTemplate) return;

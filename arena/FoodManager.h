@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
@@ -31,14 +32,12 @@ class FoodManager : public platform::Component {
   std::vector<platform::Color> foodColorRandomList;  // every pellet colour is drawn from it; never empty
 
   // The food manager of the loaded game scene, set at its creation.
-  static inline platform::Ref<FoodManager> instance;
+  static inline platform::Registered<FoodManager> instance;
   // Pool kind names of the four dropped pellets.
-  static inline std::string foodType0 = "SpintFood0";
-  static inline std::string foodType1 = "SpintFood1";
-  static inline std::string foodType2 = "SpintFood2";
-  static inline std::string foodType3 = "SpintFood3";
-  // Restores the statics' initial values (tests).
-  static void resetStatics();
+  static constexpr std::string_view foodType0 = "SpintFood0";
+  static constexpr std::string_view foodType1 = "SpintFood1";
+  static constexpr std::string_view foodType2 = "SpintFood2";
+  static constexpr std::string_view foodType3 = "SpintFood3";
 
   void awake() override;
   // First activation: lays out every permanent pellet in one pass, before play starts.

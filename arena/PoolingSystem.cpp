@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/ParticleBurst.h"
 
 using platform::GameObject;
 
@@ -78,7 +79,7 @@ GameObject* PoolingSystem::InstantiateAPS(std::string_view itemType, platform::V
 void PoolingSystem::DestroyAPS(GameObject& myObject) { myObject.setActive(false); }
 
 void PoolingSystem::PlayEffect(GameObject& particleEffect, int particlesAmount) {
-  if (emitParticles) emitParticles(particleEffect, particlesAmount);
+  if (auto* burst = particleEffect.getComponent<platform::ParticleBurst>()) burst->emit(particlesAmount);
 }
 
 void PoolingSystem::PlaySound(GameObject& soundSource) {
@@ -112,7 +113,3 @@ std::string PoolingSystem::validate(platform::Engine& engine, const Requirements
   return {};
 }
 
-void PoolingSystem::resetStatics() {
-  Instance.reset();
-  emitParticles = nullptr;
-}

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -38,7 +39,7 @@ class PoolingSystem : public platform::Component {
   };
 
   // The pool of the loaded scene, set at its creation; empty once that pool is destroyed.
-  static inline platform::Ref<PoolingSystem> Instance;
+  static inline platform::Registered<PoolingSystem> Instance;
 
   std::vector<PoolingItem> poolingItems;  // lookup order
   // One list per kind, same order as poolingItems; built when the pool first becomes active.
@@ -50,9 +51,6 @@ class PoolingSystem : public platform::Component {
   // The food scene sets the pooled-pellet values here (isDestroyable, foodValue 3, glow shown).
   std::function<void(platform::GameObject&)> prepareStartCopy;
 
-  // Particle back end for PlayEffect, installed by whatever layer owns particle systems (the
-  // engine has none yet); it returns false when the object carries none. Unset: PlayEffect does nothing.
-  static inline std::function<bool(platform::GameObject&, int)> emitParticles;
 
   void awake() override;
   void start() override;
@@ -82,9 +80,6 @@ class PoolingSystem : public platform::Component {
   // missing kind. Builds one trial copy per kind inside a build bracket and destroys it before its
   // awake runs, so no component sees it.
   [[nodiscard]] std::string validate(platform::Engine& engine, const Requirements& required = {}) const;
-
-  // Restores the statics' initial values (tests).
-  static void resetStatics();
 
  private:
   // Appends one inactive copy of the kind, a child of the pool; `prepared`: apply prepareStartCopy.

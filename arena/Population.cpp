@@ -46,7 +46,6 @@ std::int32_t draw(PointRange r) { return platform::Random::range(r.min, r.max + 
 
 }  // namespace
 
-void Population::resetStatics() { instance.reset(); }
 
 void Population::awake() {
   instance = this;

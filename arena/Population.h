@@ -16,6 +16,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Routine.h"
@@ -77,8 +78,7 @@ class Population : public platform::Component {
   static constexpr std::int32_t kBattleWaitAfterField = 5;  // seconds
 
   // The population of the loaded game scene, set at its creation; outlives the scene as empty.
-  static inline platform::Ref<Population> instance;
-  static void resetStatics();
+  static inline platform::Registered<Population> instance;
 
   // Creation: instance, spare layers, hunter share and RangeZ for the mode.
   void awake() override;

@@ -36,7 +36,6 @@
 #include "scenes/ArenaScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -82,10 +81,9 @@ struct ArenaMatch {
   Snake* player = nullptr;
 
   explicit ArenaMatch(int scale, std::uint64_t seed = kSeed) {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(seed);
-    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Endless);
+    matchRun().settings = MatchSettings::fromSaved(MatchKind::Endless);
     registerSnakeLayers();
 
     ArenaSceneSettings s;
@@ -119,7 +117,6 @@ struct ArenaMatch {
     engine.endBuild();
   }
   ~ArenaMatch() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   ArenaMatch(const ArenaMatch&) = delete;

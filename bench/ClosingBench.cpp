@@ -29,7 +29,6 @@
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
 #include "Summary.h"
@@ -45,7 +44,6 @@ struct ClosingMatch {
   std::unique_ptr<GameEngine> engine;
 
   explicit ClosingMatch(std::unique_ptr<platform::RenderBackend> backend) {
-    resetGameStatics();
     platform::Random::seed(7);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousProvider = platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
@@ -53,13 +51,12 @@ struct ClosingMatch {
     settings.renderBackend = std::move(backend);
     engine = std::make_unique<GameEngine>(std::move(settings));
     registerScenes(*engine);
-    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Endless);
+    matchRun().settings = MatchSettings::fromSaved(MatchKind::Endless);
     engine->scenes().loadImmediate(kGameSceneName);
     engine->runFrames(240, kFrame);
   }
   ~ClosingMatch() {
     engine.reset();
-    resetGameStatics();
     platform::setAdProvider(std::move(previousProvider));
     platform::setPreferences(std::move(previousStore));
   }

@@ -20,7 +20,6 @@
 #include "platform/net/ServerSettings.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "services/XMLMenu.h"
 
@@ -45,7 +44,6 @@ struct LaunchRun {
 // One start of the game on the launch screen; `url` empty: offline.
 LaunchRun launchOnce(const std::string& url) {
   LaunchRun out;
-  resetGameStatics();
   auto previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
   platform::setServerSettings({.promoUrl = url});
   {
@@ -78,7 +76,6 @@ LaunchRun launchOnce(const std::string& url) {
     engine.tick(kFrame);  // the next scene's first frame
     out.nextSceneMs = wallMs(leave);
   }
-  resetGameStatics();
   platform::setServerSettings({});
   platform::setPreferences(std::move(previousStore));
   return out;

@@ -19,7 +19,6 @@
 #include "platform/ui/FontLibrary.h"
 #include "progress/PrefKeys.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -40,14 +39,12 @@ struct MenuBenchWorld {
   std::unique_ptr<platform::AdProvider> previousProvider;
   GameEngine engine;
   explicit MenuBenchWorld(platform::EngineModuleSettings settings = {}) : engine(std::move(settings)) {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousProvider = platform::setAdProvider(nullptr);
     PrefKeys::HelpFirstTime.set(true);
     registerScenes(engine);
   }
   ~MenuBenchWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
     platform::setAdProvider(std::move(previousProvider));
   }

@@ -20,7 +20,6 @@
 #include "platform/ui/Page.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "snake/Snake.h"
 #include "AllocCounter.h"
@@ -35,18 +34,16 @@ struct Match {
   GameEngine engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
-  explicit Match(GameManagerWrendle::MatchMode mode) {
-    resetGameStatics();
+  explicit Match(MatchKind mode) {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(20240613);
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
     registerScenes(engine);
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     engine.scenes().loadImmediate(kGameSceneName);
     gm().IwontDie = true;  // the match runs for as long as the bench needs it
   }
   ~Match() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   Match(const Match&) = delete;
@@ -91,7 +88,7 @@ void close(const platform::Ref<platform::GameObject>& o) { platform::Page::close
 void overlaySummary() {
   Result total;
   {
-    Match m(GameManagerWrendle::MatchMode::Endless);
+    Match m(MatchKind::Endless);
     m.seconds(12.0);  // the leaderboard refreshing, the arena past the allocations of its start
     measure(m, "pausePop open", 0.6, [](GameManagerWrendle& gm) { gm.pauseClick(); }, total);
     measure(m, "pausePop close", 0.5, [](GameManagerWrendle& gm) { gm.pauseNoClick(); }, total);
@@ -113,7 +110,7 @@ void overlaySummary() {
     }, total);
   }
   {
-    Match m(GameManagerWrendle::MatchMode::Battle);
+    Match m(MatchKind::Battle);
     // The field in and the battle's own countdown over, so nothing else opens meanwhile.
     for (int i = 0; i < 60 * 40 && !m.gm().isEnableCollisions; ++i) m.seconds(kFrame);
     m.seconds(1.0);

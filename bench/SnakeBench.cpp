@@ -17,7 +17,6 @@
 #include "scenes/ArenaScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -34,7 +33,6 @@ struct SnakeScene {
   std::vector<Snake*> snakes;
 
   SnakeScene(int count, int points, bool withCamera) {
-    resetGameStatics();
     platform::Random::seed(99);
     engine.beginBuild();  // the name lists are in before the manager's set-up
     auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
@@ -59,7 +57,6 @@ struct SnakeScene {
     for (int f = 0; f < 2000 && !grown(); ++f) engine.runFrames(1);
     engine.runFrames(60);
   }
-  ~SnakeScene() { resetGameStatics(); }
   [[nodiscard]] bool grown() const {
     for (const Snake* s : snakes)
       if (static_cast<int>(s->myPointsPos.size()) < s->snakePartsBasedOnFood) return false;

@@ -6,6 +6,7 @@
 // Frame phase: lateUpdate. Build it after the player's snake so it reads the head's new position.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class Camera;
@@ -23,10 +24,11 @@ class CameraManager : public platform::Component {
   float initialPosY = 0.0f;  // the camera's world height when it first became active
 
   // The player's snake and its head object, set when play starts; empty: the camera holds still.
-  static inline platform::Ref<Snake> playerSnake;
-  static inline platform::Ref<platform::GameObject> snakeHead;
-  static inline platform::Ref<CameraManager> mee;
-  static void resetStatics();
+  struct FollowedSnake {};
+  struct FollowedHead {};
+  static inline platform::Registered<Snake, FollowedSnake> playerSnake;
+  static inline platform::Registered<platform::GameObject, FollowedHead> snakeHead;
+  static inline platform::Registered<CameraManager> mee;
 
   // Hands the player's snake and head to the camera.
   static void setMySnakeAsPlayer(Snake& snake, platform::GameObject& head);

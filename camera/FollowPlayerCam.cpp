@@ -4,7 +4,6 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
-void FollowPlayerCam::resetStatics() { instance.reset(); }
 
 void FollowPlayerCam::awake() {
   instance = this;

@@ -6,6 +6,7 @@
 // Frame phase: lateUpdate.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class Transform;
@@ -18,8 +19,7 @@ class FollowPlayerCam : public platform::Component {
   bool followPlayer = false;
   platform::Ref<platform::Transform> player;  // the target, set in the scene
 
-  static inline platform::Ref<FollowPlayerCam> instance;
-  static void resetStatics();
+  static inline platform::Registered<FollowPlayerCam> instance;
 
   void SetPlayer() { followPlayer = true; }
 

@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::size_t kExpectedObjects = 64;  // a battle's 50 snakes and a few more
 
-// The minimap new icons go under: the last one created that still exists.
-platform::Ref<MiniMapController>& newest() {
-  static platform::Ref<MiniMapController> map;
-  return map;
-}
+// The tracked objects of the loaded scene.
+struct MapObjects {
+  MapObjects() { list.reserve(kExpectedObjects); }
+  std::vector<MapObject> list;
+};
 
 void destroyIcon(const MapObject& entry) {
   platform::Image* icon = entry.icon.get();
@@ -34,23 +34,13 @@ void destroyIcon(const MapObject& entry) {
 }  // namespace
 
 std::vector<MapObject>& MiniMapController::mapObjects() {
-  static std::vector<MapObject> list = [] {
-    std::vector<MapObject> v;
-    v.reserve(kExpectedObjects);
-    return v;
-  }();
-  return list;
-}
-
-void MiniMapController::resetStatics() {
-  mapObjects().clear();
-  newest().reset();
+  return platform::Engine::current().services().obtain<MapObjects>().list;
 }
 
 void MiniMapController::RegisterMapObject(GameObject& o, const platform::Template& icon) {
   if (!icon) return;
   platform::Engine& engine = o.engine();
-  MiniMapController* map = newest().get();
+  MiniMapController* map = newest.get();
   GameObject& copy = engine.instantiate(icon, map ? &map->transform() : nullptr);
   auto* image = copy.getComponent<platform::Image>();
   if (!image) {
@@ -99,7 +89,7 @@ void MiniMapController::SetPlayer() {
   playerPos = follower ? follower->player : platform::Ref<platform::Transform>();
 }
 
-void MiniMapController::awake() { newest() = this; }
+void MiniMapController::awake() { newest = this; }
 
 void MiniMapController::start() {
   invoke("SetPlayer", 0.0f, [this] { SetPlayer(); });
@@ -110,5 +100,5 @@ void MiniMapController::update() {
 }
 
 void MiniMapController::onDestroy() {
-  if (newest().get() == this) newest().reset();
+  if (newest.get() == this) newest.reset();
 }

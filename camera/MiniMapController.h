@@ -13,6 +13,7 @@
 #include "camera/MapObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 
 namespace platform {
@@ -26,9 +27,10 @@ class MiniMapController : public platform::Component {
   platform::Ref<platform::Transform> playerPos;  // icons are placed only while this is set
   platform::Ref<platform::Camera> mapCamera;     // whose view the map shows; set in the scene
 
-  // Every tracked object of every minimap, in registration order; lives for the process.
+  // Every tracked object of the loaded scene's minimaps, in registration order.
   static std::vector<MapObject>& mapObjects();
-  static void resetStatics();
+  // The minimap new icons go under: the last one made that still exists.
+  static inline platform::Registered<MiniMapController> newest;
 
   // Appends {a copy of `icon`, o}; the copy goes under the current minimap's rectangle (or waits
   // at the top level until a minimap draws it). A template that makes no Image adds nothing.

@@ -24,7 +24,6 @@ constexpr int kFloating = 2;
 
 }  // namespace
 
-void Virtualjoystick::resetStatics() { mee.reset(); }
 
 void Virtualjoystick::awake() {
   mee = this;

@@ -18,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
@@ -47,8 +48,7 @@ class Virtualjoystick : public platform::Component {
   platform::Event<bool> directionArrowShown;
 
   // The joystick the head and the direction arrow read, registered at its creation.
-  static inline platform::Ref<Virtualjoystick> mee;
-  static void resetStatics();
+  static inline platform::Registered<Virtualjoystick> mee;
 
   [[nodiscard]] float Horizontal() const noexcept;
   [[nodiscard]] float Vertical() const noexcept;

@@ -12,7 +12,6 @@ using platform::RectTransform;
 using platform::Vector2;
 using platform::Vector3;
 
-void virtualjoystick2::resetStatics() { mee.reset(); }
 
 void virtualjoystick2::awake() { mee = this; }
 

@@ -14,6 +14,7 @@
 // it steers until it lets go.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
@@ -29,8 +30,7 @@ class virtualjoystick2 : public platform::Component {
   platform::Vector3 inputvector{};               // zero while released
   int Sidecount = 0;                             // mapping variant, set in the scene
 
-  static inline platform::Ref<virtualjoystick2> mee;
-  static void resetStatics();
+  static inline platform::Registered<virtualjoystick2> mee;
 
   [[nodiscard]] float Horizontal() const noexcept;
   [[nodiscard]] float Vertical() const noexcept;

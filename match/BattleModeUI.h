@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/time/Routine.h"
 
 namespace platform {
@@ -29,8 +30,7 @@ class BattleModeUI : public platform::Component {
   std::int32_t count = 4;                       // counts down once per number; not reset
 
   // The overlay of the loaded battle, set at its creation.
-  static inline platform::Ref<BattleModeUI> instance;
-  static void resetStatics() { instance.reset(); }
+  static inline platform::Registered<BattleModeUI> instance;
 
   // Creation: registers as instance and hides the number.
   void awake() override;

@@ -89,29 +89,6 @@ void stopBackgroundMusic() {
 
 }  // namespace
 
-// ---- match-wide settings ------------------------------------------------------------------
-
-void GameManagerWrendle::resetStatics() {
-  instance.reset();
-  levelNumber = 0;
-  selectedSnakeIndex = 0;
-  myPlayerMass = 0;
-  startWithBigSize = false;
-  cameFromPlayArea = false;
-  isOfflineMode = true;
-  isForceOfflineMode = false;
-  isBattleMode = false;
-  challengeModeType = 0;
-  joyStickType = 0;
-}
-
-void GameManagerWrendle::setMatchMode(MatchMode mode) {
-  isOfflineMode = true;
-  isForceOfflineMode = mode == MatchMode::Online;
-  isBattleMode = mode == MatchMode::Battle;
-  challengeModeType = mode == MatchMode::Challenge ? PrefKeys::challengeType.get() : 0;
-}
-
 // ---- creation and first activation ----------------------------------------------------------
 
 void GameManagerWrendle::awake() {
@@ -497,7 +474,7 @@ void GameManagerWrendle::setPlayersLB() {
     if (rows <= playersLBGlow.size()) show(playersLBGlow[rows - 1], true);
   }
   if (platform::Label* l = rowLabel(rows - 1)) l->setText(myPlayerName);
-  setLabel(rowNumber(rows - 1), "%d", myPlayerMass);
+  setLabel(rowNumber(rows - 1), "%d", static_cast<int>(myPlayerMass));
   setLabel(myPlayerRankTxt.get(), "%d", myPlayerRank);
 }
 

@@ -17,12 +17,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/render/Material.h"
 #include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "match/MatchSettings.h"
+#include "platform/core/Registered.h"
 #include "snake/ColorTemplate.h"
 #include "snake/SnakeMatch.h"
 
@@ -35,26 +38,18 @@ class Snake;
 
 class GameManagerWrendle : public SnakeMatch {
  public:
-  // ---- match-wide settings ----
-  static inline platform::Ref<GameManagerWrendle> instance;
-  static inline std::int32_t levelNumber = 0;  // finished matches ("playedCount")
-  static inline std::int32_t selectedSnakeIndex = 0;  // the player's skin
-  static inline std::int32_t myPlayerMass = 0;        // the player's points minus its starting points
-  static inline bool startWithBigSize = false;
-  static inline bool cameFromPlayArea = false;
-  static inline bool isOfflineMode = true;
-  static inline bool isForceOfflineMode = false;  // the endless match presented as online play
-  static inline bool isBattleMode = false;
-  static inline std::int32_t challengeModeType = 0;  // 0 none, 1 time, 2 size, 3 kills
-  static inline std::int32_t joyStickType = 0;       // 0 fixed left, 1 fixed right, 2 floating
-  // Back to the values a fresh process starts with.
-  static void resetStatics();
-
-  // The four mode-flag combinations the game writes.
-  enum class MatchMode { Endless, Online, Challenge, Battle };
-  // Writes isOfflineMode, isForceOfflineMode, isBattleMode and challengeModeType together; a
-  // challenge takes its kind from "challengeType".
-  static void setMatchMode(MatchMode mode);
+  // ---- match-wide settings: views of the run's values (match/MatchSettings.h) ----
+  static inline platform::Registered<GameManagerWrendle> instance;
+  static inline platform::Setting<&MatchRun::levelNumber> levelNumber;  // finished matches ("playedCount")
+  static inline MatchSetting<&MatchSettings::skin> selectedSnakeIndex;   // the player's skin
+  static inline platform::Setting<&MatchRun::myPlayerMass> myPlayerMass;  // the player's points minus its starting points
+  static inline MatchSetting<&MatchSettings::bigStart> startWithBigSize;
+  static inline platform::Setting<&MatchRun::cameFromPlayArea> cameFromPlayArea;
+  static constexpr bool isOfflineMode = true;  // every match is played on this device
+  static inline MatchKindIs<MatchKind::Online> isForceOfflineMode;  // the endless match presented as online play
+  static inline MatchKindIs<MatchKind::Battle> isBattleMode;
+  static inline MatchSetting<&MatchSettings::challengeKind> challengeModeType;  // 0 none, 1 time, 2 size, 3 kills
+  static inline MatchSetting<&MatchSettings::joystickLayout> joyStickType;      // 0 fixed left, 1 fixed right, 2 floating
 
   // ---- this match (the skin materials, spawn points and booster widgets are SnakeMatch's) ----
   platform::Ref<platform::GameObject> playerSnake;

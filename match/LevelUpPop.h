@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -22,8 +23,7 @@ class LevelUpPop : public platform::Component {
   platform::Ref<platform::GameObject> WatchVideoBtn;
   bool lvluppage = false;  // a video was asked for here and its reward is due
 
-  static inline platform::Ref<LevelUpPop> mee;
-  static void resetStatics() { mee.reset(); }
+  static inline platform::Registered<LevelUpPop> mee;
 
   static constexpr std::int32_t kLevelUpCoins = 100;
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -37,8 +38,7 @@ class ResultPage : public platform::Component {
   // Opens the rating popup (the scene wires it; the popup lives above this layer).
   std::function<void()> openRatePopup;
 
-  static inline platform::Ref<ResultPage> mee;
-  static void resetStatics() { mee.reset(); }
+  static inline platform::Registered<ResultPage> mee;
 
   static constexpr std::int32_t kBattleWinCoins = 5000;
   static constexpr std::int32_t kCoinsPerKill = 50;

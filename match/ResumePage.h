@@ -10,6 +10,7 @@
 // stands still under a full-screen advert.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -28,8 +29,7 @@ class ResumePage : public platform::Component {
   bool respage = false;                  // a video was asked for while the offer is open
   bool IsWatchToContinueClicked = false;  // the continue has been granted
 
-  static inline platform::Ref<ResumePage> instance;
-  static void resetStatics() { instance.reset(); }
+  static inline platform::Registered<ResumePage> instance;
 
   static constexpr float kRingDelay = 1.0f;    // seconds before the ring starts
   static constexpr float kRingSeconds = 5.0f;  // the ring's fill

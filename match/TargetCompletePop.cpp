@@ -37,7 +37,7 @@ void TargetCompletePop::Open() {
       n = std::snprintf(line, sizeof line, "Time : %02d:%02d", static_cast<int>(std::floor(t / 60.0f)),
                         static_cast<int>(std::floor(std::fmod(t, 60.0f))));
     } else if (GameManagerWrendle::challengeModeType == 2) {
-      n = std::snprintf(line, sizeof line, "Size : %d", GameManagerWrendle::myPlayerMass);
+      n = std::snprintf(line, sizeof line, "Size : %d", static_cast<int>(GameManagerWrendle::myPlayerMass));
     }
     if (n > 0) text->setText(std::string_view(line, static_cast<std::size_t>(n)));
   }
@@ -54,10 +54,12 @@ void TargetCompletePop::nextClick() {
 
 void TargetCompletePop::playChallengeMode() {
   closing::playButtonSound();
-  GameManagerWrendle::isOfflineMode = true;
-  GameManagerWrendle::isForceOfflineMode = false;
-  GameManagerWrendle::challengeModeType = PrefKeys::challengeType.get();
-  gameObject().engine().scenes().load("GameScene");
+  MatchSettings next = matchRun().settings;  // the same player, skin and controls
+  next.kind = MatchKind::Challenge;
+  next.challengeKind = PrefKeys::challengeType.get();
+  next.playerLevel = PrefKeys::PlayerLevel.get();
+  next.bigStart = false;
+  startMatch(gameObject().engine(), std::move(next));
 }
 
 void TargetCompletePop::homeBtnClick() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -24,8 +25,7 @@ class TargetCompletePop : public platform::Component {
 
   std::function<void()> openRatePopup;  // wired in the scene
 
-  static inline platform::Ref<TargetCompletePop> mee;
-  static void resetStatics() { mee.reset(); }
+  static inline platform::Registered<TargetCompletePop> mee;
 
   void Open();
   void callRatepopup();

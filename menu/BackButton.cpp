@@ -6,21 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiModule.h"
 
-void BackButton::resetStatics() {
-  CurrentPopup.reset();
-  CurrentlyOpenedPopups.clear();
-  CloseCurrentPopupEvent.removeAllListeners();
-  NothingToCloseEvent.removeAllListeners();
-  _instance.reset();
-}
-
-BackButton* BackButton::Instance() {
-  if (BackButton* b = _instance.get()) return b;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  BackButton* found = platform::Engine::current().findObjectOfType<BackButton>();
-  _instance = found;
-  return found;
-}
+BackButton* BackButton::Instance() { return _instance.get(); }
 
 void BackButton::awake() {
   if (BackButton* other = _instance.get(); other && other != this) {
@@ -53,28 +39,28 @@ void BackButton::Add(platform::GameObject& currentObj) {
   cancelInvoke("makeWorkBack");
   invoke("makeWorkBack", kBackDelay, [this] { makeWorkBack(); });
   CurrentPopup = &currentObj;
-  CurrentlyOpenedPopups.emplace_back(&currentObj);
+  CurrentlyOpenedPopups->emplace_back(&currentObj);
 }
 
 void BackButton::Remove() {
   platform::GameObject* current = CurrentPopup.get();
-  auto it = std::find_if(CurrentlyOpenedPopups.begin(), CurrentlyOpenedPopups.end(),
-                         [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
-  if (it != CurrentlyOpenedPopups.end()) CurrentlyOpenedPopups.erase(it);
-  CurrentPopup = CurrentlyOpenedPopups.empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups.back();
+  auto& open = CurrentlyOpenedPopups.ref();
+  auto it = std::find_if(open.begin(), open.end(), [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
+  if (it != open.end()) open.erase(it);
+  CurrentPopup = CurrentlyOpenedPopups->empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups->back();
 }
 
 void BackButton::OnSceneLoaded() {
   canClickEscape = true;
-  CloseCurrentPopupEvent.removeAllListeners();
-  NothingToCloseEvent.removeAllListeners();
+  CloseCurrentPopupEvent->removeAllListeners();
+  NothingToCloseEvent->removeAllListeners();
   CurrentPopup.reset();
-  CurrentlyOpenedPopups.clear();
+  CurrentlyOpenedPopups->clear();
 }
 
-platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) { return CloseCurrentPopupEvent.addListener(std::move(close)); }
+platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) { return CloseCurrentPopupEvent->addListener(std::move(close)); }
 
-void BackButton::unsubscribe(platform::ListenerId id) { CloseCurrentPopupEvent.removeListener(id); }
+void BackButton::unsubscribe(platform::ListenerId id) { CloseCurrentPopupEvent->removeListener(id); }
 
 void BackButton::pushPopup(platform::GameObject& popup, platform::ListenerId& subscription, CloseCurrentPopup close) {
   BackButton* stack = Instance();
@@ -95,17 +81,17 @@ void BackButton::popPopup(platform::ListenerId& subscription) {
 }
 
 void BackButton::forgetPopup(const platform::GameObject& popup, platform::ListenerId& subscription) {
-  std::erase_if(CurrentlyOpenedPopups, [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
-  CurrentPopup = CurrentlyOpenedPopups.empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups.back();
+  std::erase_if(CurrentlyOpenedPopups.ref(), [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
+  CurrentPopup = CurrentlyOpenedPopups->empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups->back();
   unsubscribe(subscription);
   subscription = platform::ListenerId::None;
 }
 
 void BackButton::onBackKey() {
   if (!canClickEscape) return;
-  if (CurrentlyOpenedPopups.empty()) {
-    NothingToCloseEvent.invoke();
+  if (CurrentlyOpenedPopups->empty()) {
+    NothingToCloseEvent->invoke();
   } else {
-    CloseCurrentPopupEvent.invoke();
+    CloseCurrentPopupEvent->invoke();
   }
 }

@@ -18,6 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Event.h"
 
 namespace platform {
@@ -26,22 +27,33 @@ class GameObject;
 
 class BackButton : public platform::Component {
  public:
+  // Kept across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   using CloseCurrentPopup = std::function<void()>;
 
-  static inline platform::Ref<platform::GameObject> CurrentPopup;
-  static inline std::vector<platform::Ref<platform::GameObject>> CurrentlyOpenedPopups;
-  static inline platform::Event<> CloseCurrentPopupEvent;
+  struct TopPopup {
+    static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
+  };
+  static inline platform::Registered<platform::GameObject, TopPopup> CurrentPopup;
+  // The stack's state, kept by the engine for the whole run.
+  struct Stack {
+    static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
+    std::vector<platform::Ref<platform::GameObject>> CurrentlyOpenedPopups;
+    platform::Event<> CloseCurrentPopupEvent;
+    platform::Event<> NothingToCloseEvent;
+  };
+  static inline platform::Setting<&Stack::CurrentlyOpenedPopups> CurrentlyOpenedPopups;
+  static inline platform::Setting<&Stack::CloseCurrentPopupEvent> CloseCurrentPopupEvent;
   // The back key while no popup is open (a match answers with its pause popup); emptied on every
   // scene load like CloseCurrentPopupEvent.
-  static inline platform::Event<> NothingToCloseEvent;
-  static inline platform::Ref<BackButton> _instance;
-  static void resetStatics();
+  static inline platform::Setting<&Stack::NothingToCloseEvent> NothingToCloseEvent;
+  static inline platform::Registered<BackButton> _instance;
 
   static constexpr float kBackDelay = 0.5f;  // seconds after a push before the back key works
 
   bool canClickEscape = true;
 
-  // The stack object: _instance, or the one in the loaded scenes (then remembered); null if none.
+  // The registered stack object; null when the run has none.
   static BackButton* Instance();
 
   void Add(platform::GameObject& currentObj);

@@ -4,13 +4,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 class RateManager : public platform::Component {
  public:
-  static inline platform::Ref<RateManager> instance;
+  static inline platform::Registered<RateManager> instance;
   std::string androidAppStoreUrl;
   std::string iOSAppStoreUrl;  // kept for an iOS build; nothing opens it
-  static void resetStatics() { instance.reset(); }
   // Opens androidAppStoreUrl.
   void rateGame();
   void awake() override { instance = this; }

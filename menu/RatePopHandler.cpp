@@ -18,10 +18,6 @@ void show(const platform::Ref<platform::GameObject>& o, bool on) {
 
 }  // namespace
 
-void RatePopHandler::resetStatics() {
-  instance.reset();
-  RateSuccessCallBack.removeAllListeners();
-}
 
 void RatePopHandler::awake() {
   instance = this;
@@ -52,13 +48,13 @@ void RatePopHandler::StarClick(int StarCount) {
 void RatePopHandler::RateClick() {
   PrefKeys::IsRated.set(true);
   platform::UrlOpener::open("market://details?id=" + platform::deviceInfo().applicationIdentifier);
-  RateSuccessCallBack.invoke();
+  RateSuccessCallBack->invoke();
   Close();
 }
 
 void RatePopHandler::ThankYouClick() {
   PrefKeys::IsRated.set(true);
-  RateSuccessCallBack.invoke();
+  RateSuccessCallBack->invoke();
   Close();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Event.h"
 
 namespace platform {
@@ -17,16 +18,17 @@ class Label;
 
 class RatePopHandler : public platform::Component {
  public:
-  static inline platform::Ref<RatePopHandler> instance;
+  static inline platform::Registered<RatePopHandler> instance;
   platform::Ref<platform::GameObject> PopUp;                  // the panel that slides in
   std::vector<platform::Ref<platform::GameObject>> FillStars;  // filled stars, in star order
   platform::Ref<platform::GameObject> RateBtn;                 // to the store
   platform::Ref<platform::GameObject> ThankYouBtn;             // closes with thanks
   platform::Ref<platform::Label> Desc;
+  struct Events {
+    platform::Event<> RateSuccessCallBack;
+  };
   // Raised after either answer; nothing in the game subscribes.
-  static inline platform::Event<> RateSuccessCallBack;
-
-  static void resetStatics();
+  static inline platform::Setting<&Events::RateSuccessCallBack> RateSuccessCallBack;
 
   // Shows the popup with no star lit and no answer button.
   void Open();

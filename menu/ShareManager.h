@@ -4,11 +4,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 class ShareManager : public platform::Component {
  public:
-  static inline platform::Ref<ShareManager> instance;
+  static inline platform::Registered<ShareManager> instance;
   std::string shareURL;
-  static void resetStatics() { instance.reset(); }
   void awake() override { instance = this; }
 };

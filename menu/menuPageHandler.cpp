@@ -29,7 +29,6 @@ using pagesteps::show;
 
 namespace {
 
-constexpr const char* kGameScene = "GameScene";
 constexpr const char* kSkinPageScene = "UpgradePage";
 
 Vector3 localPositionOf(const Ref<GameObject>& o) { return o ? o->transform().localPosition() : Vector3::zero(); }
@@ -40,10 +39,6 @@ platform::MeshRenderer* meshOf(const GameObject* o) {
 
 }  // namespace
 
-void menuPageHandler::resetStatics() {
-  mee.reset();
-  playerName.clear();
-}
 
 // ---- creation and first activation --------------------------------------------------------
 
@@ -160,14 +155,18 @@ void menuPageHandler::setSnakeTextures() {
 
 // ---- mode buttons -------------------------------------------------------------------------
 
-void menuPageHandler::startMatch(GameManagerWrendle::MatchMode mode, Offer offer) {
+void menuPageHandler::startMatch(MatchKind kind, Offer offer) {
   pagesteps::playButtonSound();
   const platform::InputField* field = nameEntryObj.get();
   playerName = field ? field->text() : std::string();
-  if (platform::utf8::length(playerName) < static_cast<std::size_t>(kMinNameLength)) return;
-  setPlayerName(playerName);
-  PrefKeys::myName.set(playerName);
-  GameManagerWrendle::setMatchMode(mode);
+  const std::string& name = playerName.ref();
+  if (platform::utf8::length(name) < static_cast<std::size_t>(kMinNameLength)) return;
+  setPlayerName(name);
+  PrefKeys::myName.set(name);
+  MatchSettings chosen = MatchSettings::fromSaved(kind);
+  chosen.playerName = name;
+  // The big-snake offer may still add its start to this match.
+  matchRun().settings = chosen;
 
   const bool due = PrefKeys::playedCountForVideo.get() == PrefKeys::bigSnakeOfferAt;
   bool offers = false;
@@ -184,14 +183,14 @@ void menuPageHandler::startMatch(GameManagerWrendle::MatchMode mode, Offer offer
     pop->open();
     return;
   }
-  gameObject().engine().scenes().load(kGameScene);
+  ::startMatch(gameObject().engine(), std::move(chosen));
   show(loadingImg, true);
 }
 
-void menuPageHandler::playOnline() { startMatch(GameManagerWrendle::MatchMode::Online, Offer::AtFour); }
-void menuPageHandler::playAgainstAI() { startMatch(GameManagerWrendle::MatchMode::Endless, Offer::AtFourWithPopup); }
-void menuPageHandler::playChallengeMode() { startMatch(GameManagerWrendle::MatchMode::Challenge, Offer::AtFourFromLevelFour); }
-void menuPageHandler::playBattleMode() { startMatch(GameManagerWrendle::MatchMode::Battle, Offer::Never); }
+void menuPageHandler::playOnline() { startMatch(MatchKind::Online, Offer::AtFour); }
+void menuPageHandler::playAgainstAI() { startMatch(MatchKind::Endless, Offer::AtFourWithPopup); }
+void menuPageHandler::playChallengeMode() { startMatch(MatchKind::Challenge, Offer::AtFourFromLevelFour); }
+void menuPageHandler::playBattleMode() { startMatch(MatchKind::Battle, Offer::Never); }
 
 // ---- other handlers -----------------------------------------------------------------------
 

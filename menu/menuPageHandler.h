@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/ui/Page.h"
@@ -29,7 +30,7 @@ class menuPageHandler : public platform::Component {
   static constexpr int kMinNameLength = 3;  // characters (code points)
   static constexpr float kPlayButtonY = -180.0f;
 
-  static inline platform::Ref<menuPageHandler> mee;
+  static inline platform::Registered<menuPageHandler> mee;
   platform::Ref<platform::GameObject> watchvideopoup;  // activated before the endless button's offer
   platform::Ref<platform::GameObject> title;
   platform::Ref<platform::GameObject> LBBtn;  // hidden at start and never shown
@@ -38,7 +39,10 @@ class menuPageHandler : public platform::Component {
   platform::Ref<platform::GameObject> rate;
   platform::Ref<platform::GameObject> playOnlineBtn, playAIBtn, playChallengeBtn, playBattleBtn;
   platform::Vector3 titlePos{}, LBBtnPos{}, changeFidgetPos{}, settingsPos{}, ratePos{}, inviteBtnPos{};
-  static inline std::string playerName;  // the name field's text at the last mode-button press
+  struct LastName {
+    std::string playerName;
+  };
+  static inline platform::Setting<&LastName::playerName> playerName;  // the field's text at the last mode-button press
   platform::Ref<platform::InputField> nameEntryObj;
   platform::Ref<platform::Label> finalScore, bestScore, PlayerLevelTxt;
   platform::Ref<platform::GameObject> leaderBoardContent, playerDetail, leaderBoardObj, leaderBoardLoading, myLeaderBoardObj;
@@ -55,7 +59,6 @@ class menuPageHandler : public platform::Component {
   bool isOpenLB = false;
   float dummyDelay = 0.1f;  // base delay of the entrance, seconds
 
-  static void resetStatics();
 
   // ---- mode buttons ----
   void playOnline();
@@ -93,6 +96,6 @@ class menuPageHandler : public platform::Component {
 
  private:
   enum class Offer { Never, AtFour, AtFourFromLevelFour, AtFourWithPopup };
-  void startMatch(GameManagerWrendle::MatchMode mode, Offer offer);
+  void startMatch(MatchKind kind, Offer offer);
   std::vector<platform::PageTween> entrance_;
 };

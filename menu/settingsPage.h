@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Page.h"
 #include "platform/core/Event.h"
@@ -17,7 +18,7 @@ class GameObject;
 
 class settingsPage : public platform::Component {
  public:
-  static inline platform::Ref<settingsPage> mee;
+  static inline platform::Registered<settingsPage> mee;
   platform::Ref<platform::GameObject> leftHandTickMark, rightHandTickMark, floatingHandTickMark;
   platform::Ref<platform::GameObject> title;
   platform::Ref<platform::GameObject> popUp;  // the panel that slides in
@@ -27,7 +28,6 @@ class settingsPage : public platform::Component {
   platform::Vector3 titlePos{};
   float timeStamp = 0.15f;  // seconds: duration and delay of the switch's flip
 
-  static void resetStatics() { mee.reset(); }
 
   void open();
   void close();

@@ -4,6 +4,7 @@
 // the buy button with its price.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -17,9 +18,8 @@ class spinnerUnlockCheck : public platform::Component {
   platform::Ref<platform::GameObject> BuyBtn;  // its child label shows the price
   platform::Ref<platform::GameObject> SelectBtn;
   platform::Ref<platform::GameObject> shareBtn;
-  static inline platform::Ref<spinnerUnlockCheck> instance;
+  static inline platform::Registered<spinnerUnlockCheck> instance;
 
-  static void resetStatics() { instance.reset(); }
 
   void setItemBtns(int indexValue);
   // Buys the skin when the balance covers its price; otherwise only the balance is redrawn.

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/ui/Page.h"
 
 namespace platform {
@@ -15,11 +16,10 @@ class GameObject;
 
 class startPage : public platform::Component {
  public:
-  static inline platform::Ref<startPage> mee;
+  static inline platform::Registered<startPage> mee;
   platform::Ref<platform::GameObject> eatObj, bigObj, smallObj;  // the three help panels
   platform::Ref<platform::GameObject> conquerBtn;
 
-  static void resetStatics() { mee.reset(); }
 
   void conquerClick();
 

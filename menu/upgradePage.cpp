@@ -35,10 +35,6 @@ void setMaterial(const Ref<GameObject>& o, const std::shared_ptr<platform::Mater
 
 }  // namespace
 
-void upgradePage::resetStatics() {
-  mee.reset();
-  totalSnakes = 15;
-}
 
 void upgradePage::awake() {
   mee = this;

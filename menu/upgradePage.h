@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Page.h"
 #include "platform/core/Event.h"
@@ -31,7 +32,7 @@ class upgradePage : public platform::Component {
   static constexpr float kDimmedAlpha = 122.0f / 255.0f;
   static constexpr float kPathStep = 47.3f;  // how far a recycled path piece leaps along -z
 
-  static inline platform::Ref<upgradePage> mee;
+  static inline platform::Registered<upgradePage> mee;
   platform::Ref<platform::GameObject> scroller;  // the page body that slides in
   std::int32_t scrollCount = 0;                  // the skin on show
   platform::Ref<platform::GameObject> prevBtn, nextBtn;
@@ -54,10 +55,9 @@ class upgradePage : public platform::Component {
   platform::Ref<platform::GameObject> snakeObj;  // the preview snake
   platform::Ref<platform::GameObject> snakeChangeEffect;  // replayed on every change
   platform::Ref<SnakeAnimation> anim;  // from snakeObj, at first activation
-  static inline std::int32_t totalSnakes = 15;
+  static constexpr std::int32_t totalSnakes = 15;
   float timeValue = 0.4f;  // seconds of moveSnakeUp
 
-  static void resetStatics();
 
   void open();
   void close();

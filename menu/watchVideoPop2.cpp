@@ -14,13 +14,8 @@ using platform::Vector3;
 
 namespace {
 constexpr int kOpenSoundSlot = 2;
-constexpr const char* kGameScene = "GameScene";
 }  // namespace
 
-void watchVideoPop2::resetStatics() {
-  mee.reset();
-  dontIncreasedPlayerCountFroVideo = false;
-}
 
 void watchVideoPop2::awake() {
   forbigsnake = false;
@@ -57,11 +52,12 @@ void watchVideoPop2::yesClick() {
 
 void watchVideoPop2::bigsnake() {
   forbigsnake = false;
-  GameManagerWrendle::startWithBigSize = true;
-  gameObject().engine().scenes().load(kGameScene);
+  MatchSettings settings = matchRun().settings;  // what the mode button chose
+  settings.bigStart = true;
+  startMatch(gameObject().engine(), std::move(settings));
 }
 
-void watchVideoPop2::noClick() { gameObject().engine().scenes().load(kGameScene); }
+void watchVideoPop2::noClick() { startMatch(gameObject().engine(), matchRun().settings); }
 
 void watchVideoPop2::close() {
   if (!BackButton::mayClose(gameObject())) return;

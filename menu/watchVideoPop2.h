@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/ui/Page.h"
 #include "platform/core/Event.h"
 
@@ -19,11 +20,9 @@ class watchVideoPop2 : public platform::Component {
  public:
   platform::Ref<platform::GameObject> popUp;  // the panel that slides in
   platform::Ref<platform::GameObject> yesBtn, noBtn;
-  static inline platform::Ref<watchVideoPop2> mee;
-  static inline bool dontIncreasedPlayerCountFroVideo = false;  // nothing reads or writes it
+  static inline platform::Registered<watchVideoPop2> mee;
   bool forbigsnake = false;  // a video was asked for here and its reward is awaited
 
-  static void resetStatics();
 
   void open();
   void close();

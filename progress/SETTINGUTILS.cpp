@@ -32,7 +32,7 @@ void SETTINGUTILS::saveSoundKey() {
 
 void SETTINGUTILS::SetSoundStatus() {
   soundStatusApplied = true;
-  if (applySoundStatus) applySoundStatus(music, sound);
+  soundStatusChanged->invoke(music, sound);
 }
 
 void SETTINGUTILS::GetSaved_HintStatus() { Hint = PrefKeys::Hintkey.get(); }
@@ -45,11 +45,3 @@ bool SETTINGUTILS::GetSaved_Notificationtatus() {
 void SETTINGUTILS::saveHintKey() { PrefKeys::Hintkey.set(Hint); }
 
 void SETTINGUTILS::saveNotifytKey() { PrefKeys::NotifKey.set(Notification); }
-
-void SETTINGUTILS::resetStatics() {
-  music = false;
-  sound = false;
-  Notification = false;
-  Hint = false;
-  soundStatusApplied = false;
-}

@@ -57,5 +57,3 @@ std::int32_t StoreManager::payVideoCoins() {
   PrefKeys::VideoCoins.set(nextVideoCoins(amount));
   return saving.commit() ? paid : 0;
 }
-
-void StoreManager::resetStatics() { Coins = 0; }

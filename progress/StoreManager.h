@@ -1,14 +1,19 @@
 #pragma once
 // The coin wallet on the preference store, and the key names of some other saved values.
-// Static only; the store is authoritative and every change is written to it at once.
+// The store is authoritative and every change is written to it at once.
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/Registered.h"
 #include "progress/PrefKeys.h"
 
 class StoreManager {
  public:
-  static inline std::int32_t Coins = 0;  // the balance as last read or written; a cache
+  struct Cache {
+    static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
+    std::int32_t Coins = 0;
+  };
+  static inline platform::Setting<&Cache::Coins> Coins;  // the balance as last read or written
   static constexpr std::string_view KEY_COINS = PrefKeys::STORECOINS.name;
   static constexpr std::string_view Total_Spins = PrefKeys::TotalSpins;  // nothing reads or writes it
   static constexpr std::string_view Best_Score = PrefKeys::BestScore.name;
@@ -41,7 +46,4 @@ class StoreManager {
     const float next = paid + 100.0f;
     return next < 1000.0f ? 1000.0f : (next > 1500.0f ? 1500.0f : next);
   }
-
-  // Restores Coins to its initial value (tests).
-  static void resetStatics();
 };

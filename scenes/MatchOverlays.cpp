@@ -325,7 +325,7 @@ void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
   page->onClosed.addListener([pop, subscription] {
     if (GameObject* p = pop.get()) BackButton::forgetPopup(*p, *subscription);
   });
-  BackButton::NothingToCloseEvent.addListener([gm, pauseBtn] {
+  BackButton::NothingToCloseEvent->addListener([gm, pauseBtn] {
     GameManagerWrendle* m = gm.get();
     const GameObject* button = pauseBtn.get();
     // Not over the continue offer or the revival either: the question is for a match in play.

@@ -495,6 +495,5 @@ SoundPlayers addSoundPlayers(platform::Engine& engine, SoundScene scene) {
   players.loop = loopObject.addComponent<LoopSoundManager>();
   players.loopSource = loopSource;
   engine.endBuild();
-  SoundManager::InstallSoundSwitches();
   return players;
 }

@@ -38,23 +38,18 @@ struct AdManager::Route {
   std::function<void()> onReward;
 };
 
+namespace {
+// The routes of the loaded scene's popups, which register them at creation.
+struct RewardRoutes {
+  std::array<AdManager::Route, AdManager::kRouteCount> list{};
+};
+}  // namespace
+
 std::array<AdManager::Route, AdManager::kRouteCount>& AdManager::routes() {
-  static std::array<Route, kRouteCount> list{};
-  return list;
+  return platform::Engine::current().services().obtain<RewardRoutes>().list;
 }
 
-AdManager* AdManager::Instance() {
-  if (AdManager* m = _instance.get()) return m;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  AdManager* found = platform::Engine::current().findObjectOfType<AdManager>();
-  if (found) _instance = found;
-  return found;
-}
-
-void AdManager::resetStatics() {
-  _instance.reset();
-  routes() = {};
-}
+AdManager* AdManager::Instance() { return _instance.get(); }
 
 void AdManager::awake() {
   if (AdManager* other = _instance.get(); other && other != this) {

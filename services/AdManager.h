@@ -24,6 +24,7 @@
 #include "platform/ads/AdProvider.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class GameObject;
@@ -31,6 +32,8 @@ class GameObject;
 
 class AdManager : public platform::Component {
  public:
+  // Kept across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static constexpr std::int32_t kVideoCoins = 1000;  // what a watched video pays a coin popup
 
   // ---- fields, in declared order ----
@@ -48,16 +51,15 @@ class AdManager : public platform::Component {
   std::string Ratetext;         // the rating popup's description
   std::string Adsinpagesnum;    // "1": the skin page shows an interstitial when it opens
   std::string miniadnum;        // "1": the mini-advert panel shows
-  static inline platform::Ref<AdManager> _instance;
+  static inline platform::Registered<AdManager> _instance;
   std::int32_t adnum = 1;  // the mini-advert button shown next, 1..3
 
   // ---- settings ----
   std::string storeWebHost = "https://play.google.com";  // RateUS opens <host>/store/apps/details?id=...
   std::string testDeviceId;                              // 32 hex digits, with "SIMULATOR"
 
-  // _instance, else the manager found in the loaded scenes (then remembered); null if none.
+  // The registered manager; null when the run has none.
   static AdManager* Instance();
-  static void resetStatics();
 
   // Shows the interstitial when it has loaded, destroys it and requests the next; else nothing.
   void ShowInterstitial();
@@ -94,9 +96,9 @@ class AdManager : public platform::Component {
   void onDestroy() override;
 
   struct Inbox;
+  struct Route;
 
  private:
-  struct Route;
   static std::array<Route, kRouteCount>& routes();
 
   void showMiniadButton(const platform::Ref<platform::GameObject>& button, int number);

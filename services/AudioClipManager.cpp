@@ -4,15 +4,9 @@
 #include "services/BGSoundManager.h"
 #include "services/SoundManager.h"
 
-AudioClipManager* AudioClipManager::Instance() {
-  if (AudioClipManager* m = _instance.get()) return m;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  AudioClipManager* found = platform::Engine::current().findObjectOfType<AudioClipManager>();
-  _instance = found;
-  return found;
-}
+AudioClipManager* AudioClipManager::Instance() { return _instance.get(); }
 
-void AudioClipManager::resetStatics() { _instance.reset(); }
+void AudioClipManager::awake() { _instance = this; }
 
 bool AudioClipManager::canPlay(int index) const noexcept {
   return index >= 0 && index < static_cast<int>(Sounds.size()) && Sounds[static_cast<std::size_t>(index)] != nullptr;

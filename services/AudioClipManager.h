@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/time/Routine.h"
 
 enum class MenuSounds : std::int32_t {
@@ -37,10 +38,9 @@ class AudioClipManager : public platform::Component {
  public:
   std::vector<platform::AudioClipPtr> Sounds;  // by slot; an entry may be empty
 
-  static inline platform::Ref<AudioClipManager> _instance;
-  // The cached manager, else the first one found in the loaded scene (then cached); null if none.
+  static inline platform::Registered<AudioClipManager> _instance;
+  // The registered instance; null when the run has none.
   static AudioClipManager* Instance();
-  static void resetStatics();
 
   // Slot 0 to the background player; LoadingIn and LoadingOut as effects at volume 0.6, the rest at 1.
   void Play(MenuSounds menuSound);
@@ -48,6 +48,8 @@ class AudioClipManager : public platform::Component {
   void Play(InGameSounds soundIndex);
   // Slot 0 to the background player; any other slot as an effect at volume 1.
   void Play(int soundIndex);
+
+  void awake() override;
 
   // True when the slot exists and holds a clip.
   [[nodiscard]] bool canPlay(int index) const noexcept;

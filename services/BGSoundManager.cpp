@@ -5,18 +5,7 @@
 #include "progress/SETTINGUTILS.h"
 #include "services/SoundManager.h"
 
-BGSoundManager* BGSoundManager::Instance() {
-  if (BGSoundManager* m = _instance.get()) return m;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  platform::Engine& engine = platform::Engine::current();
-  if (BGSoundManager* found = engine.findObjectOfType<BGSoundManager>()) {
-    _instance = found;
-    return found;
-  }
-  BGSoundManager& made = engine.createObject("BGSoundManager").addComponent<BGSoundManager>();
-  _instance = made;
-  return &made;
-}
+BGSoundManager* BGSoundManager::Instance() { return _instance.get(); }
 
 void BGSoundManager::awake() {
   if (BGSoundManager* kept = _instance.get(); kept && kept != this) {
@@ -27,8 +16,11 @@ void BGSoundManager::awake() {
   ensureSource();
   SetVolume(75.0f);
   if (SETTINGUTILS::soundStatusApplied) IsMute(!SETTINGUTILS::music);
+  const platform::Ref<BGSoundManager> self(this);
+  switches_ = platform::Subscription(SETTINGUTILS::soundStatusChanged.ref(), [self](bool musicOn, bool) {
+    if (BGSoundManager* m = self.get()) m->IsMute(!musicOn);
+  });
   gameObject().engine().dontDestroyOnLoad(gameObject());
-  SoundManager::InstallSoundSwitches();
 }
 
 platform::AudioSource* BGSoundManager::ensureSource() {
@@ -69,4 +61,3 @@ void BGSoundManager::PauseSound() { ensureSource()->pause(); }
 
 void BGSoundManager::ResumeSound() { ensureSource()->play(); }
 
-void BGSoundManager::resetStatics() { _instance.reset(); }

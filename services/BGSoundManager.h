@@ -5,14 +5,17 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 class BGSoundManager : public platform::Component {
  public:
-  static inline platform::Ref<BGSoundManager> _instance;
+  // Kept across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
+  static inline platform::Registered<BGSoundManager> _instance;
 
-  // The kept instance, else the first one in the loaded scene, else a new object
-  // "BGSoundManager". Null only without an engine.
+  // The registered instance; null when the run has none.
   static BGSoundManager* Instance();
 
   // Restarts from the beginning: stops the source if it plays, sets the clip, loops, plays.
@@ -28,7 +31,6 @@ class BGSoundManager : public platform::Component {
 
   [[nodiscard]] platform::AudioSource* source() const noexcept { return source_.get(); }
 
-  static void resetStatics();
 
   void awake() override;
 
@@ -36,4 +38,5 @@ class BGSoundManager : public platform::Component {
   // The object's source, added when missing: calls made before awake (inside a scene build) act on it too.
   platform::AudioSource* ensureSource();
   platform::Ref<platform::AudioSource> source_;
+  platform::Subscription switches_;  // the settings' sound switches
 };

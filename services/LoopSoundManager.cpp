@@ -5,22 +5,15 @@
 #include "progress/SETTINGUTILS.h"
 #include "services/SoundManager.h"
 
-LoopSoundManager* LoopSoundManager::Instance() {
-  if (LoopSoundManager* m = _instance.get()) return m;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  platform::Engine& engine = platform::Engine::current();
-  if (LoopSoundManager* found = engine.findObjectOfType<LoopSoundManager>()) {
-    _instance = found;
-    return found;
-  }
-  LoopSoundManager& made = engine.createObject("LoopSoundManager").addComponent<LoopSoundManager>();
-  _instance = made;
-  return &made;
-}
+LoopSoundManager* LoopSoundManager::Instance() { return _instance.get(); }
 
 void LoopSoundManager::awake() {
   if (!_instance) _instance = this;
   ensureSource()->setLoop(true);
+  const platform::Ref<LoopSoundManager> self(this);
+  switches_ = platform::Subscription(SETTINGUTILS::soundStatusChanged.ref(), [self](bool, bool soundOn) {
+    if (LoopSoundManager* m = self.get()) m->IsMute(!soundOn);
+  });
   if (SETTINGUTILS::soundStatusApplied) {
     IsMute(!SETTINGUTILS::sound);
   } else if (const SoundManager* effects = SoundManager::_instance.get()) {
@@ -82,4 +75,3 @@ void LoopSoundManager::IsMute(bool value) { ensureSource()->setMute(value); }
 
 void LoopSoundManager::SetVolume(float percent) { ensureSource()->setVolume(percent / 100.0f); }
 
-void LoopSoundManager::resetStatics() { _instance.reset(); }

@@ -5,16 +5,17 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 class LoopSoundManager : public platform::Component {
  public:
   bool isPauseCalled = false;  // true while paused by Pause
 
-  static inline platform::Ref<LoopSoundManager> _instance;
+  static inline platform::Registered<LoopSoundManager> _instance;
 
-  // The cached instance, else the first one in the loaded scene, else a new object
-  // "LoopSoundManager". Null only without an engine.
+  // The registered instance; null when the run has none.
   static LoopSoundManager* Instance();
 
   // If playing: remembers the pause and pauses.
@@ -32,7 +33,6 @@ class LoopSoundManager : public platform::Component {
 
   [[nodiscard]] platform::AudioSource* source() const noexcept { return source_.get(); }
 
-  static void resetStatics();
 
   void awake() override;
 
@@ -40,4 +40,5 @@ class LoopSoundManager : public platform::Component {
   // The object's source, added (looping) when missing: calls made before awake act on it too.
   platform::AudioSource* ensureSource();
   platform::Ref<platform::AudioSource> source_;
+  platform::Subscription switches_;  // the settings' sound switches
 };

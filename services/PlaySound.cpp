@@ -10,14 +10,14 @@ void PlaySound::awake() { source_ = gameObject().getComponent<platform::AudioSou
 
 void PlaySound::onEnable() {
   leaveEvents();
-  volumeListener_ = SoundManager::SetVolumeEvent.addListener([this](float percent) { HandleSetVolumeEvent(percent); });
-  muteListener_ = SoundManager::MuteEvent.addListener([this](bool mute) { HandleMuteEvent(mute); });
+  volumeListener_ = SoundManager::SetVolumeEvent->addListener([this](float percent) { HandleSetVolumeEvent(percent); });
+  muteListener_ = SoundManager::MuteEvent->addListener([this](bool mute) { HandleMuteEvent(mute); });
   if (!waiter_) waiter_ = startCoroutine(waitOutClips());
 }
 
 void PlaySound::leaveEvents() {
-  SoundManager::SetVolumeEvent.removeListener(volumeListener_);
-  SoundManager::MuteEvent.removeListener(muteListener_);
+  SoundManager::SetVolumeEvent->removeListener(volumeListener_);
+  SoundManager::MuteEvent->removeListener(muteListener_);
   volumeListener_ = muteListener_ = platform::ListenerId::None;
 }
 

@@ -10,18 +10,7 @@
 #include "services/LoopSoundManager.h"
 #include "services/PlaySound.h"
 
-SoundManager* SoundManager::Instance() {
-  if (SoundManager* m = _instance.get()) return m;
-  if (!platform::Engine::hasCurrent()) return nullptr;
-  platform::Engine& engine = platform::Engine::current();
-  if (SoundManager* found = engine.findObjectOfType<SoundManager>()) {
-    _instance = found;
-    return found;
-  }
-  SoundManager& made = engine.createObject("SoundManager").addComponent<SoundManager>();
-  _instance = made;
-  return &made;
-}
+SoundManager* SoundManager::Instance() { return _instance.get(); }
 
 void SoundManager::awake() {
   if (SoundManager* kept = _instance.get(); kept && kept != this) {
@@ -31,9 +20,14 @@ void SoundManager::awake() {
   }
   _instance = this;
   platform::Engine& engine = gameObject().engine();
-  sceneListener_ = engine.scenes().sceneLoaded.addListener([this] { onSceneLoaded(); });
+  const platform::Ref<SoundManager> self(this);
+  sceneLoads_ = platform::Subscription(engine.scenes().sceneLoaded, [self] {
+    if (SoundManager* m = self.get()) m->onSceneLoaded();
+  });
+  switches_ = platform::Subscription(SETTINGUTILS::soundStatusChanged.ref(), [self](bool, bool soundOn) {
+    if (SoundManager* m = self.get()) m->IsMute(!soundOn);
+  });
   engine.dontDestroyOnLoad(gameObject());
-  InstallSoundSwitches();
   if (SETTINGUTILS::soundStatusApplied) isMute = !SETTINGUTILS::sound;  // before its sources exist
   if (AudioSources.empty()) {
     AudioSources.reserve(2);
@@ -87,35 +81,14 @@ void SoundManager::PlayAudioClip(const platform::Template& customAudioSourceTemp
   PlayAudioClip(clipNo);
 }
 
-void SoundManager::SetVolume(float percent) {
-  if (!SetVolumeEvent.empty()) SetVolumeEvent.invoke(percent * 0.01f);
-}
+void SoundManager::SetVolume(float percent) { SetVolumeEvent->invoke(percent * 0.01f); }
 
 void SoundManager::IsMute(bool value) {
   isMute = value;
-  if (!MuteEvent.empty()) MuteEvent.invoke(value);
+  MuteEvent->invoke(value);
 }
-
-void SoundManager::onDestroy() { gameObject().engine().scenes().sceneLoaded.removeListener(sceneListener_); }
 
 void SoundManager::onSceneLoaded() {
   for (const platform::Ref<PlaySound>& ref : AudioSources)
     if (PlaySound* player = ref.get()) player->StopPlaying();
-}
-
-void SoundManager::ApplySoundSwitches(bool musicOn, bool soundOn) {
-  if (!platform::Engine::hasCurrent()) return;
-  if (BGSoundManager* music = BGSoundManager::Instance()) music->IsMute(!musicOn);
-  if (LoopSoundManager* loop = LoopSoundManager::Instance()) loop->IsMute(!soundOn);
-  if (SoundManager* effects = Instance()) effects->IsMute(!soundOn);
-}
-
-void SoundManager::InstallSoundSwitches() {
-  if (!SETTINGUTILS::applySoundStatus) SETTINGUTILS::applySoundStatus = &SoundManager::ApplySoundSwitches;
-}
-
-void SoundManager::resetStatics() {
-  _instance.reset();
-  SetVolumeEvent.removeAllListeners();
-  MuteEvent.removeAllListeners();
 }

@@ -9,12 +9,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 
 class PlaySound;
 
 class SoundManager : public platform::Component {
  public:
+  // Kept across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
 
   // ---- fields, in declared order ----
   platform::Template CustomAudioSourceTemplate;  // optional: copied for each effect source
@@ -22,12 +25,17 @@ class SoundManager : public platform::Component {
   std::vector<platform::Ref<PlaySound>> AudioSources;
   bool isMute = false;
 
-  static inline platform::Ref<SoundManager> _instance;
-  static inline platform::Event<float> SetVolumeEvent;  // fraction 0..1
-  static inline platform::Event<bool> MuteEvent;
+  static inline platform::Registered<SoundManager> _instance;
+  // What every effect source follows, kept by the engine for the whole run.
+  struct Events {
+    static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
+    platform::Event<float> SetVolumeEvent;  // fraction 0..1
+    platform::Event<bool> MuteEvent;
+  };
+  static inline platform::Setting<&Events::SetVolumeEvent> SetVolumeEvent;
+  static inline platform::Setting<&Events::MuteEvent> MuteEvent;
 
-  // The kept instance, else the first one in the loaded scene, else a new object "SoundManager".
-  // Null only without an engine.
+  // The registered instance; null when the run has none.
   static SoundManager* Instance();
 
   // Makes one effect source under this object and returns its PlaySound.
@@ -44,22 +52,13 @@ class SoundManager : public platform::Component {
   // Stores the flag and raises MuteEvent with it.
   void IsMute(bool value);
 
-  // The settings' switches: the background player's mute = !musicOn, the loop and effect players'
-  // mute = !soundOn (creating players that are missing). Nothing without an engine.
-  static void ApplySoundSwitches(bool musicOn, bool soundOn);
-  // Connects the settings' switches to ApplySoundSwitches unless something else is connected.
-  static void InstallSoundSwitches();
-
-  // Restores the statics (tests): no instance, no subscribers.
-  static void resetStatics();
-
   void awake() override;
-  void onDestroy() override;
 
   // After every scene load (the scene manager's sceneLoaded event): every source stops at once.
   void onSceneLoaded();
 
  private:
   bool isSecondCopy_ = false;
-  platform::ListenerId sceneListener_{};
+  platform::Subscription sceneLoads_;
+  platform::Subscription switches_;
 };

@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/time/Routine.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ class Texture;
 
 class captureShare : public platform::Component {
  public:
-  static inline platform::Ref<captureShare> instance;  // the popup of the loaded game scene
+  static inline platform::Registered<captureShare> instance;  // the popup of the loaded game scene
 
   // ---- fields, in declared order ----
   platform::Ref<platform::Image> capturedImg;       // shows the captured picture
@@ -46,7 +47,6 @@ class captureShare : public platform::Component {
   static constexpr const char* kFailedText = "Upload failed. Check your connection.";
   static constexpr const char* kSharedText = "Shared!";
 
-  static void resetStatics() { instance = {}; }
 
   // instance = this; nothing is on the server yet.
   void awake() override;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class Transform;
@@ -36,8 +37,7 @@ class snakeDummy : public platform::Component {
   float scaleOffset = 0.05f, sprintScaleValue = 0.2f;
 
   // A player-marked showcase snake, registered at its first activation.
-  static inline platform::Ref<snakeDummy> player;
-  static void resetStatics();
+  static inline platform::Registered<snakeDummy> player;
 
   void awake() override;
   void start() override;

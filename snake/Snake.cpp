@@ -73,11 +73,6 @@ void showBoosterCharge(const SnakeMatch* match, double charge) {
 
 }  // namespace
 
-void Snake::resetStatics() {
-  player.reset();
-  all_AIs_Mine = false;
-}
-
 Transform* Snake::headModel() const {
   const ::SnakeHead* head = SnakeHead.get();
   GameObject* model = head ? head->snakeHeadObj.get() : nullptr;

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -81,9 +82,12 @@ class Snake : public platform::Component {
   int foodValue = 1;
 
   // The player's snake, registered at its first activation.
-  static inline platform::Ref<Snake> player;
-  static inline bool all_AIs_Mine = false;
-  static void resetStatics();
+  static inline platform::Registered<Snake> player;
+  // Whether this game runs the computer snakes, so that their meals count; the match's own.
+  struct Ownership {
+    bool all_AIs_Mine = false;
+  };
+  static inline platform::Setting<&Ownership::all_AIs_Mine> all_AIs_Mine;
 
   // Booster charge rates, per frame.
   static constexpr double kSprintDrainPerFrame = 0.002;

@@ -17,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registered.h"
 
 namespace platform {
 class AudioSource;
@@ -51,6 +52,5 @@ class SnakeMatch : public platform::Component {
   platform::Event<Snake&> killedByPlayer;  // a computer snake died running into the player's snake
   platform::Event<Snake&> snakeAte;        // a pellet credited (or would have credited) its eater
 
-  static inline platform::Ref<SnakeMatch> current;
-  static void resetStatics() { current.reset(); }
+  static inline platform::Registered<SnakeMatch> current;
 };

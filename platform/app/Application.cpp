@@ -111,8 +111,8 @@ class FramePacer {
   double deadline_ = 0.0;
 };
 
-// Server addresses (settings file, then the command line), the installation's identifier and
-// whether addresses are really opened (never headless or under CI); due reminders are shown.
+// Server addresses (settings file, then the command line) and the installation's identifier;
+// due reminders are shown.
 void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity) {
   ServerSettings servers = loadServerSettings(g_dataDir);
   if (!options.promoUrl.empty()) servers.promoUrl = options.promoUrl;
@@ -127,9 +127,6 @@ void setUpNetworkServices(const AppOptions& options, const AppIdentity& identity
   }
   setServerSettings(std::move(servers));
   setDeviceInfo({loadOrCreateDeviceId(g_dataDir), identity.applicationId});
-  const char* ci = std::getenv("CI");
-  const bool underCi = ci && std::string_view(ci) == "true";
-  UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
   (void)notifications().onLaunch();  // reminders that came due while the game was closed
 }
 
@@ -259,6 +256,10 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   {
     Engine engine;
     Time::setTargetFrameRate(60);
+    // Addresses are really opened only in a window and never under CI.
+    const char* ci = std::getenv("CI");
+    const bool underCi = ci && std::string_view(ci) == "true";
+    UrlOpener::setMode(options.headless || underCi ? UrlOpener::Mode::Record : UrlOpener::Mode::Open);
     installModules(engine, EngineModuleSettings{.sdlEvents = !options.headless, .renderBackend = std::move(backend)});
     FrameCapture& capture = engine.module<FrameCapture>();
     capture.captureLast(options.screenshot, options.frames > 0 ? options.frames - 1 : -1);

@@ -9,197 +9,26 @@
 
 namespace platform {
 
-// ---- HookList ---------------------------------------------------------------------------
-
-void Engine::HookList::add(Component* c) {
-  HookEntry e{c->sequence(), c};
-  if (iterating_ > 0) {
-    pending_.push_back(e);
-    return;
-  }
-  if (items_.empty() || items_.back().seq < e.seq) {
-    items_.push_back(e);
-  } else {
-    auto it = std::lower_bound(items_.begin(), items_.end(), e.seq, [](const HookEntry& a, std::uint64_t s) { return a.seq < s; });
-    items_.insert(it, e);
-  }
-}
-
-void Engine::HookList::remove(Component* c) {
-  const std::uint64_t seq = c->sequence();
-  auto it = std::lower_bound(items_.begin(), items_.end(), seq, [](const HookEntry& a, std::uint64_t s) { return a.seq < s; });
-  if (it != items_.end() && it->seq == seq && it->component == c) {
-    if (iterating_ > 0) {
-      it->component = nullptr;
-      holes_ = true;
-    } else {
-      items_.erase(it);
-    }
-  }
-  for (auto& p : pending_)
-    if (p.component == c) p.component = nullptr;
-}
-
-void Engine::HookList::settle() {
-  if (holes_) {
-    std::erase_if(items_, [](const HookEntry& e) { return e.component == nullptr; });
-    holes_ = false;
-  }
-  if (!pending_.empty()) {
-    std::erase_if(pending_, [](const HookEntry& e) { return e.component == nullptr; });
-    for (const HookEntry& e : pending_) {
-      auto it = std::lower_bound(items_.begin(), items_.end(), e.seq, [](const HookEntry& a, std::uint64_t s) { return a.seq < s; });
-      items_.insert(it, e);
-    }
-    pending_.clear();
-  }
-}
-
-// ---- Layers -----------------------------------------------------------------------------
-
-namespace {
-std::array<std::string, 32>& layerNames() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n{};
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
-}
-}  // namespace
-
-void Layers::setName(int layer, std::string name) {
-  if (layer >= 0 && layer < 32) layerNames()[static_cast<std::size_t>(layer)] = std::move(name);
-}
-const std::string& Layers::name(int layer) {
-  static const std::string none;
-  return layer >= 0 && layer < 32 ? layerNames()[static_cast<std::size_t>(layer)] : none;
-}
-int Layers::fromName(const std::string& name) {
-  if (name.empty()) return -1;
-  for (int i = 0; i < 32; ++i)
-    if (layerNames()[static_cast<std::size_t>(i)] == name) return i;
-  return -1;
-}
-std::uint32_t Layers::mask(std::initializer_list<const char*> names) {
-  std::uint32_t m = 0;
-  for (const char* n : names) {
-    int l = fromName(n);
-    if (l >= 0) m |= 1u << l;
-  }
-  return m;
-}
-void Layers::reset() {
-  auto& n = layerNames();
-  for (auto& s : n) s.clear();
-  n[0] = "Default";
-  n[1] = "TransparentFX";
-  n[2] = "Ignore Raycast";
-  n[4] = "Water";
-  n[5] = "UI";
-}
-
-// ---- SceneManager -----------------------------------------------------------------------
-
-void SceneManager::add(std::string name, std::function<void(Engine&)> build) {
-  scenes_.push_back({std::move(name), std::move(build)});
-}
-
-int SceneManager::indexOf(const std::string& name) const noexcept {
-  for (std::size_t i = 0; i < scenes_.size(); ++i)
-    if (scenes_[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-const std::string& SceneManager::nameOf(int buildIndex) const noexcept {
-  static const std::string none;
-  return buildIndex >= 0 && buildIndex < sceneCount() ? scenes_[static_cast<std::size_t>(buildIndex)].name : none;
-}
-
-void SceneManager::load(const std::string& name) {
-  int i = indexOf(name);
-  if (i < 0) {
-    logError("scene: no scene named '%s'", name.c_str());
-    return;
-  }
-  pending_ = i;
-}
-
-void SceneManager::load(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    logError("scene: no scene with build index %d", buildIndex);
-    return;
-  }
-  pending_ = buildIndex;
-}
-
-void SceneManager::reload() {
-  if (activeIndex_ >= 0) pending_ = activeIndex_;
-}
-
-bool SceneManager::loadImmediate(const std::string& name) {
-  int i = indexOf(name);
-  if (i < 0) {
-    logError("scene: no scene named '%s'", name.c_str());
-    return false;
-  }
-  engine_.unloadSceneObjects();
-  build(i);
-  return failure_.empty();
-}
-
-void SceneManager::applyPending() {
-  if (pending_ < 0) return;
-  int i = pending_;
-  pending_ = -1;
-  engine_.unloadSceneObjects();
-  build(i);
-}
-
-void SceneManager::refuse(std::string reason) {
-  if (failure_.empty()) failure_ = reason.empty() ? std::string("the scene could not be built") : std::move(reason);
-}
-
-void SceneManager::build(int index) {
-  activeIndex_ = index;
-  activeName_ = scenes_[static_cast<std::size_t>(index)].name;
-  ++loadCount_;
-  failure_.clear();
-  sceneLoading.invoke(activeName_);
-  logInfo("scene: loading '%s'", activeName_.c_str());
-  engine_.beginBuild();
-  scenes_[static_cast<std::size_t>(index)].build(engine_);
-  engine_.endBuild();
-  if (!failure_.empty()) {
-    logError("scene: '%s' was not built: %s", activeName_.c_str(), failure_.c_str());
-    engine_.unloadSceneObjects();
-    buildFailed.invoke(failure_);
-    return;
-  }
-  for (std::size_t mi = 0; mi < engine_.modules_.size(); ++mi) engine_.modules_[mi].module->onSceneLoaded(engine_);
-  sceneLoaded.invoke();
-}
-
 // ---- Engine -----------------------------------------------------------------------------
 
 Engine::Engine() {
-  if (current_) logError("engine: a second Engine replaces the current one");
+  live_.push_back(this);
   current_ = this;
   Time::reset();
   modules_.reserve(16);
 }
 
 Engine::~Engine() {
+  current_ = this;  // the last hooks of its objects act on this engine
   for (auto& o : objects_)
     if (o && !o->transform().parent()) destroyTree(*o);
   routines_.stopAll();
   objects_.clear();
+  // After the objects, whose last hooks may still look their services up.
+  services_.clear();
   modules_.clear();
-  if (current_ == this) current_ = nullptr;
+  std::erase(live_, this);
+  if (current_ == this) current_ = live_.empty() ? nullptr : live_.back();
 }
 
 GameObject& Engine::createObject(std::string name, Transform* parent) {
@@ -462,6 +291,7 @@ void Engine::unloadSceneObjects() {
     if (o && !o->transform().parent() && !o->keepOnLoad_) destroyTree(*o);
   }
   compactObjects();
+  services_.endScene();
 }
 
 GameObject* Engine::find(const std::string& name) const {

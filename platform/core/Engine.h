@@ -22,6 +22,10 @@
 #include "platform/core/Check.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HookList.h"
+#include "platform/core/Layers.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "platform/math/Quaternion.h"
@@ -48,70 +52,6 @@ class EngineModule {
   virtual void onSceneLoaded(Engine&) {}
 };
 
-struct SceneDefinition {
-  std::string name;
-  std::function<void(Engine&)> build;
-};
-
-class SceneManager {
- public:
-  explicit SceneManager(Engine& engine) : engine_(engine) {}
-  // Registers a scene; its build index is the registration order.
-  void add(std::string name, std::function<void(Engine&)> build);
-  // Takes effect at the end of the frame. Unknown names are logged and ignored.
-  void load(const std::string& name);
-  void load(int buildIndex);
-  void reload();
-  // Builds the scene now (start-up and tests); false for an unknown name or a refused build.
-  bool loadImmediate(const std::string& name);
-  [[nodiscard]] const std::string& activeSceneName() const noexcept { return activeName_; }
-  [[nodiscard]] int activeSceneIndex() const noexcept { return activeIndex_; }
-  [[nodiscard]] int sceneCount() const noexcept { return static_cast<int>(scenes_.size()); }
-  [[nodiscard]] int indexOf(const std::string& name) const noexcept;
-  // Empty for an index out of range.
-  [[nodiscard]] const std::string& nameOf(int buildIndex) const noexcept;
-  [[nodiscard]] bool hasPendingLoad() const noexcept { return pending_ >= 0; }
-  [[nodiscard]] int loadCount() const noexcept { return loadCount_; }
-  // With the new scene's name on every load, after the old scene's objects are gone and before
-  // the new one is built (state kept across loads that names scene objects resets here).
-  Event<const std::string&> sceneLoading;
-
-  // After each scene build (its awakes done), after the modules heard of it. Listeners that
-  // outlive scenes (kept objects) remove themselves when destroyed.
-  Event<> sceneLoaded;
-
-  // For a scene builder that cannot build its scene (a data file missing or refused): the load
-  // fails with `reason`. What the builder made is removed once it returns, and buildFailed is
-  // raised instead of sceneLoaded.
-  void refuse(std::string reason);
-  // Why the last load failed; empty when it succeeded.
-  [[nodiscard]] const std::string& failure() const noexcept { return failure_; }
-  Event<const std::string&> buildFailed;
-
- private:
-  friend class Engine;
-  void applyPending();
-  void build(int index);
-  Engine& engine_;
-  std::vector<SceneDefinition> scenes_;
-  std::string activeName_;
-  int activeIndex_ = -1;
-  int pending_ = -1;
-  int loadCount_ = 0;
-  std::string failure_;
-};
-
-// Layer names 0..31, shared by the process.
-class Layers {
- public:
-  static void setName(int layer, std::string name);
-  [[nodiscard]] static const std::string& name(int layer);
-  // -1 when no layer has that name.
-  [[nodiscard]] static int fromName(const std::string& name);
-  [[nodiscard]] static std::uint32_t mask(std::initializer_list<const char*> names);
-  static void reset();
-};
-
 class Engine {
  public:
   Engine();
@@ -119,12 +59,14 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine game code talks to (one at a time). Fatal when none exists.
+  // The engine game code talks to: the newest one, until it goes (then the one made before it)
+  // or another is made current. Fatal when none exists.
   [[nodiscard]] static Engine& current() noexcept {
     if (!current_) checkFatal("Engine::current", "no engine exists");
     return *current_;
   }
   [[nodiscard]] static bool hasCurrent() noexcept { return current_ != nullptr; }
+  void makeCurrent() noexcept { current_ = this; }
 
   // One frame with a real step of `realDelta` seconds.
   void tick(double realDelta);
@@ -167,6 +109,10 @@ class Engine {
   [[nodiscard]] std::size_t objectCount() const noexcept;
 
   [[nodiscard]] SceneManager& scenes() noexcept { return scenes_; }
+  [[nodiscard]] Layers::Table& layerTable() noexcept { return layers_; }
+  // The services of this engine (platform/core/Services.h).
+  [[nodiscard]] Services& services() noexcept { return services_; }
+  [[nodiscard]] const Services& services() const noexcept { return services_; }
   [[nodiscard]] Scheduler& scheduler() noexcept { return scheduler_; }
   [[nodiscard]] RoutineRunner& routines() noexcept { return routines_; }
 
@@ -225,33 +171,6 @@ class Engine {
   friend class Component;
   friend class SceneManager;
 
-  struct HookEntry {
-    std::uint64_t seq;
-    Component* component;
-  };
-  // Components of one hook, in creation order; safe against changes while iterating.
-  class HookList {
-   public:
-    void add(Component* c);
-    void remove(Component* c);
-    template <class F>
-    void each(F&& f) {
-      ++iterating_;
-      for (std::size_t i = 0; i < items_.size(); ++i)
-        if (Component* c = items_[i].component) f(*c);
-      --iterating_;
-      if (iterating_ == 0) settle();
-    }
-    [[nodiscard]] std::size_t size() const noexcept { return items_.size() + pending_.size(); }
-
-   private:
-    void settle();
-    std::vector<HookEntry> items_;
-    std::vector<HookEntry> pending_;
-    int iterating_ = 0;
-    bool holes_ = false;
-  };
-
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void registerComponent(Component& c);
@@ -263,6 +182,7 @@ class Engine {
   void unloadSceneObjects();
 
   static inline Engine* current_ = nullptr;
+  static inline std::vector<Engine*> live_;  // in the order they were made
   std::vector<std::unique_ptr<GameObject>> objects_;
   bool objectHoles_ = false;
   HookList update_, lateUpdate_, fixedUpdate_;
@@ -282,6 +202,8 @@ class Engine {
   Scheduler scheduler_;
   RoutineRunner routines_;
   SceneManager scenes_{*this};
+  Layers::Table layers_;
+  Services services_;
   struct ModuleEntry {
     std::type_index type;
     std::unique_ptr<EngineModule> module;

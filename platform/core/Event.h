@@ -79,4 +79,32 @@ class Event {
   bool holes_ = false;
 };
 
+// A listener that removes itself when it goes, for components that follow an event kept
+// elsewhere (an engine service): the event must outlive it.
+class Subscription {
+ public:
+  Subscription() = default;
+  template <class... Args, class F>
+  Subscription(Event<Args...>& event, F&& listener)
+      : remove_([&event, id = event.addListener(std::forward<F>(listener))] { event.removeListener(id); }) {}
+  Subscription(Subscription&& other) noexcept : remove_(std::move(other.remove_)) { other.remove_ = nullptr; }
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      cancel();
+      remove_ = std::move(other.remove_);
+      other.remove_ = nullptr;
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { cancel(); }
+  void cancel() {
+    if (remove_) std::exchange(remove_, nullptr)();
+  }
+
+ private:
+  std::function<void()> remove_;
+};
+
 }  // namespace platform

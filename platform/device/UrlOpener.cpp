@@ -2,19 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Url.h"
 
 namespace platform {
 
 namespace {
-
-UrlOpener::Mode g_mode = UrlOpener::Mode::Record;
-
-std::vector<std::string>& recordedList() {
-  static std::vector<std::string> list;
-  return list;
-}
 
 bool isMarketUrl(std::string_view url) noexcept {
   constexpr std::string_view prefix = "market://";
@@ -39,9 +33,10 @@ UrlOpener::Result UrlOpener::open(std::string_view url) {
     logError("url: refused to open '%s' (only http, https and market addresses)", text.c_str());
     return Result::Refused;
   }
-  if (g_mode == Mode::Record) {
+  UrlOpener& opener = current();
+  if (opener.mode_ == Mode::Record) {
     logInfo("url: would open %s", text.c_str());
-    recordedList().push_back(text);
+    opener.recorded_.push_back(text);
     return Result::Recorded;
   }
   if (SDL_OpenURL(text.c_str()) != 0) {
@@ -52,13 +47,9 @@ UrlOpener::Result UrlOpener::open(std::string_view url) {
   return Result::Opened;
 }
 
-void UrlOpener::setMode(Mode mode) noexcept { g_mode = mode; }
-UrlOpener::Mode UrlOpener::mode() noexcept { return g_mode; }
-const std::vector<std::string>& UrlOpener::recorded() noexcept { return recordedList(); }
-
-void UrlOpener::resetStatics() {
-  g_mode = Mode::Record;
-  recordedList().clear();
-}
+UrlOpener& UrlOpener::current() { return Engine::current().services().obtain<UrlOpener>(); }
+void UrlOpener::setMode(Mode mode) { current().mode_ = mode; }
+UrlOpener::Mode UrlOpener::mode() { return current().mode_; }
+const std::vector<std::string>& UrlOpener::recorded() { return current().recorded_; }
 
 }  // namespace platform

@@ -20,7 +20,6 @@
 #include "scenes/FoodTemplates.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
@@ -42,9 +41,8 @@ struct FoodTestWorld {
   Population* population = nullptr;
 
   explicit FoodTestWorld(bool battle = false) {
-    resetGameStatics();
     platform::Random::seed(11);
-    GameManagerWrendle::isBattleMode = battle;
+    matchRun().settings.kind = battle ? MatchKind::Battle : MatchKind::Endless;
     registerSnakeLayers();
     engine.beginBuild();  // the name lists are in before the manager's set-up
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
@@ -63,7 +61,6 @@ struct FoodTestWorld {
     engine.endBuild();
     handNames(*manager, *population);
   }
-  ~FoodTestWorld() { resetGameStatics(); }
   FoodTestWorld(const FoodTestWorld&) = delete;
   FoodTestWorld& operator=(const FoodTestWorld&) = delete;
 

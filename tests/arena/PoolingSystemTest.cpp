@@ -10,6 +10,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/render/ParticleBurst.h"
 #include "scenes/GameModules.h"
 
 using namespace platform;
@@ -53,7 +54,6 @@ PelletProbe& probe(GameObject* o) {
 class PoolingSystemTest : public ::testing::Test {
  protected:
   void SetUp() override { g_probeAwakes = 0; }
-  void TearDown() override { PoolingSystem::resetStatics(); }
 
   // A pool built the way a scene does it: configured before creation, lists made on the first frame.
   PoolingSystem& makePool(std::vector<PoolingSystem::PoolingItem> kinds, bool expand = true, int defaultAmount = 10) {
@@ -290,7 +290,7 @@ TEST_F(PoolingSystemTest, ValidationNamesTheBadKindWithoutLeavingOrWakingAnythin
 TEST_F(PoolingSystemTest, EffectsPlayOnlyOnObjectsThatCarryThem) {
   GameObject& silent = engine.createObject("no source");
   PoolingSystemExtensions::PlaySound(silent);  // nothing to play: nothing happens
-  PoolingSystemExtensions::PlayEffect(silent, 12);  // no particle back end: nothing happens
+  PoolingSystemExtensions::PlayEffect(silent, 12);  // no particles: nothing happens
 
   GameObject& speaker = engine.createObject("speaker");
   auto clip = AudioClip::create("blip", std::vector<float>(4410, 0.25f));
@@ -302,14 +302,9 @@ TEST_F(PoolingSystemTest, EffectsPlayOnlyOnObjectsThatCarryThem) {
   EXPECT_TRUE(source.isPlaying());
   EXPECT_EQ(audio.activeVoiceCount(), 2);  // one-shots overlap instead of restarting
 
-  std::vector<std::string> calls;
-  PoolingSystem::emitParticles = [&](GameObject& o, int n) {
-    calls.push_back(o.name() + " emits " + std::to_string(n));
-    return true;
-  };
+  auto& burst = speaker.addComponent<platform::ParticleBurst>();
   PoolingSystemExtensions::PlayEffect(speaker, 12);
-  PoolingSystem::PlayEffect(silent, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"speaker emits 12", "no source emits 0"}));
+  EXPECT_EQ(burst.liveCount(), 12);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "platform/ui/Label.h"
 #include "scenes/ArenaScene.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
@@ -53,11 +52,10 @@ struct PopulationWorld {
   GameManagerWrendle* manager = nullptr;
 
   explicit PopulationWorld(const ArenaSceneSettings& settings = lightArena(),
-                           GameManagerWrendle::MatchMode mode = GameManagerWrendle::MatchMode::Endless) {
-    resetGameStatics();
+                           MatchKind mode = MatchKind::Endless) {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(23);
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     registerSnakeLayers();
     std::string error;
     arena = buildArena(engine, settings, &error);
@@ -71,7 +69,6 @@ struct PopulationWorld {
     engine.endBuild();
   }
   ~PopulationWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   PopulationWorld(const PopulationWorld&) = delete;
@@ -145,7 +142,7 @@ TEST(PopulationTest, TwentySmallTenMediumFiveBigInOrderEachWithItsFirstPoints) {
 TEST(PopulationTest, StoppedPopulationSpawnsNothingAndOnlinePlayHasTheBasicHunterShare) {
   ArenaSceneSettings s = lightArena();
   s.isStopPopulation = true;
-  PopulationWorld w(s, GameManagerWrendle::MatchMode::Online);
+  PopulationWorld w(s, MatchKind::Online);
   EXPECT_EQ(w.population().attackingPercentage, 20);
   w.frames(2);
   EXPECT_TRUE(w.computerSnakes().empty());
@@ -305,7 +302,7 @@ TEST(PopulationRespawnTest, TheOldestQueuedSnakeIsReusedFirst) {
 TEST(PopulationBattleTest, FortyNineSnakesOnAGridOfRowsOfEightSpreadOverTheWaitingTime) {
   ArenaSceneSettings s = lightArena();
   s.food.foodQuantity = 0;  // nobody eats: every snake keeps its first size
-  PopulationWorld w(s, GameManagerWrendle::MatchMode::Battle);
+  PopulationWorld w(s, MatchKind::Battle);
   EXPECT_EQ(w.population().RangeZ, 468.0f);
   w.frames(1);
   EXPECT_EQ(w.population().small, 49);
@@ -374,7 +371,6 @@ const SceneErrorCase kSceneErrors[] = {
 TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeavesNothing) {
   for (const SceneErrorCase& c : kSceneErrors) {
     SCOPED_TRACE(c.what);
-    resetGameStatics();
     GameEngine engine;
     ArenaSceneSettings s = lightArena();
     c.spoil(s);
@@ -387,7 +383,6 @@ TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeave
     engine.runFrames(2);
     EXPECT_EQ(engine.objectCount(), 0u);
   }
-  resetGameStatics();
 }
 
 TEST(PopulationSceneTest, TheDefaultArenaIsWiderThanDeepWithEdgesJustOutsideThePellets) {

@@ -16,7 +16,6 @@
 #include "platform/time/Time.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -49,7 +48,6 @@ struct CameraWorld {
   DirectionArrowController* arrow = nullptr;
 
   explicit CameraWorld(int points = 250, bool moving = false, bool registered = true) {
-    resetGameStatics();
     platform::Random::seed(5);
     engine.beginBuild();
     engine.createObject("Population").addComponent<Population>().isStopPopulation = true;
@@ -74,7 +72,6 @@ struct CameraWorld {
     gm->isStartGamePlay = moving;
     engine.runFrames(1, kFrame);  // first activation: the camera takes its height
   }
-  ~CameraWorld() { resetGameStatics(); }
   CameraWorld(const CameraWorld&) = delete;
   CameraWorld& operator=(const CameraWorld&) = delete;
 

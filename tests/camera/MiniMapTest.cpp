@@ -14,7 +14,6 @@
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 
 using platform::GameObject;
 using platform::Vector2;
@@ -31,7 +30,6 @@ struct MapWorld {
   GameObject* player = nullptr;
 
   MapWorld() {
-    resetGameStatics();
     platform::Canvas& canvas = uitest::makeCanvas(engine, 1280, 720, 1.0f);
     GameObject& rect = uitest::makeWidget(engine, "MapRect", canvas.transform(), {.size = {200, 100}, .position = {300, 100}});
     map = &rect.addComponent<MiniMapController>();
@@ -46,7 +44,6 @@ struct MapWorld {
     auto& follower = engine.createObject("PlayerMarker").addComponent<FollowPlayerCam>();
     follower.player = &player->transform();
   }
-  ~MapWorld() { resetGameStatics(); }
 
   static platform::Template icon() {
     return {"Icon", [](platform::Engine& e) -> GameObject& {
@@ -109,7 +106,7 @@ TEST(MiniMapTest, IconsLandWhereTheMapCameraSeesTheirObjectsAndStickToTheEdgeOut
 
 TEST(MiniMapTest, NoIconIsPlacedUntilThePlayerReferenceIsFound) {
   MapWorld w;
-  FollowPlayerCam::resetStatics();  // no follower instance: the map never finds a player
+  FollowPlayerCam::instance.reset();  // no follower instance: the map never finds a player
   GameObject& o = w.tracked({100, 0, 0});
   (void)o;
   w.engine.runFrames(5);

@@ -18,7 +18,6 @@
 #include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
@@ -39,11 +38,10 @@ constexpr float kEps = 1e-4f;
 class JoystickTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGameStatics();
     platform::Random::seed(3);
     canvas = &uitest::makeCanvas(engine, 1280, 720);
   }
-  void TearDown() override { resetGameStatics(); }
+
 
   // Builds the scene for a layout; `beforeStart` runs after building, before the first frame.
   void make(int layout, int sidecount = 0, const std::function<void()>& beforeStart = {}) {

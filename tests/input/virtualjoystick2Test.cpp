@@ -13,7 +13,6 @@
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Widgets.h"
 
 using platform::RectTransform;
@@ -27,12 +26,11 @@ constexpr float kEps = 1e-4f;
 
 class Joystick2Test : public ::testing::Test {
  protected:
-  void TearDown() override { resetGameStatics(); }
+
 
   // The control at the canvas centre; variant 0 puts the background's pivot at its lower right
   // (u over -1..0), any other variant at its lower left (u over 0..1).
   void make(int sidecount) {
-    resetGameStatics();
     canvas = &uitest::makeCanvas(engine, 1280, 720);
     engine.beginBuild();
     platform::GameObject& group = widgets::widget(engine, "Group", canvas->transform(), {.size = {kSide, kSide}});

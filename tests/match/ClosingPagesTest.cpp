@@ -27,12 +27,11 @@
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
 #include "snake/Snake.h"
 
-using Mode = GameManagerWrendle::MatchMode;
+using Mode = MatchKind;
 
 namespace {
 
@@ -44,7 +43,6 @@ struct ClosingWorld {
   std::unique_ptr<platform::AdProvider> previousProvider;
 
   explicit ClosingWorld(bool houseAds = true) {
-    resetGameStatics();
     platform::Random::seed(5);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousProvider = platform::setAdProvider(houseAds ? std::make_unique<platform::HouseAdProvider>(houseAdCards())
@@ -55,7 +53,6 @@ struct ClosingWorld {
       if (engine.scenes().indexOf(name) < 0) engine.scenes().add(name, [](platform::Engine& e) { e.createObject("Elsewhere"); });
   }
   ~ClosingWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
     platform::setAdProvider(std::move(previousProvider));
   }
@@ -64,7 +61,7 @@ struct ClosingWorld {
 
   // Starts a match of `mode` (the menu's part: the mode flags and the finished-match count).
   GameManagerWrendle& match(Mode mode) {
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
     engine.scenes().loadImmediate(kGameSceneName);
     seconds(1.5);  // the loading cover has gone

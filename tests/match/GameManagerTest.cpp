@@ -23,7 +23,6 @@
 #include "progress/PrefKeys.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 
@@ -57,14 +56,12 @@ struct MatchWorld {
   std::vector<Ref<GameObject>> made;  // everything the scene built, active or not
 
   MatchWorld() {
-    resetGameStatics();
     platform::Random::seed(11);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     engine.scenes().add("GameScene", [this](platform::Engine& e) { build(e); });
     engine.scenes().add("Menu", [](platform::Engine& e) { e.createObject("MenuRoot"); });
   }
   ~MatchWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   MatchWorld(const MatchWorld&) = delete;
@@ -205,12 +202,12 @@ TEST(GameManagerTest, AStoredCounterBeyondTheCycleOffersAndRestarts) {
 TEST(GameManagerTest, EachModeSetsUpItsFlagsAndWidgets) {
   struct Case {
     const char* name;
-    GameManagerWrendle::MatchMode mode;
+    MatchKind mode;
     int challengeType;  // stored "challengeType" for challenge matches
     bool startGamePlay, collisions, introShown, battleUi, battleEdge;
     const char* progress;  // the progress label's text at creation ("" unchanged)
   };
-  using M = GameManagerWrendle::MatchMode;
+  using M = MatchKind;
   const Case cases[] = {
       {"endless", M::Endless, 1, true, true, false, false, false, ""},
       {"online", M::Online, 1, true, true, false, false, false, ""},
@@ -223,7 +220,7 @@ TEST(GameManagerTest, EachModeSetsUpItsFlagsAndWidgets) {
     SCOPED_TRACE(c.name);
     MatchWorld w;
     PrefKeys::challengeType.set(c.challengeType);
-    GameManagerWrendle::setMatchMode(c.mode);
+    matchRun().settings = MatchSettings::fromSaved(c.mode);
     GameManagerWrendle& gm = w.load();
 
     EXPECT_TRUE(GameManagerWrendle::isOfflineMode);
@@ -257,7 +254,7 @@ TEST(GameManagerTest, AChallengeHoldsTheSnakesUntilItsIntroductionEnds) {
   MatchWorld w;
   PrefKeys::challengeType.set(2);
   PrefKeys::PlayerLevel.set(3);
-  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+  matchRun().settings = MatchSettings::fromSaved(MatchKind::Challenge);
   GameManagerWrendle& gm = w.load();
   EXPECT_EQ(w.label("challengeModeInfo").text(), "Grow and reach size of 300");
   EXPECT_EQ(w.label("challengePopText").text(), "Grow and reach size of 300");
@@ -272,10 +269,10 @@ TEST(GameManagerTest, AChallengeHoldsTheSnakesUntilItsIntroductionEnds) {
 }
 
 TEST(GameManagerTest, OnlyEndlessMatchesShowTheLeaderboardAfterThreePointOneSeconds) {
-  using M = GameManagerWrendle::MatchMode;
+  using M = MatchKind;
   for (M mode : {M::Endless, M::Online, M::Challenge, M::Battle}) {
     MatchWorld w;
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     GameManagerWrendle& gm = w.load();
     const bool endless = mode == M::Endless || mode == M::Online;
     w.frames(1);  // its first activation schedules the calls
@@ -308,15 +305,15 @@ TEST(GameManagerTest, TheNameListsAreSplitAtEveryLineBreak) {
 TEST(GameManagerTest, TheCursorStartLeavesRoomForEveryComputerSnake) {
   // Lists four longer than the match needs: the cursor must cover exactly 0..3.
   struct Case {
-    GameManagerWrendle::MatchMode mode;
+    MatchKind mode;
     int online, offline;
   };
-  using M = GameManagerWrendle::MatchMode;
+  using M = MatchKind;
   for (const Case c : {Case{M::Endless, 60, 35 + 4}, Case{M::Online, 5 + 35 + 4, 60}, Case{M::Battle, 60, 35 + 4}}) {
     MatchWorld w;
     w.onlineNames = c.online;
     w.offlineNames = c.offline;
-    GameManagerWrendle::setMatchMode(c.mode);
+    matchRun().settings = MatchSettings::fromSaved(c.mode);
     std::vector<int> seen(8, 0);
     for (int draw = 0; draw < 120; ++draw) {
       const int i = w.load().AIPlayerNameIndex;
@@ -339,7 +336,7 @@ TEST(GameManagerTest, ListsTooShortForTheMatchStartAtTheFirstName) {
 TEST(GameManagerTest, TheTimeChallengeClockRunsOnlyDuringPlay) {
   MatchWorld w;
   PrefKeys::challengeType.set(1);
-  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+  matchRun().settings = MatchSettings::fromSaved(MatchKind::Challenge);
   GameManagerWrendle& gm = w.load();
   EXPECT_EQ(gm.surviveTime, 10);  // level 1
   EXPECT_EQ(w.label("challengeModeInfo").text(), "survive for 00:10 sec");
@@ -406,7 +403,6 @@ TEST(GameManagerTest, AContinueHoldsContactsUntilTheCountdownEnds) {
 }
 
 TEST(GameManagerTest, IsGameOverNeedsAManagerWithItsPlayerBlasted) {
-  resetGameStatics();
   EXPECT_FALSE(GameManagerWrendle::isGameOver());
   MatchWorld w;
   GameManagerWrendle& gm = w.load();
@@ -462,7 +458,7 @@ TEST(GameManagerTest, TheBattleWaitingCounterCountsDownAndIsCutOnceTheFieldIsIn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     MatchWorld w;
-    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Battle);
+    matchRun().settings = MatchSettings::fromSaved(MatchKind::Battle);
     w.load();
     BattleModeUI& ui = *BattleModeUI::instance;
     const double at = platform::Time::timeAsDouble();
@@ -477,7 +473,7 @@ TEST(GameManagerTest, TheBattleWaitingCounterCountsDownAndIsCutOnceTheFieldIsIn)
 
 TEST(GameManagerTest, TheBattleCountdownLetsContactsKillAndShowsTheMap08SecondsAfterGo) {
   MatchWorld w;
-  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Battle);
+  matchRun().settings = MatchSettings::fromSaved(MatchKind::Battle);
   GameManagerWrendle& gm = w.load();
   EXPECT_FALSE(w.shown("battleNumber")) << "hidden at creation";
   EXPECT_TRUE(w.shown("BattleWaitingObj"));
@@ -536,7 +532,7 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
     PrefKeys::BestScore.set(c.bestBefore);
     PrefKeys::playedCountForUpgrade.set(2);
     GameManagerWrendle::levelNumber = 7;
-    GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+    matchRun().settings = MatchSettings::fromSaved(MatchKind::Challenge);
     GameManagerWrendle& gm = w.load();
     w.until(2.6);
     ASSERT_TRUE(gm.isStartGamePlay);
@@ -567,7 +563,7 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
 TEST(GameManagerTest, ATargetMetWhileThePlayerIsBlastedIsIgnored) {
   MatchWorld w;
   PrefKeys::challengeType.set(3);
-  GameManagerWrendle::setMatchMode(GameManagerWrendle::MatchMode::Challenge);
+  matchRun().settings = MatchSettings::fromSaved(MatchKind::Challenge);
   GameManagerWrendle& gm = w.load();
   w.until(2.6);
   gm.isPlayerBlasted = true;

@@ -36,7 +36,6 @@
 #include "platform/ui/UiModule.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
@@ -61,8 +60,7 @@ struct GameSceneWorld {
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
   // `drawn`: a software renderer draws every frame (640 x 360), as for a screenshot.
-  explicit GameSceneWorld(GameManagerWrendle::MatchMode mode, std::uint64_t seed = 3, bool drawn = false) {
-    resetGameStatics();
+  explicit GameSceneWorld(MatchKind mode, std::uint64_t seed = 3, bool drawn = false) {
     platform::Random::seed(seed);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
@@ -72,11 +70,10 @@ struct GameSceneWorld {
       engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
     }
     registerScenes(engine);
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     engine.scenes().loadImmediate(kGameSceneName);
   }
   ~GameSceneWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   GameSceneWorld(const GameSceneWorld&) = delete;
@@ -94,7 +91,7 @@ struct GameSceneWorld {
 };
 
 TEST(MatchSceneTest, AnEndlessMatchIsUnderWayAfterItsFirstSeconds) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless);
+  GameSceneWorld w(MatchKind::Endless);
   w.seconds(2.0);
   GameManagerWrendle& gm = w.gm();
   EXPECT_EQ(w.computerSnakes().size(), 35u);
@@ -125,7 +122,7 @@ TEST(MatchSceneTest, AnEndlessMatchIsUnderWayAfterItsFirstSeconds) {
 }
 
 TEST(MatchSceneTest, ABattleLinesUpFortyNineComputerSnakesOfTwoHundredPoints) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Battle);
+  GameSceneWorld w(MatchKind::Battle);
   EXPECT_TRUE(w.gm().EndPathBattleMode->activeSelf());
   EXPECT_FALSE(w.gm().EndPathNormal->activeSelf());
   w.seconds(0.1);
@@ -154,8 +151,8 @@ TEST(MatchSceneTest, ABattleLinesUpFortyNineComputerSnakesOfTwoHundredPoints) {
 }
 
 TEST(MatchSceneTest, NamesFloatJustAboveTheHeadsTheCameraSees) {
-  for (auto mode : {GameManagerWrendle::MatchMode::Endless, GameManagerWrendle::MatchMode::Online}) {
-    const bool online = mode == GameManagerWrendle::MatchMode::Online;
+  for (auto mode : {MatchKind::Endless, MatchKind::Online}) {
+    const bool online = mode == MatchKind::Online;
     SCOPED_TRACE(online ? "online" : "endless");
     GameSceneWorld w(mode);
     w.seconds(3.0);
@@ -184,7 +181,7 @@ TEST(MatchSceneTest, NamesFloatJustAboveTheHeadsTheCameraSees) {
 }
 
 TEST(MatchSceneTest, AnOnlineLabelFollowsItsSnakesPointsAndALeavingSnakeGivesItsLabelBack) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Online);
+  GameSceneWorld w(MatchKind::Online);
   w.seconds(2.0);
   Snake* s = w.computerSnakes().front();
   platform::Label* label = s->playerDetails.get();
@@ -208,7 +205,7 @@ TEST(MatchSceneTest, AnOnlineLabelFollowsItsSnakesPointsAndALeavingSnakeGivesIts
 // ---- what the player sees --------------------------------------------------------------------
 
 TEST(MatchSceneTest, TheCameraShowsTheStartingSnakeLargeAndTheArenaPassingBriskly) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless);
+  GameSceneWorld w(MatchKind::Endless);
   w.seconds(2.0);
   auto* render = w.engine.findModule<platform::RenderModule>();
   const Snake* player = Snake::player.get();
@@ -229,7 +226,7 @@ TEST(MatchSceneTest, TheCameraShowsTheStartingSnakeLargeAndTheArenaPassingBriskl
 }
 
 TEST(MatchSceneTest, AChallengeHoldsEverySnakeStillThroughItsIntroduction) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Challenge);
+  GameSceneWorld w(MatchKind::Challenge);
   w.seconds(0.1);
   auto heads = [&] {
     std::vector<Vector3> at;
@@ -253,7 +250,7 @@ TEST(MatchSceneTest, AChallengeHoldsEverySnakeStillThroughItsIntroduction) {
 }
 
 TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnded) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Battle);
+  GameSceneWorld w(MatchKind::Battle);
   w.seconds(0.2);
   BattleModeUI* ui = BattleModeUI::instance.get();
   ASSERT_NE(ui, nullptr);
@@ -303,7 +300,7 @@ TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnd
 }
 
 TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Battle);
+  GameSceneWorld w(MatchKind::Battle);
   w.seconds(0.2);
   GameManagerWrendle& gm = w.gm();
   gm.isEnableCollisions = true;
@@ -330,7 +327,7 @@ TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
 }
 
 TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless);
+  GameSceneWorld w(MatchKind::Endless);
   w.seconds(2.0);
   GameManagerWrendle& gm = w.gm();
   gm.IsEnableWatchVideoToResume = true;  // a match with the continue offer
@@ -386,7 +383,7 @@ TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
 }
 
 TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Online, 3, true);
+  GameSceneWorld w(MatchKind::Online, 3, true);
   w.seconds(1.2);
   GameManagerWrendle& gm = w.gm();
   gm.captureScreenShot();
@@ -420,7 +417,7 @@ TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {
 // ---- the autopilot ----------------------------------------------------------------------------
 
 TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
-  GameSceneWorld w(GameManagerWrendle::MatchMode::Endless, 8);
+  GameSceneWorld w(MatchKind::Endless, 8);
   w.engine.createObject("Autopilot").addComponent<Autopilot>();
   float largest = 0.0f;
   bool sprinted = false;
@@ -440,7 +437,6 @@ TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
 // A player's snake at the origin heading +z, and one computer snake whose body lies across its
 // path a little ahead and to the right: the autopilot turns left, away from it.
 TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
-  resetGameStatics();
   GameEngine engine;
   (void)engine.module<platform::InputModule>();
   platform::Random::seed(4);
@@ -475,7 +471,6 @@ TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   engine.runFrames(3, kFrame);
   EXPECT_GT(pilot.heading().x, 0.5f);
   EXPECT_GT(platform::Input::getAxis("Horizontal"), 0.0f);
-  resetGameStatics();
 }
 
 }  // namespace

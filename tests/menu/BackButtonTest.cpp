@@ -9,7 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiModule.h"
-#include "scenes/GameStatics.h"
 
 using platform::GameObject;
 using platform::ListenerId;
@@ -38,7 +37,6 @@ struct StackWorld {
   BackButton* stack = nullptr;
   Popup settings, skins;
   StackWorld() {
-    resetGameStatics();
     engine.scenes().add("A", [this](platform::Engine& e) {
       settings.object = &e.createObject("settingsPage");
       skins.object = &e.createObject("upgradePage");
@@ -47,7 +45,6 @@ struct StackWorld {
     stack = &engine.createObject("BackButton").addComponent<BackButton>();
     engine.scenes().loadImmediate("A");
   }
-  ~StackWorld() { resetGameStatics(); }
   void seconds(float s) { engine.runFrames(static_cast<int>(s * 60.0f + 0.5f)); }
 };
 
@@ -55,13 +52,13 @@ TEST(BackButtonTest, OpeningAndClosingLeavesAnEmptyStack) {
   StackWorld w;
   w.settings.open();
   w.settings.open();  // already on top: pushed once
-  EXPECT_EQ(BackButton::CurrentlyOpenedPopups.size(), 1u);
+  EXPECT_EQ(BackButton::CurrentlyOpenedPopups->size(), 1u);
   EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object);
   w.settings.close();
   EXPECT_EQ(w.settings.closes, 1);
-  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
   EXPECT_EQ(BackButton::CurrentPopup.get(), nullptr);
-  EXPECT_EQ(BackButton::CloseCurrentPopupEvent.listenerCount(), 0u);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent->listenerCount(), 0u);
 }
 
 TEST(BackButtonTest, OnlyTheTopPopupCloses) {
@@ -102,9 +99,9 @@ TEST(BackButtonTest, ASceneLoadEmptiesTheStackAndTheStackSurvives) {
   w.engine.scenes().load("B");
   w.seconds(0.1f);
   EXPECT_EQ(BackButton::Instance(), w.stack);
-  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
   EXPECT_EQ(BackButton::CurrentPopup.get(), nullptr);
-  EXPECT_EQ(BackButton::CloseCurrentPopupEvent.listenerCount(), 0u);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent->listenerCount(), 0u);
   EXPECT_TRUE(w.stack->SetBackClick());
   // A second stack object made by another scene removes itself.
   w.engine.createObject("BackButton").addComponent<BackButton>();
@@ -118,7 +115,7 @@ TEST(BackButtonTest, TheBackKeyWithNoPopupOpenRaisesItsOwnEvent) {
   StackWorld w;
   auto& ui = w.engine.module<platform::UiModule>();
   int nothingOpen = 0;
-  BackButton::NothingToCloseEvent.addListener([&] { ++nothingOpen; });
+  BackButton::NothingToCloseEvent->addListener([&] { ++nothingOpen; });
   ui.back();
   EXPECT_EQ(nothingOpen, 1);
   w.skins.open();
@@ -137,14 +134,14 @@ TEST(BackButtonTest, APopupTheGameHidesLeavesTheStackWhereverItStands) {
   w.skins.open();
   w.settings.open();
   BackButton::forgetPopup(*w.skins.object, w.skins.subscription);  // hidden under the settings page
-  ASSERT_EQ(BackButton::CurrentlyOpenedPopups.size(), 1u);
+  ASSERT_EQ(BackButton::CurrentlyOpenedPopups->size(), 1u);
   EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object);
   EXPECT_EQ(w.skins.subscription, ListenerId::None);
   w.seconds(0.6f);
   w.engine.module<platform::UiModule>().back();
   EXPECT_EQ(w.settings.closes, 1);
   EXPECT_EQ(w.skins.closes, 0) << "no longer asked to close";
-  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups.empty());
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 using platform::GameObject;
 using platform::Vector3;
-using Mode = GameManagerWrendle::MatchMode;
+using Mode = MatchKind;
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST(MenuSceneTest, ANameOfFewerThanThreeCharactersStartsNothing) {
   w.typeName("Zoë");
   ASSERT_TRUE(w.tap("playBattleBtn"));
   EXPECT_EQ(PrefKeys::myName.get(), "Zoë");
-  EXPECT_EQ(menuPageHandler::playerName, "Zoë");
+  EXPECT_EQ(menuPageHandler::playerName.ref(), "Zoë");
 }
 
 TEST(MenuSceneTest, EachModeButtonWritesItsMatchAndOffersTheBigStartByItsOwnRule) {

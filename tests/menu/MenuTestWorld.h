@@ -16,7 +16,6 @@
 #include "platform/store/PreferenceStore.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 
 struct MenuWorld {
@@ -32,7 +31,6 @@ struct MenuWorld {
 
   // `adverts`: the house adverts (a video loads a second after it is asked for); else none ever load.
   explicit MenuWorld(bool adverts = false) {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousProvider = platform::setAdProvider(adverts ? std::make_unique<platform::HouseAdProvider>(houseAdCards()) : nullptr);
     registerScenes(engine);
@@ -41,7 +39,6 @@ struct MenuWorld {
     });
   }
   ~MenuWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
     platform::setAdProvider(std::move(previousProvider));
   }

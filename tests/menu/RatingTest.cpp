@@ -17,7 +17,6 @@
 #include "platform/ui/UiModule.h"
 #include "TapKit.h"
 #include "scenes/Adverts.h"
-#include "scenes/GameStatics.h"
 #include "scenes/RatePopup.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"
@@ -28,13 +27,11 @@ struct RateWorld {
   platform::EngineWithModules engine;
   std::unique_ptr<platform::PreferenceStore> previousStore;
   RateWorld() {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     engine.scenes().add("A", [](platform::Engine& e) { (void)ensureAdManager(e); });
     engine.scenes().loadImmediate("A");
   }
   ~RateWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
   }
   RateWorld(const RateWorld&) = delete;
@@ -90,7 +87,7 @@ TEST(RatingTest, EitherAnswerIsRememberedAndClosesOnlyThePopup) {
     SCOPED_TRACE(answer);
     RateWorld w;
     int raised = 0;
-    RatePopHandler::RateSuccessCallBack.addListener([&] { ++raised; });
+    RatePopHandler::RateSuccessCallBack->addListener([&] { ++raised; });
     w.prompt();
     ASSERT_TRUE(tapkit::tap(w.engine, std::string(answer) == "RateBtn" ? "Star5" : "Star2"));
     ASSERT_TRUE(tapkit::tap(w.engine, answer));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
@@ -27,16 +28,18 @@ class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = platform::setPreferences(PreferenceStore::openInMemory());
-    SETTINGUTILS::resetStatics();
-    StoreManager::resetStatics();
-    SETTINGUTILS::applySoundStatus = [this](bool musicOn, bool soundOn) { applied.emplace_back(musicOn, soundOn); };
+    relaunch();
   }
   void TearDown() override {
-    SETTINGUTILS::applySoundStatus = nullptr;
-    SETTINGUTILS::resetStatics();
-    StoreManager::resetStatics();
+    engine_.reset();
     platform::setPreferences(std::move(previous_));
     if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // A new run: a fresh engine, whose switches and caches start from nothing.
+  void relaunch() {
+    engine_.reset();
+    engine_ = std::make_unique<platform::Engine>();
+    SETTINGUTILS::soundStatusChanged->addListener([this](bool musicOn, bool soundOn) { applied.emplace_back(musicOn, soundOn); });
   }
 
   // A fresh directory for a file store, removed after the test.
@@ -53,6 +56,7 @@ class PreferencesTest : public ::testing::Test {
 
  private:
   std::unique_ptr<PreferenceStore> previous_;
+  std::unique_ptr<platform::Engine> engine_;
   fs::path dir_;
 };
 
@@ -420,8 +424,7 @@ TEST_F(PreferencesTest, SavedStateComesBackFromAReopenedFileStore) {
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(PrefKeys::playedCountForVideo.get(), 1, 0));
 
   platform::setPreferences(PreferenceStore::openInMemory());  // closes the file
-  SETTINGUTILS::resetStatics();
-  StoreManager::resetStatics();
+  relaunch();
   EXPECT_EQ(StoreManager::GetCoins(), 0);
 
   platform::setPreferences(PreferenceStore::open(file));

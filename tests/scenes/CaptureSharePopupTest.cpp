@@ -23,7 +23,6 @@
 #include "progress/StoreManager.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 #include "services/ScreenshotServer.h"
 #include "services/captureShare.h"
@@ -38,7 +37,6 @@ constexpr const char* kId = "00112233445566778899aabbccddeeff";
 class CaptureSharePopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousDevice = platform::setDeviceInfo({kId, platform::kDefaultApplicationId});
     auto& r = server.routes();
@@ -55,16 +53,15 @@ class CaptureSharePopupTest : public ::testing::Test {
     registerScenes(engine);
   }
   void TearDown() override {
-    resetGameStatics();
     platform::setServerSettings({});
     platform::setDeviceInfo(previousDevice);
     platform::setPreferences(std::move(previousStore));
   }
 
   // A match (online unless told) with a 320 x 180 capture, its image server set (or not).
-  void load(bool imageServer = true, GameManagerWrendle::MatchMode mode = GameManagerWrendle::MatchMode::Online) {
+  void load(bool imageServer = true, MatchKind mode = MatchKind::Online) {
     platform::setServerSettings({.imageServer = imageServer ? server.url("") : "", .shareServer = "https://share.example"});
-    GameManagerWrendle::setMatchMode(mode);
+    matchRun().settings = MatchSettings::fromSaved(mode);
     ASSERT_TRUE(engine.scenes().loadImmediate(kGameSceneName));
     engine.runFrames(2);
     auto capture = platform::Texture::create(320, 180, "screenshot");
@@ -177,14 +174,14 @@ TEST_F(CaptureSharePopupTest, AFailedUploadSaysSoEmptiesTheAddressAndTheCloseBut
 TEST_F(CaptureSharePopupTest, AnOnlineMatchWithAScreenshotEndsOnTheSharePopupThenTheResultPage) {
   struct Case {
     const char* what;
-    GameManagerWrendle::MatchMode mode;
+    MatchKind mode;
     bool capture;
     bool sharePopup;
   };
   const Case cases[] = {
-      {"online with a screenshot", GameManagerWrendle::MatchMode::Online, true, true},
-      {"online without one", GameManagerWrendle::MatchMode::Online, false, false},
-      {"endless with a screenshot", GameManagerWrendle::MatchMode::Endless, true, false},
+      {"online with a screenshot", MatchKind::Online, true, true},
+      {"online without one", MatchKind::Online, false, false},
+      {"endless with a screenshot", MatchKind::Endless, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,7 +21,6 @@
 #include "platform/ui/Image.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/LaunchScene.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
@@ -59,7 +58,6 @@ std::string document(const std::vector<Entry>& entries) {
 class LaunchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousNotifications = platform::setNotifications(nullptr);
     previousAnalytics = platform::setAnalytics(nullptr);
@@ -82,7 +80,6 @@ class LaunchSceneTest : public ::testing::Test {
     engine.scenes().add(kNext, [](platform::Engine& e) { e.createObject("NextScene"); });
   }
   void TearDown() override {
-    resetGameStatics();
     platform::setServerSettings({});
     platform::setAnalytics(std::move(previousAnalytics));
     platform::setNotifications(std::move(previousNotifications));
@@ -162,14 +159,17 @@ TEST_F(LaunchSceneTest, TwoEntriesMakeTwoPromoButtonsAndTheSecondEntrysValuesWin
     EXPECT_TRUE(hasPicture(mini(i)));
     auto* b = mini(i).gameObject().getComponent<platform::Button>();
     EXPECT_EQ(b->onClick.listenerCount(), handlers[i] + 2) << "one more handler per entry";
-    platform::UrlOpener::resetStatics();
+    const std::size_t before = platform::UrlOpener::recorded().size();
     b->onClick.invoke();
-    EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>(b->onClick.listenerCount(), latest));
+    EXPECT_EQ(std::vector<std::string>(platform::UrlOpener::recorded().begin() + static_cast<std::ptrdiff_t>(before),
+                                       platform::UrlOpener::recorded().end()),
+              std::vector<std::string>(b->onClick.listenerCount(), latest));
   }
   // A press on the large promo button opens its own address.
-  platform::UrlOpener::resetStatics();
+  const std::size_t before = platform::UrlOpener::recorded().size();
   promos[1]->gameObject().getComponent<platform::Button>()->onClick.invoke();
-  EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>{"market://details?id=com.second.game"});
+  ASSERT_EQ(platform::UrlOpener::recorded().size(), before + 1);
+  EXPECT_EQ(platform::UrlOpener::recorded().back(), "market://details?id=com.second.game");
   EXPECT_FALSE(left()) << "a filled panel waits for its close button";
 }
 

@@ -27,7 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Mode = GameManagerWrendle::MatchMode;
+using Mode = MatchKind;
 
 struct Flow {
   const char* name;
@@ -37,7 +37,7 @@ struct Flow {
 };
 
 void startMatch(MenuWorld& w, Mode mode) {
-  GameManagerWrendle::setMatchMode(mode);
+  matchRun().settings = MatchSettings::fromSaved(mode);
   GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
   w.open(kGameSceneName, 1.5);
   GameManagerWrendle::myPlayerMass = 321;

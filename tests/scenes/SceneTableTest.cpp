@@ -10,7 +10,6 @@
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -24,11 +23,9 @@ struct TableWorld {
   std::unique_ptr<platform::PreferenceStore> previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
   GameEngine engine;
   TableWorld() {
-    resetGameStatics();
     registerScenes(engine);
   }
   ~TableWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previous));
   }
 };

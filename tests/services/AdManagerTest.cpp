@@ -22,7 +22,6 @@
 #include "platform/ui/UiModule.h"
 #include "TapKit.h"
 #include "scenes/Adverts.h"
-#include "scenes/GameStatics.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
@@ -45,7 +44,6 @@ struct AdWorld {
   platform::HouseAdProvider* house = nullptr;
 
   explicit AdWorld(std::unique_ptr<platform::AdProvider> provider = nullptr) {
-    resetGameStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     if (!provider) {
       auto h = std::make_unique<platform::HouseAdProvider>(houseAdCards());
@@ -61,7 +59,6 @@ struct AdWorld {
     engine.scenes().loadImmediate("A");
   }
   ~AdWorld() {
-    resetGameStatics();
     platform::setPreferences(std::move(previousStore));
     platform::setAdProvider(std::move(previousProvider));
   }

@@ -33,20 +33,9 @@ AudioClipPtr silentClip(float seconds, std::string name) {
   return AudioClip::create(std::move(name), std::vector<float>(synth::frames(seconds), 0.0f));
 }
 
-void resetSoundStatics() {
-  AudioClipManager::resetStatics();
-  SoundManager::resetStatics();
-  BGSoundManager::resetStatics();
-  LoopSoundManager::resetStatics();
-  SETTINGUTILS::applySoundStatus = nullptr;
-  SETTINGUTILS::resetStatics();
-  Time::setTimeScale(1.0f);
-}
-
 class SoundTest : public ::testing::Test {
  protected:
-  SoundTest() { resetSoundStatics(); }
-  ~SoundTest() override { resetSoundStatics(); }
+  ~SoundTest() override { Time::setTimeScale(1.0f); }
 
   // A scene's slots, made like the scene builders make them: clip manager and the players.
   AudioClipManager& makeSlots(std::vector<AudioClipPtr> sounds) {
@@ -162,12 +151,13 @@ TEST_F(SoundTest, EmptyOrMissingSlotsPlayNothingAndMakeNoPlayers) {
   EXPECT_EQ(countOf<SoundManager>(), 0);
   EXPECT_EQ(countOf<BGSoundManager>(), 0);
 
-  // The first slot that can play makes the effect player on demand, with its two sources.
+  // A slot that can play sounds only through a player the scene has: none is made for it.
+  slots.Play(2);
+  EXPECT_EQ(audio.activeVoiceCount(), 0);
+  EXPECT_EQ(countOf<SoundManager>(), 0);
+  const SoundManager& effects = engine.createObject("SoundManager").addComponent<SoundManager>();
   slots.Play(2);
   EXPECT_EQ(audio.activeVoiceCount(), 1);
-  ASSERT_NE(SoundManager::_instance.get(), nullptr);
-  const SoundManager& effects = *SoundManager::_instance;
-  EXPECT_EQ(effects.gameObject().name(), "SoundManager");
   ASSERT_EQ(effects.AudioSources.size(), 2u);
   EXPECT_EQ(effects.AudioSources[0]->gameObject().name(), "1");
   EXPECT_EQ(effects.AudioSources[1]->gameObject().name(), "2");
@@ -232,7 +222,6 @@ TEST(SoundBusyTest, AnEffectSourceIsBusyExactlyWhileARoutineWaitingTheClipsLengt
   for (const Case& c : {Case{"between steps", 0.3f, 1.0f, 18}, Case{"on a step", 0.5f, 1.0f, 30},
                         Case{"half speed", 0.3f, 0.5f, 36}, Case{"within one frame", 0.01f, 1.0f, 1},
                         Case{"empty clip", 0.0f, 1.0f, 1}}) {
-    resetSoundStatics();
     GameEngine e;
     e.module<AudioModule>();
     SoundManager& effects = e.createObject("SoundManager").addComponent<SoundManager>();
@@ -249,7 +238,7 @@ TEST(SoundBusyTest, AnEffectSourceIsBusyExactlyWhileARoutineWaitingTheClipsLengt
     }
     EXPECT_EQ(busy, c.busyFrames) << c.name;
   }
-  resetSoundStatics();
+  Time::setTimeScale(1.0f);
 }
 
 TEST_F(SoundTest, APauseHoldsTheBusyPeriodOfAnEffectSource) {
@@ -282,7 +271,7 @@ TEST_F(SoundTest, TheSwitchesMuteTheirPlayersAndReachEffectsAlreadyPlaying) {
   ASSERT_EQ(effect.size(), 1u);
   ASSERT_EQ(track.size(), 1u);
   ASSERT_EQ(hum.size(), 1u);
-  ASSERT_TRUE(SETTINGUTILS::applySoundStatus) << "the sound players connect the settings' switches";
+  ASSERT_FALSE(SETTINGUTILS::soundStatusChanged->empty()) << "the sound players follow the settings' switches";
 
   struct Case {
     bool music;
@@ -315,7 +304,7 @@ TEST_F(SoundTest, TheSwitchesMuteTheirPlayersAndReachEffectsAlreadyPlaying) {
 }
 
 TEST_F(SoundTest, VolumeAndMuteEventsReachEverySourceAndStopWithIt) {
-  SoundManager& effects = *SoundManager::Instance();
+  SoundManager& effects = engine.createObject("SoundManager").addComponent<SoundManager>();
   const AudioClipPtr clip = silentClip(1.0f, "effect");
   effects.PlayAudioClip(clip, 0.2f);
   effects.SetVolume(50.0f);
@@ -340,9 +329,9 @@ TEST_F(SoundTest, VolumeAndMuteEventsReachEverySourceAndStopWithIt) {
 
   engine.destroy(effects.gameObject());
   tick();
-  EXPECT_TRUE(SoundManager::MuteEvent.empty());
-  EXPECT_TRUE(SoundManager::SetVolumeEvent.empty());
-  SoundManager::MuteEvent.invoke(false);  // nobody left to reach
+  EXPECT_TRUE(SoundManager::MuteEvent->empty());
+  EXPECT_TRUE(SoundManager::SetVolumeEvent->empty());
+  SoundManager::MuteEvent->invoke(false);  // nobody left to reach
 }
 
 TEST_F(SoundTest, EffectSourcesComeFromTheCustomTemplateWhenOneIsSet) {
@@ -468,7 +457,7 @@ TEST_F(SoundTest, ADelayedSlotPlaysOneFrameLaterAtHalfVolume) {
 // ---- The loop player ----------------------------------------------------------------------
 
 TEST_F(SoundTest, TheLoopPlayerResumesAPausedClipAndIgnoresAnotherOne) {
-  LoopSoundManager& loop = *LoopSoundManager::Instance();
+  LoopSoundManager& loop = engine.createObject("LoopSoundManager").addComponent<LoopSoundManager>();
   EXPECT_EQ(loop.gameObject().name(), "LoopSoundManager");
   const AudioClipPtr hum = silentClip(1.0f, "hum");
   const AudioClipPtr other = silentClip(1.0f, "other");
@@ -509,7 +498,7 @@ TEST_F(SoundTest, SwitchesReadBeforeAnySoundPlayerExistsStillMuteThePlayersMadeL
   auto previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
   platform::preferences().setInt("mkey", 0);
   platform::preferences().setInt("skey", 0);
-  ASSERT_FALSE(SETTINGUTILS::applySoundStatus) << "as at start-up: no player has connected the switches";
+  ASSERT_TRUE(SETTINGUTILS::soundStatusChanged->empty()) << "as at start-up: no player follows the switches yet";
   SETTINGUTILS::GetSaved_MusicStatus();
   SETTINGUTILS::GetSaved_SoundStatus();
   ASSERT_EQ(countOf<SoundManager>() + countOf<BGSoundManager>() + countOf<LoopSoundManager>(), 0);

@@ -11,7 +11,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"
-#include "scenes/GameStatics.h"
 #include "scenes/ShowcaseWorld.h"
 #include "showcase/AIDummy.h"
 #include "showcase/CameraManagerDummy.h"
@@ -34,10 +33,8 @@ struct ShowcaseWorld {
   std::function<void(platform::Engine&)> extra;
 
   ShowcaseWorld() {
-    resetGameStatics();
     platform::Random::seed(5);
   }
-  ~ShowcaseWorld() { resetGameStatics(); }
   ShowcaseWorld(const ShowcaseWorld&) = delete;
   ShowcaseWorld& operator=(const ShowcaseWorld&) = delete;
 

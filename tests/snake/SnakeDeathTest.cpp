@@ -30,8 +30,6 @@ struct DeathWorld : SnakeTestWorld {
   std::unique_ptr<platform::PreferenceStore> previousStore;
 
   DeathWorld() {
-    FoodManager::resetStatics();
-    PoolingSystem::resetStatics();
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     FoodSceneSettings s;
     s.foodQuantity = 0;
@@ -39,8 +37,6 @@ struct DeathWorld : SnakeTestWorld {
     frames(1);  // the pool's lists
   }
   ~DeathWorld() {
-    FoodManager::resetStatics();
-    PoolingSystem::resetStatics();
     platform::setPreferences(std::move(previousStore));
   }
   DeathWorld(const DeathWorld&) = delete;
@@ -190,7 +186,7 @@ TEST(SnakeDeathTest, AComputerSnakeComesBackWithItsFirstPointsAfterOneSecondFroz
 
 TEST(SnakeDeathTest, BattleDeathsLeaveTheMatchAndTheLastComputerDeathWins) {
   DeathWorld w;
-  GameManagerWrendle::isBattleMode = true;
+  matchRun().settings.kind = MatchKind::Battle;
   Snake& me = w.spawn(true, {0.0f, 0.0f, 0.0f});
   std::vector<Snake*> others;
   for (int i = 0; i < 3; ++i) others.push_back(&w.spawn(false, {60.0f * static_cast<float>(i + 1), 0.0f, 0.0f}));

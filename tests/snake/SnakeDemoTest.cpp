@@ -10,7 +10,6 @@
 using platform::Vector3;
 
 TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
-  resetGameStatics();
   {
     GameEngine engine;
     registerScenes(engine);
@@ -43,5 +42,4 @@ TEST(SnakeDemoTest, ArrowKeysSteerAndTheSnakeGrowsUnderTheCamera) {
       EXPECT_LT(gap.magnitude(), s->pieceDistance + 0.5f) << i;
     }
   }
-  resetGameStatics();
 }

@@ -51,7 +51,7 @@ TEST(SnakeSetupTest, FirstActivationRegistersAndNamesTheSnakes) {
 
 TEST(SnakeSetupTest, InBattleEachNewSnakeRefreshesTheBattleCounters) {
   SnakeTestWorld w;
-  GameManagerWrendle::isBattleMode = true;
+  matchRun().settings.kind = MatchKind::Battle;
   auto& alive = w.engine.createObject("alive").addComponent<platform::Label>();
   auto& kills = w.engine.createObject("kills").addComponent<platform::Label>();
   w.manager->totalSnakesTxt = &alive;

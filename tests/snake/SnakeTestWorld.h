@@ -18,7 +18,6 @@
 #include "platform/render/Renderer.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
-#include "scenes/GameStatics.h"
 #include "scenes/SnakeTemplates.h"
 #include "services/AudioClipManager.h"
 #include "snake/Piece.h"
@@ -37,7 +36,6 @@ struct SnakeTestWorld {
   Population* population = nullptr;
 
   SnakeTestWorld() {
-    resetGameStatics();
     platform::Random::seed(7);
     registerSnakeLayers();
     engine.beginBuild();  // the name lists are in before the manager's set-up
@@ -51,7 +49,6 @@ struct SnakeTestWorld {
     population = &engine.createObject("population").addComponent<Population>();
     handNames(*manager, *population);
   }
-  ~SnakeTestWorld() { resetGameStatics(); }
   SnakeTestWorld(const SnakeTestWorld&) = delete;
   SnakeTestWorld& operator=(const SnakeTestWorld&) = delete;
 

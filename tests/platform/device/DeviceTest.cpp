@@ -1,7 +1,10 @@
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +51,7 @@ TEST(DeviceTest, InfoDefaultsToARandomIdentifierAndTheDefaultApplication) {
 }
 
 TEST(UrlOpenerTest, OnlyWebAndStoreAddressesAreAcceptedAndTestsOnlyRecordThem) {
-  UrlOpener::resetStatics();
+  auto engine = std::make_unique<Engine>();
   ASSERT_EQ(UrlOpener::mode(), UrlOpener::Mode::Record);
   struct Case {
     const char* url;
@@ -76,8 +79,8 @@ TEST(UrlOpenerTest, OnlyWebAndStoreAddressesAreAcceptedAndTestsOnlyRecordThem) {
     if (c.allowed) expected.emplace_back(c.url);
   }
   EXPECT_EQ(UrlOpener::recorded(), expected);
-  UrlOpener::resetStatics();
-  EXPECT_TRUE(UrlOpener::recorded().empty());
+  engine = std::make_unique<Engine>();
+  EXPECT_TRUE(UrlOpener::recorded().empty()) << "a new engine's opener";
 }
 
 }  // namespace
