@@ -9,6 +9,7 @@
 #include "camera/CameraManager.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
+#include "progress/StoreManager.h"
 #include "match/ResumePage.h"
 #include "match/TargetCompletePop.h"
 #include "platform/assets/Assets.h"
@@ -413,6 +414,7 @@ void GameManagerWrendle::showTargetReached() {
   isTargetReached = true;
   hideLB();
   const std::int32_t level = PrefKeys::PlayerLevel.get();
+  auto saving = PrefKeys::together();
   if (challengeModeType == 3) {
     PrefKeys::PlayerLevel.set(level + 1);
     PrefKeys::challengeType.set(1);
@@ -424,6 +426,7 @@ void GameManagerWrendle::showTargetReached() {
   PrefKeys::playedCount.set(levelNumber);
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
+  (void)saving.commit();
   cameFromPlayArea = true;
   closePage(pausePop, false);
   if (challengeModeType == 3) {
@@ -541,12 +544,16 @@ void GameManagerWrendle::openResultPage() {
   show(captureBtn, false);
   hideLB();
   if (Population* population = Population::instance.get()) population->resetPopulationOnDie();
+  // The match's counters and its coins are one change: a kill in between keeps neither or both.
+  auto saving = PrefKeys::together();
   if (PrefKeys::BestScore.get() < myPlayerMass) PrefKeys::BestScore.set(myPlayerMass);
   ++levelNumber;
   PrefKeys::playedCount.set(levelNumber);
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(
       PrefKeys::playedCountForVideo.get(), PrefKeys::PlayerLevel.get(), challengeModeType));
   PrefKeys::playedCountForUpgrade.set(PrefKeys::playedCountForUpgrade.get() + 1);
+  StoreManager::AddCoins(ResultPage::coinsFor(isBattleMode, isBattleModeWin, enemiesKilledCount, myPlayerMass));
+  (void)saving.commit();
   isPlayerBlasted = true;
   cameFromPlayArea = true;
   closePage(pausePop, false);

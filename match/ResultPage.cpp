@@ -47,7 +47,7 @@ void ResultPage::awake() {
 }
 
 void ResultPage::Open() {
-  // One end per match: its coins are credited once, whichever way the page was reached.
+  // One end per match: shown once, whichever way the page was reached.
   if (opened_) return;
   opened_ = true;
   closing::openPage(*this);
@@ -69,9 +69,9 @@ void ResultPage::Open() {
       desc->gameObject().setActive(false);
     }
   }
+  // Credited with the rest of the match's end, when the match ended.
   coinsCollected = coinsFor(battle, won, kills, size);
   setNumber(coinsTxt.get(), coinsCollected);
-  StoreManager::AddCoins(coinsCollected);
 
   closing::showMiniad();
   invoke("callRatepopup", 1.0f, [this] { callRatepopup(); });

@@ -47,7 +47,8 @@ class ResultPage : public platform::Component {
   // kill and 2 per size unit. Saturates instead of wrapping.
   [[nodiscard]] static std::int32_t coinsFor(bool battle, bool battleWon, std::int32_t kills, std::int32_t size) noexcept;
 
-  // Fills and shows the page and credits its coins; a second call in the same match does nothing.
+  // Fills and shows the page with the coins the end of the match credited; a second call in the
+  // same match does nothing.
   void Open();
   void callRatepopup();
   // An interstitial, the mini advert hidden, then the menu or the skin page.

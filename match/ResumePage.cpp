@@ -7,6 +7,7 @@
 #include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
+#include "progress/StoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
@@ -82,8 +83,15 @@ void ResumePage::endOffer() {
   offering_ = false;
   respage = false;
   ++GameManagerWrendle::levelNumber;
-  PrefKeys::playedCount.set(GameManagerWrendle::levelNumber);
-  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) gm->IsOpenResultPageCalled = true;
+  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  {
+    auto saving = PrefKeys::together();
+    PrefKeys::playedCount.set(GameManagerWrendle::levelNumber);
+    StoreManager::AddCoins(ResultPage::coinsFor(GameManagerWrendle::isBattleMode, gm && gm->isBattleModeWin,
+                                                gm ? gm->enemiesKilledCount : 0, GameManagerWrendle::myPlayerMass));
+    (void)saving.commit();
+  }
+  if (gm) gm->IsOpenResultPageCalled = true;
   if (ResultPage* result = ResultPage::mee.get()) result->Open();
 }
 

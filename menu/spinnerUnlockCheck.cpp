@@ -36,9 +36,10 @@ void spinnerUnlockCheck::buySpinner() {
   upgradePage* page = upgradePage::mee.get();
   const bool priced = page && index >= 0 && index < static_cast<int>(page->spinnerPrices.size());
   if (priced && StoreManager::GetCoins() >= page->spinnerPrices[static_cast<std::size_t>(index)]) {
+    auto saving = PrefKeys::together();
     StoreManager::ReduceCoins(page->spinnerPrices[static_cast<std::size_t>(index)]);
     PrefKeys::setSkinOwned(index);
-    showOwned();
+    if (saving.commit()) showOwned();  // otherwise neither the coins nor the skin changed
   }
   if (page) page->displayCoins();
 }

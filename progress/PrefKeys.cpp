@@ -43,3 +43,5 @@ bool PrefKeys::setSkinOwned(int index) {
   const std::string key = skinKey(index);
   return PrefFlag{key}.set(true);
 }
+
+platform::PreferenceStore::Transaction PrefKeys::together() { return platform::preferences().transaction(); }

@@ -4,11 +4,14 @@
 // spellings are the stored names and must not be corrected, or saved progress is lost.
 // Encodings: switches are ints 1/0 (anything but 1 reads as off); ownership and answered-once
 // flags are the texts "true"/"false" (anything but "true" reads as false).
-// Reads and writes go straight to platform::preferences(); every write is committed at once.
+// Reads and writes go straight to platform::preferences(); every write is committed at once,
+// unless it is made while a together() transaction is open.
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+
+#include "platform/store/PreferenceStore.h"
 
 struct PrefInt {
   std::string_view name;
@@ -89,6 +92,11 @@ struct PrefKeys {
   [[nodiscard]] static std::string skinKey(int index);
   [[nodiscard]] static bool isSkinOwned(int index);
   static bool setSkinOwned(int index);
+
+  // Several keys saved as one change, so that a crash or a failed write never leaves a state no
+  // player could reach (coins paid for a skin not owned): commit() keeps all of them, a
+  // transaction dropped without it none. Nested ones join the outermost.
+  [[nodiscard]] static platform::PreferenceStore::Transaction together();
 
   // The counter value at which a mode button opens the big-snake offer.
   static constexpr std::int32_t bigSnakeOfferAt = 4;

@@ -52,9 +52,10 @@ bool StoreManager::tryReduceCoins(std::int32_t price) {
 std::int32_t StoreManager::payVideoCoins() {
   const float amount = PrefKeys::VideoCoins.get();
   const std::int32_t paid = truncated(amount);
+  auto saving = PrefKeys::together();
   AddCoins(paid);
   PrefKeys::VideoCoins.set(nextVideoCoins(amount));
-  return paid;
+  return saving.commit() ? paid : 0;
 }
 
 void StoreManager::resetStatics() { Coins = 0; }

@@ -11,6 +11,7 @@
 #include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "scenes/RatePopup.h"
@@ -18,6 +19,7 @@
 #include "scenes/Widgets.h"
 #include "services/AdManager.h"
 #include "services/PromoApp.h"
+#include "services/SaveNotice.h"
 
 using platform::Color;
 using platform::Engine;
@@ -201,6 +203,16 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   buildRatePopup(e, rate.transform(), t);
   e.deactivateAfterBuild(rate);  // hidden once the popup inside it has woken
   ads.Ratepopup = &rate;
+
+  // Last, so it lies over the mini adverts and the rating popup; presses pass through it.
+  GameObject& notice = widget(e, "SaveNotice", t, {.anchor = {0.5f, 1}, .position = {0, -12}, .size = {560, 56}});
+  auto& group = notice.addComponent<platform::CanvasGroup>();
+  group.blocksRaycasts = false;
+  Image& card = panel(e, "Card", notice.transform(), {.size = {560, 56}},
+                      Color::lerp(palette::cover, palette::danger, 0.4f).withAlpha(1.0f), 28);
+  caption(e, card.transform(), SaveNotice::kText, type::label, palette::white);
+  root.addComponent<SaveNotice>().card = &group;
+  notice.setActive(false);
   e.endBuild();
   return &ads;
 }

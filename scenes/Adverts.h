@@ -3,12 +3,13 @@
 //
 // ensureAdManager builds the advert manager once per run: its object is kept across scene loads,
 // so every scene builder calls this and the later calls build nothing. Tree:
-//   AdManager (AdManager, Canvas over the scenes' interfaces)
+//   AdManager (AdManager, SaveNotice, Canvas over the scenes' interfaces)
 //     Loadingpopup                      hidden
 //     Miniad                            the mini-advert panel, hidden
 //       MiniadButton1..3 (Button, PromoApp) with house pictures until promotions arrive
 //     Ratepopup                         the rating popup's container, hidden
 //       RatePopHandler (Page)           the rating popup
+//     SaveNotice (CanvasGroup)          "Progress could not be saved", hidden
 //     RateManager, ShareManager         the store and share links
 //
 // houseAdCards makes the full-screen cards of the house provider: each promotes one of the

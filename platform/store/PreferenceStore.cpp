@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/DatabaseImage.h"
 
 namespace platform {
 namespace {
@@ -107,7 +109,10 @@ std::unique_ptr<PreferenceStore>& installedStore() {
 void PreferenceStore::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 void PreferenceStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {}
+PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+  static std::uint64_t made = 0;
+  serial_ = ++made;
+}
 PreferenceStore::~PreferenceStore() {
   detach();
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the instance lock
@@ -125,33 +130,46 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     }
     return store;
   }
+  store->fileBacked_ = true;
   // One running copy of the game writes the file; another one reads what it had saved.
   if (!store->takeInstanceLock()) {
-    store->openCopy("is in use by another running copy of the game");
+    store->openCopy(CopyBy::Sqlite, "is in use by another running copy of the game");
     return store;
   }
-  Failure failure = store->attach(path, reason);
-  if (failure == Failure::Damaged) {
+  std::error_code ec;
+  if (const std::string why = store->unwritableReason(); !why.empty()) {
+    if (std::filesystem::is_regular_file(path, ec)) {
+      store->openCopy(CopyBy::Bytes, why);
+      return store;
+    }
+    reason = why;
+  } else {
+    Failure failure = store->attach(path, reason);
+    if (failure == Failure::Damaged) {
+      store->detach();
+      std::string aside;
+      const std::string damage = reason;
+      if (!moveAside(path, aside, reason)) {
+        failure = Failure::Unusable;
+      } else if ((failure = store->attach(path, reason)) == Failure::None) {
+        logError("Preferences: %s is damaged (%s); moved it to %s and started with empty preferences",
+                 path.c_str(), damage.c_str(), aside.c_str());
+      } else {
+        reason = "moved the damaged file to " + aside + ", but a fresh one fails: " + reason;
+      }
+    }
+    if (failure == Failure::None) {
+      store->persistent_ = true;
+      return store;
+    }
     store->detach();
-    std::string aside;
-    const std::string damage = reason;
-    if (!moveAside(path, aside, reason)) {
-      failure = Failure::Unusable;
-    } else if ((failure = store->attach(path, reason)) == Failure::None) {
-      logError("Preferences: %s is damaged (%s); moved it to %s and started with empty preferences",
-               path.c_str(), damage.c_str(), aside.c_str());
-    } else {
-      reason = "moved the damaged file to " + aside + ", but a fresh one fails: " + reason;
+    // A file that is there but cannot be written (a full disk): its values stay readable, read
+    // as bytes so nothing more is asked of the place.
+    if (std::filesystem::is_regular_file(path, ec)) {
+      store->openCopy(CopyBy::Bytes, "cannot be written (" + reason + ")");
+      return store;
     }
   }
-  if (failure == Failure::None) {
-    store->persistent_ = true;
-    return store;
-  }
-  store->detach();
-  // A file that is there but cannot be written (read-only, a full disk): its values stay readable.
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec) && store->openCopy("cannot be written (" + reason + ")")) return store;
   logError("Preferences: cannot store preferences in %s (%s); keeping them in memory, they will not be saved",
            path.c_str(), reason.c_str());
   std::string memoryReason;
@@ -160,6 +178,38 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     logError("Preferences: no in-memory store either (%s)", memoryReason.c_str());
   }
   return store;
+}
+
+std::string PreferenceStore::unwritableReason() {
+  namespace fs = std::filesystem;
+  const fs::path file(path_);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  // SQLite writes its log and index beside the file: the folder must take new files.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "is in a folder that cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (pathExists(path_) && ::faccessat(AT_FDCWD, path_.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    return errno == EACCES || errno == EROFS ? "cannot be written (the file is read-only)"
+                                             : "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  // Index and log files take the database file's permissions when SQLite makes them, so a run
+  // on a read-only file could leave them read-only and block every later writer. The index is
+  // rebuilt from the log; the log keeps committed values, so it gets its owner's rights back.
+  std::error_code ec;
+  const std::string index = path_ + "-shm";
+  if (pathExists(index) && ::faccessat(AT_FDCWD, index.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    if (!fs::remove(index, ec)) return "cannot be written (its index " + index + " is read-only: " + ec.message() + ")";
+    logInfo("Preferences: removed the read-only index %s left by an earlier run", index.c_str());
+  }
+  const std::string log = path_ + "-wal";
+  if (pathExists(log) && ::faccessat(AT_FDCWD, log.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec || ::faccessat(AT_FDCWD, log.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return "cannot be written (its log " + log + " is read-only)";
+    }
+    logInfo("Preferences: made the log %s left read-only by an earlier run writable again", log.c_str());
+  }
+  return {};
 }
 
 bool PreferenceStore::takeInstanceLock() {
@@ -173,9 +223,10 @@ bool PreferenceStore::takeInstanceLock() {
   return !held;
 }
 
-bool PreferenceStore::openCopy(const std::string& why) {
+bool PreferenceStore::openCopy(CopyBy how, const std::string& why) {
   std::string reason;
-  if (attachCopyOf(path_, reason) == Failure::None) {
+  const Failure failure = how == CopyBy::Sqlite ? attachCopyOf(path_, reason) : attachImageOf(path_, reason);
+  if (failure == Failure::None) {
     logError("Preferences: %s %s; its saved values are read, but changes made in this run will not be kept",
              path_.c_str(), why.c_str());
     return true;
@@ -185,6 +236,34 @@ bool PreferenceStore::openCopy(const std::string& why) {
            path_.c_str(), why.c_str(), reason.c_str());
   if (attach(kMemory, reason) != Failure::None) detach();
   return false;
+}
+
+PreferenceStore::Failure PreferenceStore::attachImageOf(const std::string& file, std::string& reason) {
+  const DatabaseImage image = readDatabaseImage(file);
+  if (!image.ok()) {
+    reason = image.error;
+    return Failure::Unusable;
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(kMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  db_.reset(raw);
+  if (rc == SQLITE_OK && !image.bytes.empty()) {
+    const auto size = static_cast<sqlite3_int64>(image.bytes.size());
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
+    if (copy == nullptr) {
+      rc = SQLITE_NOMEM;
+    } else {
+      std::memcpy(copy, image.bytes.data(), image.bytes.size());
+      // The connection owns the copy from here, also when it refuses it.
+      rc = sqlite3_deserialize(db_.get(), "main", copy, size, size,
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    reason = describe(db_.get(), rc);
+    return Failure::Unusable;
+  }
+  return prepare(kMemory, reason);
 }
 
 PreferenceStore::Failure PreferenceStore::attachCopyOf(const std::string& file, std::string& reason) {
@@ -388,10 +467,67 @@ PreferenceStore::ValueType PreferenceStore::typeOf(std::string_view key) const {
 }
 
 bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+  if (writeHook_) writeHook_(key);
   const int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    noteWrite(false);
+    return true;
+  }
   logError("Preferences: %s \"%.*s\" failed: %s", what, logLength(key), logText(key), describe(db_.get(), rc).c_str());
+  if (transactionDepth_ > 0) transactionFailed_ = true;
+  noteWrite(true);
   return false;
+}
+
+void PreferenceStore::noteWrite(bool failed) {
+  if (changesLost_ || !fileBacked_ || (!failed && persistent_)) return;
+  changesLost_ = true;
+  changesNotKept.invoke();
+}
+
+PreferenceStore::Transaction PreferenceStore::transaction() {
+  if (transactionDepth_++ == 0) {
+    transactionFailed_ = false;
+    // IMMEDIATE: the write lock is taken now, so a commit cannot fail for a reader in between.
+    if (!runInTransaction("BEGIN IMMEDIATE")) transactionFailed_ = true;
+  }
+  return Transaction(this);
+}
+
+PreferenceStore::Transaction::~Transaction() {
+  if (store_) store_->endTransaction(false);
+}
+
+bool PreferenceStore::Transaction::commit() {
+  PreferenceStore* store = std::exchange(store_, nullptr);
+  if (!store) return false;
+  store->endTransaction(true);
+  return !store->transactionFailed_;
+}
+
+bool PreferenceStore::runInTransaction(const char* sql) {
+  if (!db_) return false;
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  logError("Preferences: %s failed: %s", sql, describe(db_.get(), rc).c_str());
+  return false;
+}
+
+void PreferenceStore::endTransaction(bool keep) {
+  // An inner transaction left without commit spoils the whole: nothing of it may be kept.
+  if (!keep) transactionFailed_ = true;
+  if (--transactionDepth_ > 0 || !db_) return;
+  bool kept = false;
+  if (keep && !transactionFailed_) {
+    if (writeHook_) writeHook_({});
+    kept = runInTransaction("COMMIT");
+    if (!kept) {
+      transactionFailed_ = true;
+      noteWrite(true);
+    }
+  }
+  // A failed statement or commit may already have ended the transaction.
+  if (!kept && sqlite3_get_autocommit(db_.get()) == 0) (void)runInTransaction("ROLLBACK");
 }
 
 bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
@@ -407,6 +543,7 @@ bool PreferenceStore::setFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     // SQLite turns NaN into NULL; refusing keeps the previous value instead of losing the key.
     logError("Preferences: refused to store NaN under \"%.*s\"", logLength(key), logText(key));
+    if (transactionDepth_ > 0) transactionFailed_ = true;
     return false;
   }
   ResetOnExit reset{upsert_.get()};

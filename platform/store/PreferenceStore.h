@@ -1,11 +1,15 @@
 #pragma once
 // Typed key–value preferences (int32, float, UTF-8 string) in one SQLite file.
-// Every write is committed when the call returns. Main thread only, except flush(), which any
-// thread may call at any time (the connection is serialised).
+// Every write is committed when the call returns, unless it is part of a transaction, which
+// commits several writes as one. Main thread only, except flush(), which any thread may call at
+// any time (the connection is serialised).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Event.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,10 +20,12 @@ class PreferenceStore {
  public:
   // Never null. A damaged file is moved aside (`<path>.corrupt-YYYYMMDD-HHMMSS[-N]`) and replaced
   // by a fresh one. One store writes a file at a time (an advisory lock on `<path>.lock`, held
-  // while it is open): a second one, like a file that cannot be written (read-only), reads a copy
-  // of the saved values into memory, says once (a logged error) that changes will not be kept,
-  // and leaves the file as it is. A location with nothing readable gives one logged error and an
-  // empty store in memory. ":memory:" opens an empty store in memory.
+  // while it is open): a second one, like a file that cannot be written (read-only, in a
+  // read-only folder, a full disk), reads a copy of the saved values into memory, says once (a
+  // logged error) that changes will not be kept, and leaves the file as it is: a file it may not
+  // write is read as bytes, so no index file is made beside it. Index and log files left
+  // unwritable by an earlier run are repaired. A location with nothing readable gives one logged
+  // error and an empty store in memory. ":memory:" opens an empty store in memory.
   static std::unique_ptr<PreferenceStore> open(const std::string& path);
   static std::unique_ptr<PreferenceStore> openInMemory();
 
@@ -44,6 +50,35 @@ class PreferenceStore {
   bool deleteKey(std::string_view key);  // true also when the key was absent
   bool deleteAll();
 
+  // Writes made while a transaction is open are kept together or not at all: a crash, a failed
+  // write or a transaction left without commit() keeps the values from before it. Transactions
+  // nest; an inner one joins the outermost, which alone commits.
+  class [[nodiscard]] Transaction {
+   public:
+    Transaction(Transaction&& other) noexcept : store_(other.store_) { other.store_ = nullptr; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
+    ~Transaction();  // rolls back when commit() was not called
+    // False (logged) when any write in it or the commit failed; nothing of it is then kept.
+    bool commit();
+
+   private:
+    friend class PreferenceStore;
+    explicit Transaction(PreferenceStore* store) : store_(store) {}
+    PreferenceStore* store_;
+  };
+  Transaction transaction();
+
+  // Raised once, at the first change this store will not keep: a failed write, or any write to
+  // the in-memory copy of a file it may not write. Never for a store opened as ":memory:".
+  Event<> changesNotKept;
+
+  // Fault injection for tests: called before every write with its key, and before every commit
+  // of a transaction with an empty key. A hook may end the process there.
+  using WriteHook = std::function<void(std::string_view key)>;
+  void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+
   // Folds the write-ahead log into the main file and syncs it, so writes also survive power
   // loss. Call when the app goes to the background, from whichever thread announces it; costs a
   // few fsyncs.
@@ -54,6 +89,8 @@ class PreferenceStore {
   [[nodiscard]] bool persistent() const { return persistent_; }
   // The path given to open().
   [[nodiscard]] const std::string& path() const { return path_; }
+  // Unique to this store in the process: tells a replaced store from the one a listener joined.
+  [[nodiscard]] std::uint64_t serial() const noexcept { return serial_; }
 
  private:
   struct DbCloser {
@@ -74,8 +111,18 @@ class PreferenceStore {
   Failure prepare(const std::string& file, std::string& reason);
   // False when another store holds the file's lock.
   bool takeInstanceLock();
-  // attachCopyOf with its one message; false (and an empty store in memory) when nothing is readable.
-  bool openCopy(const std::string& why);
+  // The saved values read as bytes (applyWriteAheadLog), for a place SQLite may not write to.
+  Failure attachImageOf(const std::string& file, std::string& reason);
+  enum class CopyBy { Sqlite, Bytes };
+  // A copy with its one message; false (and an empty store in memory) when nothing is readable.
+  bool openCopy(CopyBy how, const std::string& why);
+  // Why SQLite may not write `path_` (a read-only file or folder); empty when it may. Index and
+  // log files an earlier run left unwritable are repaired first.
+  std::string unwritableReason();
+  bool runInTransaction(const char* sql);
+  void endTransaction(bool keep);
+  // Raises changesNotKept the first time; `failed` tells a failed write from one to a copy.
+  void noteWrite(bool failed);
   Failure checkSchema(bool& haveTable, std::string& reason);
   void detach();
   bool write(sqlite3_stmt* stmt, std::string_view key, const char* what);
@@ -83,7 +130,13 @@ class PreferenceStore {
   bool lookup(std::string_view key) const;
 
   std::string path_;
+  std::uint64_t serial_;
   bool persistent_ = false;
+  bool fileBacked_ = false;     // opened for a file (not ":memory:"), even when it fell back to a copy
+  bool changesLost_ = false;    // changesNotKept has been raised
+  int transactionDepth_ = 0;
+  bool transactionFailed_ = false;
+  WriteHook writeHook_;
   int lockFd_ = -1;  // the instance lock's file while held
   mutable bool readFailureLogged_ = false;
   DbPtr db_;

@@ -195,8 +195,10 @@ TEST_F(CaptureSharePopupTest, AnOnlineMatchWithAScreenshotEndsOnTheSharePopupThe
     gm().pauseYesClick();  // leaves the match through its end step
     EXPECT_EQ(shown("captureShare"), c.sharePopup);
     EXPECT_EQ(shown("ResultPage"), !c.sharePopup);
+    // Credited with the match's counters as one change when the match ends, also while the
+    // share popup comes first.
+    EXPECT_EQ(StoreManager::GetCoins(), coins + 600);
     if (!c.sharePopup) continue;
-    EXPECT_EQ(StoreManager::GetCoins(), coins) << "credited only when the result page opens";
     ASSERT_TRUE(until([&] { return !platform::Tween::isTweening(*popup().shareBtn); }));
     engine.runFrames(static_cast<int>(BackButton::kBackDelay * 60.0f) + 1);
     BackButton::Instance()->onBackKey();  // the back key closes it as its close button does

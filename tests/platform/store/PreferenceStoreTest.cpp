@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "tests/platform/store/FullDiskVfs.h"
 
 namespace platform {
 namespace {
@@ -619,6 +623,298 @@ TEST_F(PreferenceStoreTest, DefaultStoreIsInMemoryUntilOneIsInstalled) {
   EXPECT_FALSE(preferences().persistent());
   EXPECT_FALSE(preferences().hasKey("joystickType"));
   setPreferences(std::move(saved));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Runs `body` in a child process without the rights that let root write any file; true when it
+// returned true. What it reports on stderr shows in the test's output.
+bool inChildAsUser(const std::function<bool()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    dropFileOverrides();
+    const bool ok = body();
+    std::fflush(nullptr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool report(bool ok, const char* what) {
+  if (!ok) std::fprintf(stderr, "failed: %s\n", what);
+  return ok;
+}
+
+// The files of a folder, but for the store's lock file and SQLite's index (which a full disk may
+// still take as an empty file): those only need to stay writable.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".lock") || name.ends_with("-shm")) {
+      EXPECT_NE(entry.status().permissions() & fs::perms::owner_write, fs::perms::none) << name;
+      continue;
+    }
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PlaceTest : public PreferenceStoreTest {
+ protected:
+  void SetUp() override {
+    PreferenceStoreTest::SetUp();
+    fs::create_directory(file("place"));
+  }
+  void TearDown() override {
+    fs::permissions(file("place"), fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& entry : fs::directory_iterator(file("place")))
+      fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    PreferenceStoreTest::TearDown();
+  }
+  std::string subject() const { return file("place/prefs.db"); }
+
+  // A store file whose last values are only in its log, as after a killed run: written through
+  // one store, copied while that store is still open.
+  void makeSavedStoreWithLog() {
+    auto writer = PreferenceStore::open(file("writer.db"));
+    writer->setInt("STORECOINS", 548);
+    writer->setString("myName", "Kaa");
+    ASSERT_TRUE(writer->flush());
+    writer->setInt("BestScore", 731);  // only in the log
+    fs::copy_file(file("writer.db"), subject());
+    fs::copy_file(file("writer.db") + "-wal", subject() + "-wal");
+    ASSERT_GT(fs::file_size(subject() + "-wal"), 0u);
+  }
+};
+
+// Whatever keeps the store from writing, the saved values show, the player is told once that
+// changes are not kept, and the place is left exactly as it was.
+TEST_F(PlaceTest, APlaceThatCannotBeWrittenShowsTheSavedValuesAndIsLeftAsItWas) {
+  struct Case {
+    const char* name;
+    void (*lock)(const std::string& folder, const std::string& store);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](const std::string&, const std::string& store) {
+         for (const char* suffix : {"", "-wal"}) fs::permissions(store + suffix, fs::perms::owner_read);
+       },
+       "read-only"},
+      {"read-only folder",
+       [](const std::string& folder, const std::string&) {
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       "folder that cannot be written"},
+      {"full disk", [](const std::string&, const std::string&) {}, "disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    makeSavedStoreWithLog();
+    c.lock(file("place"), subject());
+    const std::vector<std::string> before = listing(file("place"));
+    const std::string mainBytes = readBytes(subject());
+    const std::string logBytes = readBytes(subject() + "-wal");
+    const bool fullDisk = std::string_view(c.name) == "full disk";
+    EXPECT_TRUE(inChildAsUser([&] {
+      std::optional<testing::FullDiskVfs> disk;
+      if (fullDisk) disk.emplace();
+      loggedErrors().clear();
+      auto prefs = PreferenceStore::open(subject());
+      int told = 0;
+      prefs->changesNotKept.addListener([&told] { ++told; });
+      bool ok = report(!prefs->persistent(), "a copy") && report(prefs->getInt("STORECOINS", 100) == 548, "coins") &&
+                report(prefs->getString("myName", "") == "Kaa", "name") &&
+                report(prefs->getInt("BestScore", 0) == 731, "the value in the log");
+      ok = report(loggedErrors().size() == 1 && loggedErrors()[0].find("will not be kept") != std::string::npos &&
+                      loggedErrors()[0].find(c.says) != std::string::npos,
+                  loggedErrors().empty() ? "no message" : loggedErrors()[0].c_str()) && ok;
+      ok = report(prefs->setInt("STORECOINS", 600) && prefs->getInt("STORECOINS", 0) == 600, "a change this run") && ok;
+      ok = report(prefs->setInt("BestScore", 800) && told == 1, "told once") && ok;
+      return ok;
+    }));
+    EXPECT_EQ(listing(file("place")), before) << "no data file made or removed";
+    EXPECT_EQ(readBytes(subject()), mainBytes);
+    EXPECT_EQ(readBytes(subject() + "-wal"), logBytes);
+  }
+}
+
+// A run on a read-only store leaves nothing that keeps a later run from saving, and index files
+// an earlier version left read-only are repaired.
+TEST_F(PlaceTest, AfterARunOnAReadOnlyStoreTheNextWritableRunSaves) {
+  makeSavedStoreWithLog();
+  for (const char* suffix : {"", "-wal"}) fs::permissions(subject() + suffix, fs::perms::owner_read);
+  EXPECT_TRUE(inChildAsUser([&] { return PreferenceStore::open(subject())->getInt("BestScore", 0) == 731; }));
+  // What SQLite itself leaves after reading a read-only WAL file: an index with the file's modes.
+  EXPECT_TRUE(inChildAsUser([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(subject().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bool read = sqlite3_exec(db, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return read;
+  }));
+  ASSERT_TRUE(fs::exists(subject() + "-shm"));
+  ASSERT_EQ(fs::status(subject() + "-shm").permissions() & fs::perms::owner_write, fs::perms::none);
+  fs::permissions(subject(), fs::perms::owner_read | fs::perms::owner_write);  // the player mends the file only
+
+  EXPECT_TRUE(inChildAsUser([&] {
+    auto prefs = PreferenceStore::open(subject());
+    return report(prefs->persistent(), "writable again") && report(prefs->getInt("BestScore", 0) == 731, "kept") &&
+           report(prefs->setInt("STORECOINS", 700), "a write");
+  }));
+  EXPECT_TRUE(inChildAsUser([&] { return PreferenceStore::open(subject())->getInt("STORECOINS", 0) == 700; }));
+}
+
+TEST_F(PreferenceStoreTest, ATransactionKeepsAllItsWritesOrNone) {
+  struct Case {
+    const char* name;
+    bool (*change)(PreferenceStore&);  // the writes; returns what commit() said
+    bool kept;
+  };
+  const Case cases[] = {
+      {"committed",
+       [](PreferenceStore& p) {
+         auto t = p.transaction();
+         return p.setInt("STORECOINS", 0) && p.setString("s3", "true") && t.commit();
+       },
+       true},
+      {"left without commit",
+       [](PreferenceStore& p) {
+         auto t = p.transaction();
+         p.setInt("STORECOINS", 0);
+         p.setString("s3", "true");
+         return false;
+       },
+       false},
+      {"an inner one abandoned",
+       [](PreferenceStore& p) {
+         auto outer = p.transaction();
+         p.setInt("STORECOINS", 0);
+         { auto inner = p.transaction(); p.setString("s3", "true"); }
+         return outer.commit();
+       },
+       false},
+      {"inner ones committed",
+       [](PreferenceStore& p) {
+         auto outer = p.transaction();
+         { auto inner = p.transaction(); p.setInt("STORECOINS", 0); (void)inner.commit(); }
+         { auto inner = p.transaction(); p.setString("s3", "true"); (void)inner.commit(); }
+         return outer.commit();
+       },
+       true},
+      {"a refused write",
+       [](PreferenceStore& p) {
+         auto t = p.transaction();
+         p.setInt("STORECOINS", 0);
+         p.setString("s3", "true");
+         p.setFloat("VideoCoins", std::nanf(""));
+         return t.commit();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* path : {":memory:", "file"}) {
+      const std::string where = std::string_view(path) == "file" ? file(std::string(c.name) + ".db") : path;
+      auto prefs = PreferenceStore::open(where);
+      ASSERT_TRUE(prefs->setInt("STORECOINS", 500));
+      EXPECT_EQ(c.change(*prefs), c.kept);
+      auto check = [&](const PreferenceStore& p) {
+        EXPECT_EQ(p.getInt("STORECOINS", -1), c.kept ? 0 : 500);
+        EXPECT_EQ(p.hasKey("s3"), c.kept);
+      };
+      check(*prefs);
+      if (where != ":memory:") {
+        prefs.reset();
+        check(*PreferenceStore::open(where));
+      }
+      EXPECT_TRUE(prefs ? prefs->setInt("after", 1) : true) << "the store still writes";
+    }
+  }
+}
+
+TEST_F(PreferenceStoreTest, ACommitThatFailsKeepsTheValuesFromBeforeAndSaysSo) {
+  testing::FullDiskVfs disk(false);
+  auto prefs = PreferenceStore::open(file());
+  ASSERT_TRUE(prefs->persistent());
+  ASSERT_TRUE(prefs->setInt("STORECOINS", 500));
+  int told = 0;
+  prefs->changesNotKept.addListener([&told] { ++told; });
+  disk.setFull(true);
+  {
+    auto t = prefs->transaction();
+    prefs->setInt("STORECOINS", 0);
+    prefs->setString("s3", "true");
+    EXPECT_FALSE(t.commit());
+  }
+  EXPECT_EQ(prefs->getInt("STORECOINS", -1), 500);
+  EXPECT_FALSE(prefs->hasKey("s3"));
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(prefs->setInt("STORECOINS", 1));
+  EXPECT_EQ(told, 1) << "once";
+  disk.setFull(false);
+  EXPECT_TRUE(prefs->setInt("STORECOINS", 510));
+  prefs.reset();
+  EXPECT_EQ(PreferenceStore::open(file())->getInt("STORECOINS", -1), 510);
+}
+
+// A kill at any point of a transaction (before each write, before the commit) keeps the state
+// from before it; one that comes after keeps the state after it.
+TEST_F(PreferenceStoreTest, AKillDuringATransactionKeepsTheStateBeforeIt) {
+  const std::string path = file();
+  for (int killAt = 1; killAt <= 5; ++killAt) {
+    SCOPED_TRACE(killAt);
+    fs::remove(path);
+    {
+      auto prefs = PreferenceStore::open(path);
+      prefs->setInt("STORECOINS", 500);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto prefs = PreferenceStore::open(path);
+      int step = 0;
+      prefs->setWriteHook([&step, killAt](std::string_view) {
+        if (++step == killAt) raise(SIGKILL);
+      });
+      {
+        auto t = prefs->transaction();
+        prefs->setInt("STORECOINS", 0);
+        prefs->setString("s3", "true");
+        prefs->setInt("spinner", 3);
+        (void)t.commit();  // the fourth step
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status), killAt <= 4);
+    auto prefs = PreferenceStore::open(path);
+    const bool after = killAt > 4;
+    EXPECT_EQ(prefs->getInt("STORECOINS", -1), after ? 0 : 500);
+    EXPECT_EQ(prefs->hasKey("s3"), after);
+    EXPECT_EQ(prefs->getInt("spinner", -1), after ? 3 : -1);
+  }
+}
+
+// An in-memory store by intent keeps nothing and says nothing about it.
+TEST_F(PreferenceStoreTest, AStoreInMemoryByIntentNeverSaysChangesAreLost) {
+  auto prefs = PreferenceStore::open(":memory:");
+  int told = 0;
+  prefs->changesNotKept.addListener([&told] { ++told; });
+  EXPECT_TRUE(prefs->setInt("STORECOINS", 1));
+  EXPECT_EQ(told, 0);
 }
 
 }  // namespace
