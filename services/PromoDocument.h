@@ -5,7 +5,7 @@
 // whitespace between elements does not. A document that is not well-formed, has no entry, or
 // has an entry with fewer than 13 children is refused whole, before anything is applied.
 // Entries are taken in order up to the limits; the entry that would pass one and every entry
-// after it are left out (counted, never read), so each entry taken is applied whole.
+// after it are left out (counted, their text never read), so each entry taken is applied whole.
 #include <array>
 #include <cstdint>
 #include <string>

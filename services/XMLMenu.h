@@ -14,6 +14,7 @@
 // or whose picture failed, closes itself 5 s later; a shown panel offers its close button after
 // 5 s. Requests go one at a time, and one still in flight when the screen goes is cancelled with
 // its routine.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
