@@ -12,6 +12,7 @@ namespace {
 enum Kind : std::uint8_t { Left, Right, Number, Neutral };
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
+constexpr std::uint8_t kBorrowed = 0x80;  // while resolving: the script was taken from a neighbour
 
 // Stays in the run of the character before it.
 bool attaches(char32_t cp) {
@@ -70,8 +71,9 @@ void itemizeLine(std::string_view line, bool paragraphRtl, FaceForCodePoint face
       continue;
     }
     std::uint32_t s = cp == utf8::kInvalid ? unicode::kCommon : unicode::script(cp);
-    const Kind kind = cp == utf8::kInvalid ? Neutral : kindOf(cp, s);
-    if (sharedScript(s)) s = lastScript;
+    const bool shared = sharedScript(s);
+    const auto kind = static_cast<std::uint8_t>((cp == utf8::kInvalid ? Neutral : kindOf(cp, s)) | (shared ? kBorrowed : 0));
+    if (shared) s = lastScript;
     else lastScript = s;
     if (seg.count() > 0) {
       TextRun& prev = seg.at(seg.count() - 1);
@@ -91,6 +93,10 @@ void itemizeLine(std::string_view line, bool paragraphRtl, FaceForCodePoint face
     if (r.script == unicode::kCommon) r.script = next;
     else next = r.script;
   }
+  auto kindOfRun = [&](std::size_t k) { return static_cast<Kind>(seg.at(k).level & ~kBorrowed); };
+  auto setKind = [&](std::size_t k, Kind kind) {
+    seg.at(k).level = static_cast<std::uint8_t>(kind | (seg.at(k).level & kBorrowed));
+  };
 
   // 2. Resolve kinds to levels. A number after left-to-right letters (or at the start of a
   //    left-to-right paragraph) counts as a letter; neutrals take the direction of both sides
@@ -98,32 +104,43 @@ void itemizeLine(std::string_view line, bool paragraphRtl, FaceForCodePoint face
   const Kind paragraph = paragraphRtl ? Right : Left;
   Kind strong = paragraph;
   for (std::size_t k = 0; k < n; ++k) {
-    TextRun& r = seg.at(k);
-    if (r.level == Left || r.level == Right) strong = static_cast<Kind>(r.level);
-    else if (r.level == Number && strong == Left) r.level = Left;
+    const Kind kind = kindOfRun(k);
+    if (kind == Left || kind == Right) strong = kind;
+    else if (kind == Number && strong == Left) setKind(k, Left);
   }
-  auto side = [](std::uint8_t kind) { return kind == Left ? Left : Right; };
+  auto side = [](Kind kind) { return kind == Left ? Left : Right; };
   for (std::size_t k = 0; k < n;) {
-    if (seg.at(k).level != Neutral) {
+    if (kindOfRun(k) != Neutral) {
       ++k;
       continue;
     }
     std::size_t end = k;
-    while (end < n && seg.at(end).level == Neutral) ++end;
-    const Kind before = k == 0 ? paragraph : side(seg.at(k - 1).level);
-    const Kind after = end == n ? paragraph : side(seg.at(end).level);
+    while (end < n && kindOfRun(end) == Neutral) ++end;
+    const Kind before = k == 0 ? paragraph : side(kindOfRun(k - 1));
+    const Kind after = end == n ? paragraph : side(kindOfRun(end));
     const Kind resolved = before == after ? before : paragraph;
-    for (std::size_t j = k; j < end; ++j) seg.at(j).level = resolved;
+    for (std::size_t j = k; j < end; ++j) setKind(j, resolved);
     k = end;
   }
   const std::uint8_t base = paragraphRtl ? 1 : 0;
   for (std::size_t k = 0; k < n; ++k) {
     TextRun& r = seg.at(k);
-    switch (r.level) {
+    const bool borrowed = (r.level & kBorrowed) != 0;
+    switch (kindOfRun(k)) {
       case Left: r.level = static_cast<std::uint8_t>(base + base); break;  // 0, or 2 inside right to left
       case Right: r.level = 1; break;
       default: r.level = 2; break;  // a number among right-to-left letters
     }
+    if (borrowed) r.level |= kBorrowed;
+  }
+  // Shared characters that went the other way from the run whose script they took take the
+  // script of the run they now go with.
+  for (std::size_t k = 0; k < n; ++k) {
+    TextRun& r = seg.at(k);
+    if ((r.level & kBorrowed) == 0) continue;
+    r.level &= static_cast<std::uint8_t>(~kBorrowed);
+    const bool withBefore = k > 0 && (seg.at(k - 1).level & ~kBorrowed) == r.level;
+    if (!withBefore && k + 1 < n && (seg.at(k + 1).level & ~kBorrowed) == r.level) r.script = seg.at(k + 1).script;
   }
 
   // 3. Neighbours that now agree in face, script and level become one run (they shape together).
