@@ -58,6 +58,11 @@ FontPtr openFont(const std::string& path, int size) {
   return FontPtr(TTF_OpenFontRW(rw.release(), 1, size));  // closes the stream, also on failure
 }
 
+void style(TTF_Font* font, const FontLibrary::FontFile& file) {
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (file.embolden) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+}
+
 // Whether `text` drawn with `font` leaves any ink.
 bool draws(TTF_Font* font, const char* text) {
   SurfacePtr s(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255}));
@@ -120,7 +125,7 @@ TTF_Font* openChecked(Library& l, int face, const FontLibrary::FontFile& file, b
     return nullptr;
   }
   TTF_Font* f = owned.get();
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  style(f, file);
   ++l.opened;
   l.fonts.push_back({face, kCheckSize, 0, std::move(owned)});
   return f;
@@ -130,9 +135,9 @@ TTF_Font* openChecked(Library& l, int face, const FontLibrary::FontFile& file, b
 
 std::vector<FontLibrary::FontFile> FontLibrary::defaultFallbacks() {
   return {
-      {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "fonts-droid-fallback"},
-      {"/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf", "fonts-droid-fallback"},
-      {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", "fonts-symbola"},
+      {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "fonts-droid-fallback", true},
+      {"/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf", "fonts-droid-fallback", true},
+      {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", "fonts-symbola", false},
   };
 }
 
@@ -221,7 +226,7 @@ TTF_Font* FontLibrary::font(int pixelSize, int outline, int face) {
     return nullptr;
   }
   if (outline > 0) TTF_SetFontOutline(font, outline);
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  style(font, f.file);
   ++l.opened;
   l.fonts.push_back({face, pixelSize, outline, std::move(owned)});
   return font;

@@ -22,10 +22,11 @@ class FontLibrary {
   struct FontFile {
     std::string path;
     std::string package;  // the Debian package that installs it, for the log
+    bool embolden = false;  // a regular cut drawn bold, to stand beside the main font
   };
   // In the order they are tried: the full Droid fallback (Han, kana, fullwidth forms), the smaller
-  // one for the Hangul syllables the full one lacks, then Symbola (emoji and symbols, drawn as
-  // outlines in the text's colour).
+  // one for the Hangul syllables the full one lacks, both emboldened, then Symbola (emoji and
+  // symbols as line drawings in the text's colour, kept regular: bold clogs their lines).
   [[nodiscard]] static std::vector<FontFile> defaultFallbacks();
 
   // Starts SDL_ttf and checks the main font opens and draws a test string. On failure logs one
