@@ -27,6 +27,8 @@ class FontLibrary {
   // In the order they are tried: the full Droid fallback (Han, kana, fullwidth forms), the smaller
   // one for the Hangul syllables the full one lacks, both emboldened, then Symbola (emoji and
   // symbols as line drawings in the text's colour, kept regular: bold clogs their lines).
+  // Not Noto Color Emoji: SDL_ttf 2.20 opens its colour bitmaps only at their one strike (109 ppem,
+  // glyphs 136 x 128 px) whatever size is asked, and a label keeps coverage, not colour.
   [[nodiscard]] static std::vector<FontFile> defaultFallbacks();
 
   // Starts SDL_ttf and checks the main font opens and draws a test string. On failure logs one
