@@ -11,6 +11,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawContext.h"
+#include "platform/ui/Unicode.h"
 #include "platform/ui/Utf8.h"
 
 namespace platform {
@@ -120,6 +121,20 @@ void applyRun(TTF_Font* font, const TextRun& run) {
   TTF_SetFontScriptName(font, script);
 }
 
+// The characters of a run as they are drawn: skin tones after an emoji are left out, since no
+// face here joins them to it and each would show as a swatch of its own.
+void drawnText(std::string_view run, std::string& out) {
+  out.clear();
+  bool afterBase = false;
+  for (std::size_t i = 0; i < run.size();) {
+    const std::size_t at = i;
+    const char32_t cp = utf8::decode(run, i);
+    const bool tone = cp >= 0x1F3FB && cp <= 0x1F3FF;
+    if (!(tone && afterBase)) out.append(run.substr(at, i - at));
+    afterBase = cp != utf8::kInvalid && !unicode::isBlank(cp);
+  }
+}
+
 }  // namespace
 
 int Label::shapeRuns(int px, std::size_t start, std::size_t end, bool rtl) {
@@ -137,7 +152,7 @@ int Label::shapeRuns(int px, std::size_t start, std::size_t end, bool rtl) {
     TTF_Font* font = FontLibrary::font(px, 0, run.face);
     if (!font) continue;
     applyRun(font, run);
-    scratch_.assign(text_, run.start, run.length);
+    drawnText(std::string_view(text_).substr(run.start, run.length), scratch_);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, scratch_.c_str(), &w, &h) != 0) continue;
     // SDL_ttf puts the baseline at the font's ascent from the surface's top, lower by whatever
@@ -282,7 +297,7 @@ void Label::rasterise() {
       const Piece& piece = pieces_[k];
       TTF_Font* font = FontLibrary::font(renderedPx_, 0, run.face);
       if (piece.width > 0 && font) {
-        scratch_.assign(text_, run.start, run.length);
+        drawnText(std::string_view(text_).substr(run.start, run.length), scratch_);
         const int y = lineTop + piece.top;
         applyRun(font, run);
         blitCoverage(*fill_, SurfacePtr(TTF_RenderUTF8_Blended(font, scratch_.c_str(), white)), x, y);

@@ -367,6 +367,23 @@ TEST_F(UiDrawTest, CharactersTheMainFontLacksAreDrawnByAFallbackNotAsBoxes) {
   EXPECT_EQ(alone, box);
 }
 
+TEST_F(UiDrawTest, EmojiAreDrawnAndASkinToneNoFaceJoinsIsLeftOut) {
+  Label& label = textLabel("\U0001F44D", 64);  // 👍
+  draw();
+  const std::vector<bool> plain = ink(0, 0, kSize, kSize);
+  EXPECT_GT(std::count(plain.begin(), plain.end(), true), 150);
+  label.setText("\u0915");  // the box a character no face has gets
+  draw();
+  EXPECT_NE(ink(0, 0, kSize, kSize), plain);
+  label.setText("\U0001F44D\U0001F3FD");  // with a medium skin tone
+  draw();
+  EXPECT_EQ(ink(0, 0, kSize, kSize), plain);
+  label.setText("\U0001F3FD");  // a tone alone shows its swatch
+  draw();
+  const std::vector<bool> swatch = ink(0, 0, kSize, kSize);
+  EXPECT_GT(std::count(swatch.begin(), swatch.end(), true), 150);
+}
+
 TEST_F(UiDrawTest, ArabicIsDrawnJoinedAndRightToLeft) {
   // Beh four times: joined, the letters are short teeth on one stroke; a zero-width non-joiner
   // between them keeps each in its wide isolated form.
