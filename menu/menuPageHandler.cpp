@@ -15,7 +15,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Utf8.h"
 #include "services/AudioClipManager.h"
 #include "services/AdManager.h"
 #include "services/BGSoundManager.h"
@@ -163,8 +162,9 @@ void menuPageHandler::setSnakeTextures() {
 void menuPageHandler::startMatch(GameManagerWrendle::MatchMode mode, Offer offer) {
   pagesteps::playButtonSound();
   const platform::InputField* field = nameEntryObj.get();
-  playerName = field ? field->text() : std::string();
-  if (platform::utf8::length(playerName) < static_cast<std::size_t>(kMinNameLength)) return;
+  std::optional<std::string> name = PlayerNameRule::accept(field ? field->text() : std::string_view());
+  if (!name) return;
+  playerName = std::move(*name);
   setPlayerName(playerName);
   PrefKeys::myName.set(playerName);
   GameManagerWrendle::setMatchMode(mode);

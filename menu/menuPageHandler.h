@@ -14,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "match/GameManagerWrendle.h"
+#include "menu/PlayerNameRule.h"
 #include "platform/ui/Page.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ struct Material;
 
 class menuPageHandler : public platform::Component {
  public:
-  static constexpr int kMinNameLength = 3;  // characters (code points)
+  static constexpr int kMinNameLength = PlayerNameRule::kMinLength;  // visible characters
   static constexpr float kPlayButtonY = -180.0f;
 
   static inline platform::Ref<menuPageHandler> mee;
