@@ -59,10 +59,10 @@ RWopsPtr openAsset(std::string_view name, std::string* error) {
   if (rw) return rw;
   // SDL says only that it could not open the file; when there is one, the system says why.
   if (std::filesystem::exists(path, ec)) {
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    const int why = errno;
-    if (probe) std::fclose(probe);
-    if (!probe) {
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+      std::fclose(probe);
+    } else {
+      const int why = errno;
       fail(name, "cannot be read (" + path + ": " + std::generic_category().message(why) + ")", error);
       return nullptr;
     }
