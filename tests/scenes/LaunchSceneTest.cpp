@@ -284,9 +284,10 @@ TEST_F(LaunchSceneTest, EveryDocumentFailureLeadsOnAtOnceAndAppliesNothing) {
     int status = 200;
     std::string url;  // empty: the server's document
   };
+  const nettest::RefusingPort refusing;
   const Case cases[] = {
       {"HTTP 404", document({Entry{}}), 404},
-      {"refused connection", "", 200, "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/Apps.xml"},
+      {"refused connection", "", 200, refusing.url("/Apps.xml")},
       {"not well-formed", "<apps><app><a>1</a>", 200},
       {"an entry with 12 children", document({Entry{}, twelve}), 200},
       {"no app under apps", "<root><app>" + std::string(13 * 7, 'x') + "</app><apps/></root>", 200},

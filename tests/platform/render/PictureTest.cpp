@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,16 @@ std::vector<std::uint8_t> pngOf(int w, int h) {
   return out;
 }
 
+// Encoded in memory: no file another test run could remove meanwhile.
 std::vector<std::uint8_t> jpegOf(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 80, 160));
-  const char* path = "/tmp/twistrel-picture-test.jpg";
-  EXPECT_EQ(IMG_SaveJPG(s, path, 80), 0) << IMG_GetError();
-  SDL_FreeSurface(s);
-  SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(SDL_RWsize(rw)));
-  SDL_RWread(rw, out.data(), 1, out.size());
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3 + 4096);  // room to spare
+  SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+  EXPECT_EQ(IMG_SaveJPG_RW(s, rw, 0, 80), 0) << IMG_GetError();
+  out.resize(static_cast<std::size_t>(std::max<Sint64>(SDL_RWtell(rw), 0)));
   SDL_RWclose(rw);
-  std::remove(path);
+  SDL_FreeSurface(s);
   return out;
 }
 
