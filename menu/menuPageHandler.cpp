@@ -15,7 +15,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Utf8.h"
 #include "services/AudioClipManager.h"
 #include "services/AdManager.h"
 #include "services/BGSoundManager.h"
@@ -158,9 +157,10 @@ void menuPageHandler::setSnakeTextures() {
 void menuPageHandler::startMatch(MatchKind kind, Offer offer) {
   pagesteps::playButtonSound();
   const platform::InputField* field = nameEntryObj.get();
-  playerName = field ? field->text() : std::string();
+  std::optional<std::string> accepted = PlayerNameRule::accept(field ? field->text() : std::string_view());
+  if (!accepted) return;
+  playerName = std::move(*accepted);
   const std::string& name = playerName.ref();
-  if (platform::utf8::length(name) < static_cast<std::size_t>(kMinNameLength)) return;
   setPlayerName(name);
   PrefKeys::myName.set(name);
   MatchSettings chosen = MatchSettings::fromSaved(kind);

@@ -15,6 +15,7 @@
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 #include "match/GameManagerWrendle.h"
+#include "menu/PlayerNameRule.h"
 #include "platform/ui/Page.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ struct Material;
 
 class menuPageHandler : public platform::Component {
  public:
-  static constexpr int kMinNameLength = 3;  // characters (code points)
+  static constexpr int kMinNameLength = PlayerNameRule::kMinLength;  // visible characters
   static constexpr float kPlayButtonY = -180.0f;
 
   static inline platform::Registered<menuPageHandler> mee;

@@ -173,6 +173,9 @@ platform::InputField& inputField(Engine& e, const char* name, Transform& parent,
   field.characterLimit = characterLimit;
   Label& typed = caption(e, well.transform(), "", size, palette::text, platform::TextAnchor::MiddleLeft);
   typed.wordWrap = false;
+  // A long name of wide letters (or wide scripts) shrinks to stay inside the well.
+  typed.bestFit = true;
+  typed.bestFitMinSize = std::max(10, size / 2);
   typed.gameObject().getComponent<RectTransform>()->sizeDelta = {-32, 0};
   Label& hint = caption(e, well.transform(), placeholder, size, palette::muted, platform::TextAnchor::MiddleLeft);
   hint.gameObject().setName("Placeholder");

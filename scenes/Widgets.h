@@ -118,7 +118,7 @@ void onClick(platform::Button& button, platform::Ref<T> target, F handler) {
 // A switch with a box, a check mark and a caption; the whole row takes presses.
 platform::Toggle& toggle(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          std::string_view text, bool on);
-// A one-line text field in a dark well, with a placeholder.
+// A one-line text field in a dark well, with a placeholder; the text shrinks to fit the well.
 platform::InputField& inputField(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                                  std::string_view placeholder, int characterLimit = 0, int size = type::body);
 // A horizontal bar: a faint track "<name>Track" and, above it, the fill image `name` (returned),

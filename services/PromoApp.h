@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Picture.h"
 
 namespace platform {
 class Image;
@@ -22,4 +23,7 @@ class PromoApp : public platform::Component {
   void Setup(std::shared_ptr<platform::Sprite> sprite, std::string url);
   // Opens _url.
   void OnClick();
+  // The box _image draws its picture in, in screen pixels at the canvas's current scale (a free
+  // fit when there is no image): a picture kept larger than this is never seen.
+  [[nodiscard]] platform::PictureFit pictureFit() const;
 };

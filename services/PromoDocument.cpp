@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -51,7 +52,7 @@ std::int32_t parseRateLevel(std::string_view text) noexcept {
   return ec == std::errc() && ptr == end ? value : 0;
 }
 
-PromoDocument parsePromoDocument(std::string_view text) {
+PromoDocument parsePromoDocument(std::string_view text, const PromoLimits& limits) {
   PromoDocument doc;
   pugi::xml_document xml;
   const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
@@ -67,23 +68,42 @@ PromoDocument parsePromoDocument(std::string_view text) {
     doc.error = "no app entry under apps";
     return doc;
   }
-  doc.entries.reserve(apps.size());
+  const std::size_t taken = std::min(apps.size(), static_cast<std::size_t>(std::max(limits.maxEntries, 0)));
+  doc.entries.reserve(taken);
   int index = 0;
+  int panels = 0;
+  bool full = false;  // a limit is reached: later entries are only checked and counted
   for (const pugi::xpath_node& hit : apps) {
     ++index;
     PromoEntry entry;
     int position = 0;
     for (pugi::xml_node child = hit.node().first_child(); child && position < PromoEntry::kChildren;
-         child = child.next_sibling())
-      entry.children[static_cast<std::size_t>(position++)] = innerText(child);
+         child = child.next_sibling()) {
+      // Past a limit only the count of children matters: a short entry still refuses the document.
+      if (!full) entry.children[static_cast<std::size_t>(position)] = innerText(child);
+      ++position;
+    }
     if (position < PromoEntry::kChildren) {
       doc.entries.clear();
+      doc.dropped = 0;
       doc.failure = PromoFailure::TooFewChildren;
       doc.error = "app entry " + std::to_string(index) + " has " + std::to_string(position) + " of " +
                   std::to_string(PromoEntry::kChildren) + " children";
       return doc;
     }
+    if (!full && entry.showsPanel() && panels == limits.maxPanelEntries) full = true;
+    if (!full && doc.entries.size() == taken) full = true;
+    if (full) {
+      ++doc.dropped;
+      continue;
+    }
+    panels += entry.showsPanel() ? 1 : 0;
     doc.entries.push_back(std::move(entry));
+  }
+  if (doc.entries.empty()) {  // limits of zero
+    doc.failure = PromoFailure::NoEntry;
+    doc.error = "no app entry within the limits";
+    doc.dropped = 0;
   }
   return doc;
 }

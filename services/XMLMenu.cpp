@@ -20,9 +20,21 @@ namespace {
 constexpr float kPixelsPerUnit = 100.0f;
 constexpr float kButtonGrowTime = 0.35f;
 
-void setUpPromo(const platform::Ref<GameObject>& button, std::shared_ptr<platform::Sprite> sprite, std::string_view link) {
+PromoApp* promoOf(const platform::Ref<GameObject>& button) {
   GameObject* b = button.get();
-  if (PromoApp* promo = b ? b->getComponent<PromoApp>() : nullptr) promo->Setup(std::move(sprite), std::string(link));
+  return b ? b->getComponent<PromoApp>() : nullptr;
+}
+
+void setUpPromo(const platform::Ref<GameObject>& button, std::shared_ptr<platform::Sprite> sprite, std::string_view link) {
+  if (PromoApp* promo = promoOf(button)) promo->Setup(std::move(sprite), std::string(link));
+}
+
+// The box mini-advert button 0..2 draws its picture in; free when there is no such button.
+platform::PictureFit miniFit(int i) {
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return {};
+  const PromoApp* promo = promoOf(i == 0 ? ads->MiniadButton1 : i == 1 ? ads->MiniadButton2 : ads->MiniadButton3);
+  return promo ? promo->pictureFit() : platform::PictureFit{};
 }
 
 }  // namespace
@@ -48,12 +60,17 @@ platform::Routine XMLMenu::launch() {
 }
 
 platform::Routine XMLMenu::ProcessXML(std::string text) {
-  const PromoDocument document = parsePromoDocument(text);
+  const PromoDocument document = parsePromoDocument(text, documentLimits);
   if (!document.ok()) {
     platform::logInfo("promotion: document refused (%s); going on", document.error.c_str());
     leave();
     co_return;
   }
+  if (document.dropped > 0)
+    platform::logInfo("promotion: %d of %zu entries left out (at most %d, %d of them with a panel)", document.dropped,
+                      document.entries.size() + static_cast<std::size_t>(document.dropped), documentLimits.maxEntries,
+                      documentLimits.maxPanelEntries);
+  pictures_.setBudget(pictureBudgetBytes);
   for (const PromoEntry& entry : document.entries) {
     if (AdManager* ads = AdManager::Instance()) {
       ads->Adsinpagesnum = entry.skinPageAdvert();
@@ -64,16 +81,20 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
 
     if (entry.showsPanel()) {
       const std::string promoPicture(entry.promoPicture());
-      HttpResponse r = co_await platform::httpGet(promoPictureUrl(_link, promoPicture), pictureOptions);
-      std::shared_ptr<platform::Sprite> sprite = makeSprite(r, promoPicture);
-      if (!sprite) invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
-      startCoroutine(CallClosebutton());
+      const std::string url = promoPictureUrl(_link, promoPicture);
+      HttpResponse r = co_await platform::httpGet(url, pictureOptions);
       hideLoading();
       platform::Page::openObject(_menuadd.get());
+      // The button first: its picture is decoded to the size the button draws it at.
+      PromoApp* promo = nullptr;
       if (_promoButton) {
         GameObject& button = gameObject().engine().instantiate(_promoButton, _parent.get());
-        if (auto* promo = button.getComponentInChildren<PromoApp>(true)) promo->Setup(std::move(sprite), std::string(entry.promoLink()));
+        promo = button.getComponentInChildren<PromoApp>(true);
       }
+      std::shared_ptr<platform::Sprite> sprite = makeSprite(r, promoPicture, url, promo ? promo->pictureFit() : platform::PictureFit{});
+      if (!sprite) invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
+      startCoroutine(CallClosebutton());
+      if (promo) promo->Setup(std::move(sprite), std::string(entry.promoLink()));
     } else {
       invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
     }
@@ -81,8 +102,9 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
     std::shared_ptr<platform::Sprite> minis[3];
     for (int i = 0; i < 3; ++i) {
       const std::string picture(entry.miniPicture(i));
-      HttpResponse r = co_await platform::httpGet(promoPictureUrl(_link, picture), pictureOptions);
-      minis[i] = makeSprite(r, picture);
+      const std::string url = promoPictureUrl(_link, picture);
+      HttpResponse r = co_await platform::httpGet(url, pictureOptions);
+      minis[i] = makeSprite(r, picture, url, miniFit(i));
     }
     if (AdManager* ads = AdManager::Instance()) {
       setUpPromo(ads->MiniadButton1, std::move(minis[0]), entry.miniLink(0));
@@ -108,13 +130,14 @@ void XMLMenu::closemenuad() {
   leave();
 }
 
-std::shared_ptr<platform::Sprite> XMLMenu::makeSprite(const HttpResponse& r, std::string_view address) const {
+std::shared_ptr<platform::Sprite> XMLMenu::makeSprite(const HttpResponse& r, std::string_view address, const std::string& url,
+                                                     const platform::PictureFit& fit) {
   if (!r.ok()) {
     platform::logInfo("promotion: picture '%.*s' did not arrive (%s)", static_cast<int>(address.size()), address.data(),
                       r.error.c_str());
     return nullptr;
   }
-  platform::DecodedPicture picture = platform::decodePicture(r.bytes(), pictureLimits, std::string(address));
+  platform::DecodedPicture picture = pictures_.obtain(url, fit, r.bytes(), pictureLimits);
   if (!picture.ok()) {
     platform::logInfo("promotion: picture '%.*s' refused (%s)", static_cast<int>(address.size()), address.data(),
                       picture.error.c_str());

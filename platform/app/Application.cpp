@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/input/Input.h"
@@ -141,33 +141,49 @@ std::string sceneNamesIfMissing(const std::function<void(Engine&)>& registerScen
   return names.empty() ? std::string("(none)") : names;
 }
 
-// SIGINT and SIGTERM raise a flag the main loop reads after each frame, while installed.
+// Whether `sig` was ignored when the process started (SIG_IGN is kept across exec): a program
+// started in the background of a non-interactive shell has SIGINT ignored, so a Ctrl-C in that
+// terminal is not meant for it. Read before SDL starts; SDL leaves such a signal as it is too.
+bool ignoredAtStart(int sig) {
+  struct sigaction current {};
+  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// SIGINT and SIGTERM raise a flag the main loop reads after each frame, while installed; one
+// that was ignored at start stays ignored.
 class StopOnSignals {
  public:
-  explicit StopOnSignals(bool install) : installed_(install) {
-    if (!installed_) return;
+  explicit StopOnSignals(bool install) {
+    if (!install) return;
     g_signal = 0;
     struct sigaction action {};
     action.sa_handler = [](int sig) { g_signal = sig; };
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      installed_[i] = !ignoredAtStart(kSignals[i]) && sigaction(kSignals[i], &action, &previous_[i]) == 0;
   }
   ~StopOnSignals() {
-    if (!installed_) return;
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
   }
   StopOnSignals(const StopOnSignals&) = delete;
   StopOnSignals& operator=(const StopOnSignals&) = delete;
   [[nodiscard]] static int received() noexcept { return g_signal; }
 
  private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM};
   static inline volatile std::sig_atomic_t g_signal = 0;
-  bool installed_;
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  bool installed_[std::size(kSignals)] = {};
+  struct sigaction previous_[std::size(kSignals)] {};
 };
+
+// Which of SIGINT and SIGTERM end the run, for the log.
+const char* stopSignalsText(bool intIgnored, bool termIgnored) {
+  if (intIgnored && termIgnored) return "SIGINT and SIGTERM stay ignored, as they were at start";
+  if (intIgnored) return "SIGTERM stops it at the end of a frame; SIGINT stays ignored, as it was at start";
+  if (termIgnored) return "SIGINT stops it at the end of a frame; SIGTERM stays ignored, as it was at start";
+  return "SIGINT or SIGTERM stops it at the end of a frame";
+}
 
 }  // namespace
 
@@ -186,15 +202,14 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   // A bad script is refused before anything starts.
   std::optional<ScriptPlayer> script;
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "twistrel: --script: cannot read '%s'\n", options.script.c_str());
+    const TextFileRead file = readTextFile(options.script);
+    if (!file) {
+      std::fprintf(stderr, "twistrel: --script: %s\n", file.error.c_str());
       return kExitUsage;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     script.emplace();
-    if (!script->parse(text, hooks.script, error)) {
+    if (!script->parse(file.text, hooks.script, error)) {
       std::fprintf(stderr, "twistrel: %s\n", error.c_str());
       return ScriptPlayer::kBroken;
     }
@@ -207,6 +222,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   // runs on a software GL and halves the frame rate. GPU renderers never use the surface.
   // Default priority: the environment variable still decides.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const bool intIgnored = ignoredAtStart(SIGINT), termIgnored = ignoredAtStart(SIGTERM);
   SdlSession sdl(options.headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
   if (!sdl.ok) {
     logError("app: SDL did not start: %s (try --headless)", SDL_GetError());
@@ -295,9 +311,11 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     if (started && hooks.afterStartScene) hooks.afterStartScene(engine);
 
     // Ctrl-C or a termination request ends a headless run at the end of a frame, as closing the
-    // window ends a windowed one (SDL turns the signals into a quit event there).
+    // window ends a windowed one (SDL turns the signals into a quit event there). Either way a
+    // signal ignored at start stays ignored.
     const StopOnSignals signals(options.headless);
-    if (options.headless && started) logInfo("app: running headless; SIGINT or SIGTERM stops it at the end of a frame");
+    if (started)
+      logInfo("app: running %s; %s", options.headless ? "headless" : "in a window", stopSignalsText(intIgnored, termIgnored));
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();

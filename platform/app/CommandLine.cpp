@@ -187,8 +187,11 @@ const char* commandLineHelp() noexcept {
          "\n"
          "Exit codes: 0 done (also when stopped by Ctrl-C or a termination signal), 1 the run failed\n"
          "(no display, no font, a data file missing or unusable), 2 bad command line.\n"
-         "With --script: 0 the script ended, 1 an expectation failed, 2 a bad script line or\n"
-         "an unknown object.\n";
+         "With --script: 0 the script ended, 1 an expectation failed, 2 a script that cannot be\n"
+         "read, a bad or non-text script line, or an unknown object.\n"
+         "\n"
+         "Ctrl-C (SIGINT) and SIGTERM end a run at the end of a frame, unless the program was\n"
+         "started with them ignored (as a shell starts a background job without job control).\n";
 }
 
 }  // namespace platform

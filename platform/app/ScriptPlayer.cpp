@@ -12,6 +12,7 @@
 #include "platform/app/SdlEventPump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TextFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
@@ -105,10 +106,18 @@ bool ScriptPlayer::parse(std::string_view text, ScriptHooks hooks, std::string& 
   exitCode_ = kPassed;
   message_.clear();
   drawsFrames_ = false;
+  text = withoutByteOrderMark(text);
   int number = 0;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (!parseLine(text.substr(start, end - start), ++number, error)) return false;
+    const std::string_view line = text.substr(start, end - start);
+    ++number;
+    // Checked before anything of the line goes into a message.
+    if (const std::string why = whyNotText(line); !why.empty()) {
+      error = "script line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    if (!parseLine(line, number, error)) return false;
     start = end + 1;
   }
   found_.reserve(16);

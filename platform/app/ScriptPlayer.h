@@ -2,7 +2,7 @@
 // Plays the game from a script, as a person would: taps, typing, keys and joystick drags are
 // made into SDL events and handed to the event pump (SdlEventPump::handle), so they take the
 // same pointer, keyboard and text-input routes as a finger or a keyboard. One command a line;
-// blank lines and lines starting with '#' are ignored. NAME is one word: an object's name, or a
+// blank lines and lines starting with '#' are ignored, as is a leading UTF-8 byte-order mark. NAME is one word: an object's name, or a
 // `Parent/Child` path of direct parents that tells objects of one name apart.
 //
 //   wait S                 run frames for S simulated seconds
@@ -26,8 +26,9 @@
 // next line sees its effect.
 //
 // Outcome: exit code 0 when the script ends, 1 with "script line N: expected ..., got ..." when an
-// expectation fails, 2 with "script line N: ..." for a malformed line, an unknown command or an
-// object that does not exist. Malformed lines are found before the first frame.
+// expectation fails, 2 with "script line N: ..." for a malformed line, a line that is not text
+// (NUL bytes, invalid UTF-8, control characters but tab and CR), an unknown command or an object
+// that does not exist. Malformed lines are found before the first frame.
 //
 // Time is the engine's unscaled time: fixed 1/60 s steps headless, the wall clock in a window.
 // After every scene load one frame runs before the next command, so pages have started.
@@ -67,8 +68,8 @@ class ScriptPlayer {
   static constexpr int kBroken = 2;
   static constexpr double kDefaultTimeout = 30.0;
 
-  // Reads a script; false with `error` ("script line N: ...") when a line is malformed or names
-  // an unknown command.
+  // Reads a script; false with `error` ("script line N: ...") when a line is malformed, not text
+  // or names an unknown command.
   bool parse(std::string_view text, ScriptHooks hooks, std::string& error);
   // A screenshot command is in the script: the run needs a back end that draws.
   [[nodiscard]] bool drawsFrames() const noexcept { return drawsFrames_; }

@@ -2,6 +2,11 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -43,9 +48,27 @@ std::string assetPath(std::string_view name) { return base() + std::string(name)
 
 RWopsPtr openAsset(std::string_view name, std::string* error) {
   const std::string path = assetPath(name);
+  // SDL opens a directory as a file of no real size; on a phone the path is inside the package
+  // and not on the file system, so nothing is found here.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    fail(name, "is a directory (" + path + ")", error);
+    return nullptr;
+  }
   RWopsPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
-  if (!rw) fail(name, "cannot be opened (" + path + ": " + SDL_GetError() + ")", error);
-  return rw;
+  if (rw) return rw;
+  // SDL says only that it could not open the file; when there is one, the system says why.
+  if (std::filesystem::exists(path, ec)) {
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+      std::fclose(probe);
+    } else {
+      const int why = errno;
+      fail(name, "cannot be read (" + path + ": " + std::generic_category().message(why) + ")", error);
+      return nullptr;
+    }
+  }
+  fail(name, "cannot be opened (" + path + ": " + SDL_GetError() + ")", error);
+  return nullptr;
 }
 
 bool readAssetBytes(std::string_view name, std::vector<std::uint8_t>& out, std::string* error, std::size_t maxBytes) {

@@ -26,7 +26,8 @@ void setAssetBase(std::string folder);
 // Where `name` is read from.
 [[nodiscard]] std::string assetPath(std::string_view name);
 
-// Null (logged, *error set when given) when the asset cannot be opened.
+// Null (logged, *error set when given) when the asset cannot be opened: missing, a directory
+// ("is a directory") or without read permission ("cannot be read").
 RWopsPtr openAsset(std::string_view name, std::string* error = nullptr);
 
 struct TextAsset {

@@ -1,10 +1,9 @@
 #include "platform/net/ServerSettings.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/net/Url.h"
 
 namespace platform {
@@ -39,12 +38,18 @@ const char* checkServerSetting(std::string_view key, std::string_view value) noe
 
 ServerSettingsParse parseServerSettings(std::string_view text) {
   ServerSettingsParse out;
+  text = withoutByteOrderMark(text);
   int lineNo = 0;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
+    // Checked before anything of the line goes into a message.
+    if (const std::string why = whyNotText(line); !why.empty()) {
+      out.problems.push_back("line " + std::to_string(lineNo) + ": " + why);
+      continue;
+    }
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     line = trim(line);
     if (line.empty()) continue;
@@ -69,10 +74,13 @@ ServerSettingsParse parseServerSettings(std::string_view text) {
 ServerSettings loadServerSettings(const std::string& dataDir) {
   if (dataDir.empty()) return {};
   const std::string path = dataDir + kServerSettingsFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ServerSettingsParse parsed = parseServerSettings(text);
+  const TextFileRead file = readTextFile(path);
+  if (file.missing) return {};  // the file is optional
+  if (!file) {
+    logError("settings: %s; going on without it (every setting unset)", file.error.c_str());
+    return {};
+  }
+  ServerSettingsParse parsed = parseServerSettings(file.text);
   for (const std::string& p : parsed.problems) logError("settings: %s: %s (skipped)", path.c_str(), p.c_str());
   return std::move(parsed.settings);
 }

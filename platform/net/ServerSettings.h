@@ -11,7 +11,10 @@
 //   share-server = https://share.example
 //   ca-bundle    = /path/to/cacert.pem
 //
-// A line with an unknown key or a bad value is reported and skipped; the rest still apply.
+// A line with an unknown key, a bad value or bytes that are not text is reported (by its number,
+// never its bytes) and skipped; the rest still apply. A leading UTF-8 byte-order mark is skipped.
+// A settings file that cannot be read (a directory, no permission) is reported and treated as
+// absent.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +39,8 @@ struct ServerSettingsParse {
 
 // Reads the text of a settings file.
 [[nodiscard]] ServerSettingsParse parseServerSettings(std::string_view text);
-// Reads `dataDir` + kServerSettingsFile; a missing file gives the defaults, problems are logged.
+// Reads `dataDir` + kServerSettingsFile; a missing or unreadable file gives the defaults; problems
+// (and why the file cannot be read) are logged.
 [[nodiscard]] ServerSettings loadServerSettings(const std::string& dataDir);
 // Null when `value` is fine for `key`, else why not ("needs an http:// or https:// address").
 [[nodiscard]] const char* checkServerSetting(std::string_view key, std::string_view value) noexcept;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/assets/SdlHandles.h"
 
@@ -61,31 +63,77 @@ PictureHeader jpegHeader(std::span<const std::uint8_t> b) {
   return h;
 }
 
-// The loader of the format the header named, never SDL_image's guess: its guess also reads
-// formats that match anywhere in the bytes (an "<svg" inside a JPEG), which we do not take in.
-std::shared_ptr<Texture> decodeAs(PictureFormat format, std::span<const std::uint8_t> bytes, std::string name) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
-  const RWopsPtr src(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-  if (!src) return nullptr;
-  const SurfacePtr loaded(format == PictureFormat::Png ? IMG_LoadPNG_RW(src.get()) : IMG_LoadJPG_RW(src.get()));
-  if (!loaded) return nullptr;
-  const SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) return nullptr;
-  auto texture = Texture::create(rgba->w, rgba->h, std::move(name));
-  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-  SDL_LockSurface(rgba.get());
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(texture->data() + static_cast<std::size_t>(y) * row,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
-  SDL_UnlockSurface(rgba.get());
-  texture->markDirty();
-  return texture;
-}
-
 DecodedPicture fail(PictureFailure f, std::string error) {
   DecodedPicture d;
   d.failure = f;
   d.error = std::move(error);
+  return d;
+}
+
+// Each kept pixel is the alpha-weighted mean of the source pixels it covers: rows and columns
+// are split into runs of one or more source pixels, so every source pixel counts exactly once.
+void shrinkInto(const SDL_Surface& src, Texture& dst) {
+  const int sw = src.w, sh = src.h, dw = dst.width(), dh = dst.height();
+  std::vector<int> columnStart(static_cast<std::size_t>(dw) + 1);
+  for (int x = 0; x <= dw; ++x)
+    columnStart[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * sw / dw);
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(dw) * 4);  // alpha, red, green, blue, each weighted by alpha
+  for (int y = 0; y < dh; ++y) {
+    const int y0 = static_cast<int>(static_cast<std::int64_t>(y) * sh / dh);
+    const int y1 = static_cast<int>(static_cast<std::int64_t>(y + 1) * sh / dh);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int sy = y0; sy < y1; ++sy) {
+      const std::uint8_t* row = static_cast<const std::uint8_t*>(src.pixels) + static_cast<std::ptrdiff_t>(sy) * src.pitch;
+      for (int x = 0; x < dw; ++x) {
+        std::uint64_t* s = &sums[static_cast<std::size_t>(x) * 4];
+        for (int sx = columnStart[static_cast<std::size_t>(x)]; sx < columnStart[static_cast<std::size_t>(x) + 1]; ++sx) {
+          const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(sx) * 4;
+          s[0] += p[3];
+          s[1] += static_cast<std::uint64_t>(p[0]) * p[3];
+          s[2] += static_cast<std::uint64_t>(p[1]) * p[3];
+          s[3] += static_cast<std::uint64_t>(p[2]) * p[3];
+        }
+      }
+    }
+    std::uint8_t* out = dst.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(dw) * 4;
+    for (int x = 0; x < dw; ++x) {
+      const std::uint64_t* s = &sums[static_cast<std::size_t>(x) * 4];
+      const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) *
+                                  static_cast<std::uint64_t>(columnStart[static_cast<std::size_t>(x) + 1] - columnStart[static_cast<std::size_t>(x)]);
+      std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
+      p[3] = static_cast<std::uint8_t>((s[0] + count / 2) / count);
+      for (int c = 0; c < 3; ++c)
+        p[c] = s[0] == 0 ? 0 : static_cast<std::uint8_t>((s[1 + c] + s[0] / 2) / s[0]);
+    }
+  }
+}
+
+// The loader of the format the header named, never SDL_image's guess: its guess also reads
+// formats that match anywhere in the bytes (an "<svg" inside a JPEG), which we do not take in.
+DecodedPicture decodeAs(const PictureHeader& header, PictureSize kept, std::span<const std::uint8_t> bytes, std::string name) {
+  auto undecodable = [] { return fail(PictureFailure::Undecodable, "the image data does not decode"); };
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return undecodable();
+  const RWopsPtr src(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  if (!src) return undecodable();
+  const SurfacePtr loaded(header.format == PictureFormat::Png ? IMG_LoadPNG_RW(src.get()) : IMG_LoadJPG_RW(src.get()));
+  if (!loaded) return undecodable();
+  if (loaded->w != header.width || loaded->h != header.height)
+    return fail(PictureFailure::Undecodable, "decoded size differs from the header");
+  const SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) return undecodable();
+  DecodedPicture d;
+  d.texture = Texture::create(kept.width, kept.height, std::move(name));
+  SDL_LockSurface(rgba.get());
+  if (kept.width == rgba->w && kept.height == rgba->h) {
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(d.texture->data() + static_cast<std::size_t>(y) * row,
+                  static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+  } else {
+    shrinkInto(*rgba, *d.texture);
+  }
+  SDL_UnlockSurface(rgba.get());
+  d.texture->markDirty();
   return d;
 }
 
@@ -98,7 +146,8 @@ PictureHeader readPictureHeader(std::span<const std::uint8_t> b) noexcept {
   return {};
 }
 
-DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits, std::string name) {
+DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits, std::string name,
+                            const PictureFit& fit) {
   if (bytes.empty()) return fail(PictureFailure::Empty, "no bytes");
   if (bytes.size() > limits.maxBytes)
     return fail(PictureFailure::TooManyBytes, std::to_string(bytes.size()) + " bytes is over the cap of " +
@@ -110,12 +159,25 @@ DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureL
   if (h.width > limits.maxWidth || h.height > limits.maxHeight)
     return fail(PictureFailure::TooLarge,
                 size(h.width, h.height) + " is over the cap of " + size(limits.maxWidth, limits.maxHeight));
-  DecodedPicture d;
-  d.texture = decodeAs(h.format, bytes, std::move(name));
-  if (!d.texture) return fail(PictureFailure::Undecodable, "the image data does not decode");
-  if (d.texture->width() != h.width || d.texture->height() != h.height)
-    return fail(PictureFailure::Undecodable, "decoded size differs from the header");
-  return d;
+  return decodeAs(h, fittedPictureSize({h.width, h.height}, fit), bytes, std::move(name));
+}
+
+PictureSize fittedPictureSize(PictureSize source, const PictureFit& fit) noexcept {
+  if (source.width <= 0 || source.height <= 0) return {};
+  PictureSize kept = source;
+  if (fit.keepAspect) {
+    double scale = 1.0;
+    if (fit.width > 0) scale = std::min(scale, static_cast<double>(fit.width) / source.width);
+    if (fit.height > 0) scale = std::min(scale, static_cast<double>(fit.height) / source.height);
+    if (scale < 1.0) {
+      kept.width = std::clamp(static_cast<int>(std::lround(source.width * scale)), 1, source.width);
+      kept.height = std::clamp(static_cast<int>(std::lround(source.height * scale)), 1, source.height);
+    }
+  } else {
+    if (fit.width > 0) kept.width = std::min(kept.width, fit.width);
+    if (fit.height > 0) kept.height = std::min(kept.height, fit.height);
+  }
+  return kept;
 }
 
 }  // namespace platform

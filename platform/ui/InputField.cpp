@@ -16,10 +16,44 @@ namespace platform {
 void InputField::setText(std::string_view text) { assign(text, true); }
 void InputField::setTextWithoutNotify(std::string_view text) { assign(text, false); }
 
+namespace {
+
+// One line only: control characters (newlines, tabs, C1 controls) are dropped.
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+// Appends the well-formed, non-control characters of `in` to `out` until `out` holds `room` more
+// code points; bytes that are not UTF-8 are dropped (they stand for no character anyone typed).
+void appendClean(std::string& out, std::string_view in, std::size_t room) {
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < in.size() && added < room;) {
+    const std::size_t at = i;
+    const char32_t cp = utf8::decode(in, i);
+    if (cp == utf8::kInvalid || isControl(cp)) continue;
+    out.append(in.substr(at, i - at));
+    ++added;
+  }
+}
+
+}  // namespace
+
 void InputField::assign(std::string_view text, bool notify) {
-  if (characterLimit > 0) text = text.substr(0, utf8::prefixBytes(text, static_cast<std::size_t>(characterLimit)));
-  if (text == text_) return;
-  text_.assign(text);
+  const std::size_t limit = characterLimit > 0 ? static_cast<std::size_t>(characterLimit) : std::string::npos;
+  std::size_t count = 0;
+  bool clean = true;
+  for (std::size_t i = 0; i < text.size() && clean;) {
+    const char32_t cp = utf8::decode(text, i);
+    clean = cp != utf8::kInvalid && !isControl(cp) && ++count <= limit;
+  }
+  if (clean) {
+    if (text == text_) return;
+    text_.assign(text);
+  } else {
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    appendClean(cleaned, text, limit);
+    if (cleaned == text_) return;
+    text_ = std::move(cleaned);
+  }
   refreshLabels();
   if (notify) onValueChanged.invoke(text_);
 }
@@ -33,16 +67,7 @@ void InputField::appendText(std::string_view utf8) {
     room = have >= limit ? 0 : limit - have;
   }
   const std::size_t before = text_.size();
-  std::size_t added = 0;
-  for (char c : utf8) {
-    if (!utf8::isContinuation(c)) {
-      // One line only: control characters (newlines, tabs) are dropped.
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-      if (added == room) break;
-      ++added;
-    }
-    text_.push_back(c);
-  }
+  appendClean(text_, utf8, room);
   if (text_.size() == before) return;
   focusTime_ = Time::unscaledTime();  // the caret shows at once after typing
   refreshLabels();

@@ -3,6 +3,8 @@
 // (SDL_StartTextInput, which shows the soft keyboard on phones) and sends it typed UTF-8 text;
 // backspace removes one character, Return, Escape / the back key or a press elsewhere end the
 // edit. The limit counts characters (code points), not bytes. A blinking caret follows the text.
+// The text is always well-formed UTF-8 of one line: bytes that are not UTF-8 and control
+// characters are dropped as they come in, whether typed or set.
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,7 @@ class InputField final : public Selectable, public CanvasElement {
   Event<const std::string&> onEndEdit;
 
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
-  // Cut to the limit; notifies when the text changes.
+  // Cleaned (see above) and cut to the limit; notifies when the text changes.
   void setText(std::string_view text);
   void setTextWithoutNotify(std::string_view text);
   [[nodiscard]] bool isFocused() const noexcept { return focused_; }

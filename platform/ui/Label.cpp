@@ -11,6 +11,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawContext.h"
+#include "platform/ui/Unicode.h"
 #include "platform/ui/Utf8.h"
 
 namespace platform {
@@ -81,6 +82,10 @@ void Label::reserve(std::size_t chars, int widthPx, int heightPx) {
   renderedText_.reserve(chars);
   scratch_.reserve(std::max<std::size_t>(chars, 64));
   if (lines_.capacity() < 8) lines_.reserve(8);
+  // Names in other scripts change font a few times; every change is a run.
+  constexpr std::size_t kRuns = 16;
+  if (runs_.capacity() < kRuns) runs_.reserve(kRuns);
+  if (pieces_.capacity() < kRuns) pieces_.reserve(kRuns);
   const int pad = outline ? 2 * static_cast<int>(std::ceil(outlineThickness * 2.0f)) : 0;
   prepareTexture(fill_, widthPx + pad, heightPx + pad, 0);
   if (outline) prepareTexture(outline_, widthPx + pad, heightPx + pad, 0);
@@ -106,47 +111,116 @@ Label::Key Label::keyFor(float canvasScale, const RectF& rect) const {
   return k;
 }
 
-int Label::measure(void* font, std::size_t start, std::size_t end) {
+namespace {
+
+// Shaping state lives on the shared font: every run sets its own before it is measured or drawn.
+void applyRun(TTF_Font* font, const TextRun& run) {
+  TTF_SetFontDirection(font, run.rightToLeft() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  const char script[5] = {static_cast<char>(run.script >> 24), static_cast<char>(run.script >> 16),
+                          static_cast<char>(run.script >> 8), static_cast<char>(run.script), '\0'};
+  TTF_SetFontScriptName(font, script);
+}
+
+// The characters of a run as they are drawn: skin tones after an emoji are left out, since no
+// face here joins them to it and each would show as a swatch of its own.
+void drawnText(std::string_view run, std::string& out) {
+  out.clear();
+  bool afterBase = false;
+  for (std::size_t i = 0; i < run.size();) {
+    const std::size_t at = i;
+    const char32_t cp = utf8::decode(run, i);
+    const bool tone = cp >= 0x1F3FB && cp <= 0x1F3FF;
+    if (!(tone && afterBase)) out.append(run.substr(at, i - at));
+    afterBase = cp != utf8::kInvalid && !unicode::isBlank(cp);
+  }
+}
+
+}  // namespace
+
+int Label::shapeRuns(int px, std::size_t start, std::size_t end, bool rtl) {
+  const std::size_t first = runs_.size();
+  itemizeLine(std::string_view(text_).substr(start, end - start), rtl, &FontLibrary::faceFor, runs_);
+  pieces_.resize(runs_.size());
+  TTF_Font* main = FontLibrary::font(px);
+  const int mainAscent = main ? TTF_FontAscent(main) : 0;
+  int total = 0;
+  for (std::size_t k = first; k < runs_.size(); ++k) {
+    TextRun& run = runs_[k];
+    run.start += static_cast<std::uint32_t>(start);
+    Piece& piece = pieces_[k];
+    piece = {};
+    TTF_Font* font = FontLibrary::font(px, 0, run.face);
+    if (!font) continue;
+    applyRun(font, run);
+    drawnText(std::string_view(text_).substr(run.start, run.length), scratch_);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, scratch_.c_str(), &w, &h) != 0) continue;
+    // SDL_ttf puts the baseline at the font's ascent from the surface's top, lower by whatever
+    // ink rises above the ascent; only then is the surface taller than the font.
+    int rise = 0;
+    if (h > TTF_FontHeight(font)) {
+      for (std::size_t i = 0; i < scratch_.size();) {
+        const char32_t cp = utf8::decode(scratch_, i);
+        int maxy = 0;
+        if (cp != utf8::kInvalid && TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, &maxy, nullptr) == 0)
+          rise = std::max(rise, maxy - TTF_FontAscent(font));
+      }
+    }
+    piece = {w, mainAscent - TTF_FontAscent(font) - rise, h};
+    total += w;
+  }
+  return total;
+}
+
+int Label::measure(int px, std::size_t start, std::size_t end, bool rtl) {
   if (end <= start) return 0;
-  scratch_.assign(text_, start, end - start);
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(static_cast<TTF_Font*>(font), scratch_.c_str(), &w, &h) != 0) return 0;
+  const std::size_t mark = runs_.size();
+  const int w = shapeRuns(px, start, end, rtl);
+  runs_.resize(mark);
+  pieces_.resize(mark);
   return w;
 }
 
-void Label::layoutParagraph(void* font, std::size_t start, std::size_t end, int wrapPx) {
+void Label::addLine(int px, std::size_t start, std::size_t end, bool rtl) {
+  Line line{start, end - start, 0, runs_.size(), 0, rtl};
+  if (end > start) line.width = shapeRuns(px, start, end, rtl);
+  line.runCount = runs_.size() - line.runBegin;
+  lines_.push_back(line);
+}
+
+void Label::layoutParagraph(int px, std::size_t start, std::size_t end, int wrapPx) {
+  const bool rtl = paragraphIsRightToLeft(std::string_view(text_).substr(start, end - start));
   if (wrapPx <= 0 || start == end) {
-    lines_.push_back({start, end - start, measure(font, start, end)});
+    addLine(px, start, end, rtl);
     return;
   }
   std::size_t lineStart = start;
   while (lineStart < end) {
     std::size_t best = lineStart;
-    int bestWidth = 0;
     std::size_t cursor = lineStart;
     while (cursor < end) {
       std::size_t wordEnd = cursor;
       while (wordEnd < end && text_[wordEnd] == ' ') ++wordEnd;
       while (wordEnd < end && text_[wordEnd] != ' ') ++wordEnd;
-      const int w = measure(font, lineStart, wordEnd);
-      if (w > wrapPx) break;
+      if (measure(px, lineStart, wordEnd, rtl) > wrapPx) break;
       best = wordEnd;
-      bestWidth = w;
       cursor = wordEnd;
     }
     if (best == lineStart) {
-      // The first word alone is too wide: break it between characters (at least one per line).
+      // The first word alone is too wide: break it between characters (at least one per line),
+      // after the most that fit.
       std::size_t wordEnd = lineStart;
       while (wordEnd < end && text_[wordEnd] != ' ') ++wordEnd;
-      scratch_.assign(text_, lineStart, wordEnd - lineStart);
-      int extent = 0, count = 0;
-      TTF_MeasureUTF8(static_cast<TTF_Font*>(font), scratch_.c_str(), wrapPx, &extent, &count);
-      const std::size_t bytes = utf8::prefixBytes(std::string_view(text_).substr(lineStart, wordEnd - lineStart),
-                                                  static_cast<std::size_t>(std::max(count, 1)));
-      best = lineStart + std::max<std::size_t>(bytes, 1);
-      bestWidth = measure(font, lineStart, best);
+      const std::string_view word = std::string_view(text_).substr(lineStart, wordEnd - lineStart);
+      std::size_t lo = 1, hi = utf8::length(word);
+      while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (measure(px, lineStart, lineStart + utf8::prefixBytes(word, mid), rtl) <= wrapPx) lo = mid;
+        else hi = mid - 1;
+      }
+      best = lineStart + std::max<std::size_t>(utf8::prefixBytes(word, lo), 1);
     }
-    lines_.push_back({lineStart, best - lineStart, bestWidth});
+    addLine(px, lineStart, best, rtl);
     lineStart = best;
     while (lineStart < end && text_[lineStart] == ' ') ++lineStart;  // the break eats its spaces
   }
@@ -156,13 +230,17 @@ bool Label::layout(int px, int wrapPx) {
   TTF_Font* font = FontLibrary::font(px);
   if (!font) return false;
   lines_.clear();
+  runs_.clear();
+  pieces_.clear();
   if (lines_.capacity() < 8) lines_.reserve(8);
+  if (runs_.capacity() < 8) runs_.reserve(8);
+  if (pieces_.capacity() < 8) pieces_.reserve(8);
   if (scratch_.capacity() < 64) scratch_.reserve(64);
   std::size_t pos = 0;
   for (;;) {
     const std::size_t nl = text_.find('\n', pos);
     const std::size_t end = nl == std::string::npos ? text_.size() : nl;
-    layoutParagraph(font, pos, end, wrapPx);
+    layoutParagraph(px, pos, end, wrapPx);
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
@@ -172,6 +250,16 @@ bool Label::layout(int px, int wrapPx) {
   innerW_ = 0;
   for (const Line& l : lines_) innerW_ = std::max(innerW_, l.width);
   innerH_ = static_cast<int>(lines_.size() - 1) * lineSkip_ + fontHeight_;
+  padTop_ = padBottom_ = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const int lineTop = static_cast<int>(i) * lineSkip_;
+    for (std::size_t k = lines_[i].runBegin; k < lines_[i].runBegin + lines_[i].runCount; ++k) {
+      const Piece& p = pieces_[k];
+      if (p.width <= 0) continue;
+      padTop_ = std::max(padTop_, -(lineTop + p.top));
+      padBottom_ = std::max(padBottom_, lineTop + p.top + p.height - innerH_);
+    }
+  }
   return true;
 }
 
@@ -190,7 +278,7 @@ int Label::lineX(const Line& line) const {
 
 void Label::rasterise() {
   const int o = outlinePx_;
-  const int w = innerW_ + 2 * o, h = innerH_ + 2 * o;
+  const int w = innerW_ + 2 * o, h = innerH_ + padTop_ + padBottom_ + 2 * o;
   if (innerW_ <= 0) return;  // nothing visible: keep the old textures for later reuse
   // Best-fit text never outgrows its box: its first texture takes the box, so new text (a
   // leaderboard row's next name) never makes it grow.
@@ -199,17 +287,27 @@ void Label::rasterise() {
   const int slack = 2 * renderedPx_;
   prepareTexture(fill_, tw, th, slack);
   if (o > 0) prepareTexture(outline_, tw, th, slack);
-  TTF_Font* font = FontLibrary::font(renderedPx_);
-  TTF_Font* outlined = o > 0 ? FontLibrary::font(renderedPx_, o) : nullptr;
   const SDL_Color white{255, 255, 255, 255};
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
-    if (line.length == 0 || !font) continue;
-    scratch_.assign(text_, line.start, line.length);
-    const int x = o + lineX(line);
-    const int y = o + static_cast<int>(i) * lineSkip_;
-    blitCoverage(*fill_, SurfacePtr(TTF_RenderUTF8_Blended(font, scratch_.c_str(), white)), x, y);
-    if (outlined) blitCoverage(*outline_, SurfacePtr(TTF_RenderUTF8_Blended(outlined, scratch_.c_str(), white)), x - o, y - o);
+    int x = o + lineX(line);
+    const int lineTop = o + padTop_ + static_cast<int>(i) * lineSkip_;
+    for (std::size_t k = line.runBegin; k < line.runBegin + line.runCount; ++k) {
+      const TextRun& run = runs_[k];
+      const Piece& piece = pieces_[k];
+      TTF_Font* font = FontLibrary::font(renderedPx_, 0, run.face);
+      if (piece.width > 0 && font) {
+        drawnText(std::string_view(text_).substr(run.start, run.length), scratch_);
+        const int y = lineTop + piece.top;
+        applyRun(font, run);
+        blitCoverage(*fill_, SurfacePtr(TTF_RenderUTF8_Blended(font, scratch_.c_str(), white)), x, y);
+        if (TTF_Font* outlined = o > 0 ? FontLibrary::font(renderedPx_, o, run.face) : nullptr) {
+          applyRun(outlined, run);
+          blitCoverage(*outline_, SurfacePtr(TTF_RenderUTF8_Blended(outlined, scratch_.c_str(), white)), x - o, y - o);
+        }
+      }
+      x += piece.width;
+    }
   }
   fill_->markDirty();
   if (o > 0) outline_->markDirty();
@@ -278,7 +376,8 @@ void Label::caretPosition(Vector2& bottom, float& height) {
   const RectF block = blockRect(rectTransform().rect());
   const Line last = lines_.empty() ? Line{0, 0, 0} : lines_.back();
   const std::size_t index = lines_.empty() ? 0 : lines_.size() - 1;
-  const float x = static_cast<float>(lineX(last) + last.width) / scale_;
+  // After the last character typed: the line's right end, its left end in right-to-left text.
+  const float x = static_cast<float>(lineX(last) + (last.rightToLeft ? 0 : last.width)) / scale_;
   const float top = static_cast<float>(index) * static_cast<float>(lineSkip_) / scale_;
   height = static_cast<float>(fontHeight_) / scale_;
   bottom = {block.x + x, block.y + block.h - top - height};
@@ -290,9 +389,11 @@ void Label::drawElement(UiDrawContext& ctx) {
   if (!prepare(ctx.canvasScale, ctx.rect) || innerW_ <= 0 || !fill_) return;
 
   const float o = static_cast<float>(outlinePx_) / scale_;
+  const float above = o + static_cast<float>(padTop_) / scale_, below = o + static_cast<float>(padBottom_) / scale_;
   RectF block = blockRect(ctx.rect);
-  block = {block.x - o, block.y - o, block.w + 2 * o, block.h + 2 * o};
-  const float texW = static_cast<float>(innerW_ + 2 * outlinePx_), texH = static_cast<float>(innerH_ + 2 * outlinePx_);
+  block = {block.x - o, block.y - below, block.w + 2 * o, block.h + above + below};
+  const float texW = static_cast<float>(innerW_ + 2 * outlinePx_);
+  const float texH = static_cast<float>(innerH_ + padTop_ + padBottom_ + 2 * outlinePx_);
 
   // Unrotated at the canvas's own scale: put texels on whole pixels so the text stays crisp.
   const Affine2& m = ctx.toScreen;

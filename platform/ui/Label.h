@@ -7,6 +7,8 @@
 // renders again. An outline is a second cached texture drawn beneath in the outline colour.
 // Lines wrap at word boundaries inside the rectangle's width when wordWrap is set (a word longer
 // than the width breaks between characters); text may overflow the rectangle vertically.
+// Characters the main font lacks are drawn by a fallback face (FontLibrary), run by run on the
+// main font's baseline; right-to-left and joining scripts are shaped per run (TextRuns).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/ui/TextRuns.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
@@ -65,6 +68,15 @@ class Label final : public Graphic {
     std::size_t start;
     std::size_t length;
     int width;  // pixels
+    std::size_t runBegin = 0, runCount = 0;  // into runs_, left to right
+    bool rightToLeft = false;                // the paragraph's direction
+  };
+  // Where a run's rendered surface goes, in pixels: its width, and its top and height relative to
+  // the top of its line (a fallback face sits on the main font's baseline).
+  struct Piece {
+    int width = 0;
+    int top = 0;
+    int height = 0;
   };
   struct Key {
     int px = -1, wrapPx = 0, outlinePx = 0, boxW = 0, boxH = 0, minPx = 0, align = 0;
@@ -76,8 +88,10 @@ class Label final : public Graphic {
   bool prepare(float canvasScale, const RectF& rect);
   [[nodiscard]] Key keyFor(float canvasScale, const RectF& rect) const;
   bool layout(int px, int wrapPx);
-  [[nodiscard]] int measure(void* font, std::size_t start, std::size_t end);
-  void layoutParagraph(void* font, std::size_t start, std::size_t end, int wrapPx);
+  int shapeRuns(int px, std::size_t start, std::size_t end, bool rtl);
+  [[nodiscard]] int measure(int px, std::size_t start, std::size_t end, bool rtl);
+  void addLine(int px, std::size_t start, std::size_t end, bool rtl);
+  void layoutParagraph(int px, std::size_t start, std::size_t end, int wrapPx);
   [[nodiscard]] bool fits(int px, const Key& key);
   void rasterise();
   [[nodiscard]] RectF blockRect(const RectF& rect) const;
@@ -87,12 +101,15 @@ class Label final : public Graphic {
   std::string renderedText_;
   std::string scratch_;
   std::vector<Line> lines_;
+  std::vector<TextRun> runs_;
+  std::vector<Piece> pieces_;  // one per run
   Key key_;
   bool valid_ = false;
   float scale_ = 1.0f;
   int renderedPx_ = 0;
   int outlinePx_ = 0;
   int innerW_ = 0, innerH_ = 0;  // text block without the outline margin, pixels
+  int padTop_ = 0, padBottom_ = 0;  // ink of fallback faces reaching past the block, pixels
   int lineSkip_ = 0, fontHeight_ = 0;
   std::shared_ptr<Texture> fill_;
   std::shared_ptr<Texture> outline_;

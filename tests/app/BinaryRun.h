@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built executable in a scratch directory of its own, keeping what it wrote to stderr.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "TempDir.h"
 
 // The shell words that start the built executable: through the emulator when cross-compiled.
 inline std::string binaryCommand() { return std::string(TWISTREL_EMULATOR) + "'" + TWISTREL_BINARY + "'"; }
@@ -29,18 +32,8 @@ inline std::vector<std::string> binaryArgv() {
 }
 
 struct BinaryRun {
-  // A fresh directory under the system's temporary one, named after `tag` and this process.
-  explicit BinaryRun(const std::string& tag)
-      : dir(std::filesystem::temp_directory_path() / ("twistrel-" + std::to_string(getpid()) + "-" + tag)) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~BinaryRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  BinaryRun(const BinaryRun&) = delete;
-  BinaryRun& operator=(const BinaryRun&) = delete;
+  // A fresh directory of its own (TempDir), named after `tag`.
+  explicit BinaryRun(const std::string& tag) : scratch(tag), dir(scratch.path()) {}
 
   // Exit code of the binary with `args`; its stderr is kept in `errors`. `prefix` goes before the
   // binary (a wrapper such as setpriv).
@@ -52,15 +45,33 @@ struct BinaryRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // The binary with `args` in the background; its stderr goes to `errFile`. Returns its pid.
-  pid_t start(const std::string& args, const std::filesystem::path& errFile) {
+  struct Start {
+    std::string prefix;        // goes before the binary (env VAR=value ...)
+    std::vector<int> ignored;  // signals it starts with ignored, as a shell leaves them for a background job
+  };
+  // Root reads and writes any file: a prefix for run() that starts the binary without those
+  // rights, so files' own permissions hold.
+  static std::string asUser() { return geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner" : ""; }
+
+  // The binary with `args` in the background; its stderr goes to `errFile`. Returns its pid. It
+  // starts with SIGINT and SIGTERM at their defaults, whatever this process has (a suite started
+  // in the background of a shell ignores SIGINT), except those in `how.ignored`.
+  pid_t start(const std::string& args, const std::filesystem::path& errFile, const Start& how = {}) {
+    const std::string cmd = "exec " + how.prefix + " " + binaryCommand() + " " + args + " >/dev/null 2>'" + errFile.string() + "'";
     const pid_t pid = fork();
     if (pid == 0) {
-      const std::string cmd = "exec " + binaryCommand() + " " + args + " >/dev/null 2>'" + errFile.string() + "'";
+      signal(SIGINT, SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
+      for (const int sig : how.ignored) signal(sig, SIG_IGN);
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     return pid;
+  }
+  // Whether the started binary is still running (not exited, not a zombie waiting to be reaped).
+  static bool running(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
   }
   // Polls `errFile` (up to ~20 s) until it holds `text`.
   static bool waitFor(const std::filesystem::path& errFile, const std::string& text) {
@@ -81,6 +92,7 @@ struct BinaryRun {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path dir;
+  TempDir scratch;
+  std::filesystem::path dir;  // scratch's path
   std::string errors;
 };

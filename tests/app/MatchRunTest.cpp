@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "TempDir.h"
 #include "app/BinaryRun.h"
 
 namespace fs = std::filesystem;
@@ -179,12 +180,10 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, MatchRunTest, ::testing::Values("endless", "
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(MatchRunReportTest, AnUnwritableReportFailsTheRun) {
-  const fs::path dir = fs::temp_directory_path() / ("twistrel-report-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TempDir dir("report");
   const std::string cmd = binaryCommand() + " --headless --frames 5 --report '" +
                           (dir / "missing" / "r.json").string() + "' --data-dir '" + dir.string() + "' >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
-  fs::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }

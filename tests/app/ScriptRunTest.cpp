@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;
+using namespace std::literals;
 
 namespace {
 
@@ -114,6 +116,47 @@ TEST_F(ScriptRunTest, FailuresNameTheLineAndWhatWasSeen) {
   for (const Case& c : cases) {
     EXPECT_EQ(play(c.fixture), c.code) << c.fixture << ": " << errors;
     EXPECT_NE(errors.find(c.message), std::string::npos) << c.fixture << ": " << errors;
+  }
+}
+
+// A script that cannot be read, or that is not text, is refused before the game starts with the
+// path or the line named, never with its bytes on the terminal.
+TEST_F(ScriptRunTest, UnreadableScriptsAndOnesThatAreNotTextAreRefusedBeforeTheGameStarts) {
+  enum class File { Text, Missing, Folder, Unreadable };
+  struct Case {
+    const char* name;
+    File file;
+    std::string_view bytes;
+    int code;
+    const char* says;  // after "cannot read 'PATH' " for a file that cannot be read
+  };
+  const Case cases[] = {
+      {"folder", File::Folder, "", 2, "(is a directory)"},
+      {"missing", File::Missing, "", 2, "(no such file or directory)"},
+      {"no-permission", File::Unreadable, "wait 0.1\n", 2, "(permission denied)"},
+      {"byte-order-mark", File::Text, "\xEF\xBB\xBFwait 0.1\r\nexpect scene WidgetDemo\r\n", 0, ""},
+      {"text-beyond-ascii", File::Text, "# caf\xC3\xA9 \xE2\x86\x92\twait\nwait\t0.1\n", 0, ""},
+      {"control-bytes", File::Text, "wait 0.1\n\x01\x02jump\x1b[31m\n", 2, "script line 2: not text (control character 0x01 at column 1)"},
+      {"nul-bytes", File::Text, "wait 0.1\n# ok\nwa\0it 1\n"sv, 2, "script line 3: not text (NUL byte at column 3)"},
+      {"latin-1", File::Text, "wait 0.1\ntap Caf\xE9\n", 2, "script line 2: not text (invalid UTF-8 at column 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path script = dir / c.name;
+    if (c.file == File::Folder) fs::create_directories(script);
+    if (c.file == File::Text || c.file == File::Unreadable) std::ofstream(script, std::ios::binary) << c.bytes;
+    if (c.file == File::Unreadable) fs::permissions(script, fs::perms::none);
+    const int code = run("--headless --seed 11 --scene WidgetDemo --data-dir '" + (dir / "data").string() + "' --script '" +
+                             script.string() + "'",
+                         c.file == File::Unreadable ? asUser() : "");
+    EXPECT_EQ(code, c.code) << errors;
+    const std::string says = c.file == File::Text ? c.says : "--script: cannot read '" + script.string() + "' " + c.says;
+    EXPECT_NE(errors.find(says), std::string::npos) << errors;
+    if (c.code == 0) continue;
+    EXPECT_EQ(errors.find("scene: loading"), std::string::npos) << "refused before the game starts\n" << errors;
+    for (const char ch : errors)
+      EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F))
+          << "a byte of the script reached the terminal: " << static_cast<int>(static_cast<unsigned char>(ch));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "menu/settingsPage.h"
 #include "menu/watchVideoPop2.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -132,7 +133,7 @@ TEST(MenuSceneTest, TheMenuShowsWhatTheLastMatchLeftAndAppliesTheSavedChoices) {
 TEST(MenuSceneTest, ANameOfFewerThanThreeCharactersStartsNothing) {
   MenuSceneWorld w;
   w.openMenu();
-  for (const char* name : {"Jo", "", "é"}) {
+  for (const char* name : {"Jo", "", "é", "\u200B\u200B\u200B", "  ab  ", "a\u0301\u0301"}) {
     w.typeName(name);
     ASSERT_TRUE(w.tap("playAIBtn"));
     w.seconds(0.1);
@@ -144,6 +145,38 @@ TEST(MenuSceneTest, ANameOfFewerThanThreeCharactersStartsNothing) {
   ASSERT_TRUE(w.tap("playBattleBtn"));
   EXPECT_EQ(PrefKeys::myName.get(), "Zoë");
   EXPECT_EQ(menuPageHandler::playerName.ref(), "Zoë");
+}
+
+TEST(MenuSceneTest, TheNameIsStoredWithoutTheBlanksAroundIt) {
+  MenuSceneWorld w;
+  w.openMenu();
+  w.typeName("  \u540D\u524D\u592A\u200B ");
+  ASSERT_TRUE(w.tap("playBattleBtn"));
+  EXPECT_EQ(PrefKeys::myName.get(), "\u540D\u524D\u592A");
+  EXPECT_EQ(menuPageHandler::playerName.ref(), "\u540D\u524D\u592A");
+}
+
+TEST(MenuSceneTest, TheLongestNameOfWideLettersFitsInsideTheNameField) {
+  ASSERT_TRUE(platform::FontLibrary::init());
+  MenuSceneWorld w;
+  w.openMenu();
+  platform::InputField& field = *w.menu().nameEntryObj;
+  platform::Label& typed = *field.textComponent;
+  const float box = typed.rectTransform().rect().w;
+  ASSERT_GT(field.characterLimit, 0);
+  for (const char* letter : {"W", "\u540D", "\uFF37", "\U0001F40D"}) {  // W, 名, fullwidth Ｗ, 🐍
+    std::string name;
+    for (int i = 0; i < field.characterLimit + 2; ++i) name += letter;
+    w.typeName(name.c_str());
+    for (float scale : {0.75f, 1.0f, 1.5f}) {
+      ASSERT_TRUE(typed.ensureRendered(scale));
+      EXPECT_LE(typed.renderedSize().x, box) << letter << " at " << scale;
+      EXPECT_GT(typed.renderedSize().x, box * 0.6f) << letter << " at " << scale << ": shrunk no more than needed";
+    }
+  }
+  w.typeName("Kaa");
+  ASSERT_TRUE(typed.ensureRendered(1.0f));
+  EXPECT_EQ(typed.renderedFontSize(), typed.fontSize) << "a short name keeps the full size";
 }
 
 TEST(MenuSceneTest, EachModeButtonWritesItsMatchAndOffersTheBigStartByItsOwnRule) {

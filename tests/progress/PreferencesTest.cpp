@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/PrefKeys.h"
@@ -33,7 +35,7 @@ class PreferencesTest : public ::testing::Test {
   void TearDown() override {
     engine_.reset();
     platform::setPreferences(std::move(previous_));
-    if (!dir_.empty()) fs::remove_all(dir_);
+    dir_.reset();
   }
   // A new run: a fresh engine, whose switches and caches start from nothing.
   void relaunch() {
@@ -44,12 +46,8 @@ class PreferencesTest : public ::testing::Test {
 
   // A fresh directory for a file store, removed after the test.
   std::string storeFile() {
-    dir_ = fs::temp_directory_path() /
-           ("twistrel-prefs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    return (dir_ / "prefs.db").string();
+    dir_.emplace(std::string("prefs-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return (*dir_ / "prefs.db").string();
   }
 
   std::vector<std::pair<bool, bool>> applied;  // (music on, sound on) per SetSoundStatus
@@ -57,7 +55,7 @@ class PreferencesTest : public ::testing::Test {
  private:
   std::unique_ptr<PreferenceStore> previous_;
   std::unique_ptr<platform::Engine> engine_;
-  fs::path dir_;
+  std::optional<TempDir> dir_;
 };
 
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();

@@ -5,20 +5,26 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/analytics/Analytics.h"
+#include "platform/core/Log.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/net/Http.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/notify/Notifications.h"
+#include "platform/render/Png.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/LaunchScene.h"
@@ -53,6 +59,33 @@ std::string document(const std::vector<Entry>& entries) {
     xml += "</app>\n";
   }
   return xml + "</apps>\n";
+}
+
+// The developer log while it lives.
+std::vector<std::string> g_logged;
+struct LogCapture {
+  LogCapture() {
+    g_logged.clear();
+    platform::setLogSink([](platform::LogLevel, const char* message) { g_logged.emplace_back(message); });
+  }
+  ~LogCapture() { platform::setLogSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  [[nodiscard]] static std::vector<std::string> linesWith(std::string_view part) {
+    std::vector<std::string> out;
+    for (const std::string& line : g_logged)
+      if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
+  }
+};
+
+// A 1024 x 1024 PNG of a few kilobytes, as a flat-coloured picture compresses.
+std::string bigPng() {
+  auto t = platform::Texture::create(1024, 1024);
+  t->fill(platform::Color::rgb8(30, 120, 200, 255));
+  std::vector<std::uint8_t> png;
+  EXPECT_TRUE(platform::encodePng(*t, png));
+  return {png.begin(), png.end()};
 }
 
 class LaunchSceneTest : public ::testing::Test {
@@ -111,6 +144,27 @@ class LaunchSceneTest : public ::testing::Test {
     return *b->getComponent<PromoApp>();
   }
   static bool hasPicture(const PromoApp& p) { return p._image && p._image->sprite != nullptr; }
+  static const platform::Texture* texture(const PromoApp& p) { return hasPicture(p) ? p._image->sprite->texture.get() : nullptr; }
+  std::vector<PromoApp*> promoButtons() const {
+    std::vector<PromoApp*> out;
+    for (platform::Transform* t : menu()._parent->children()) out.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
+    return out;
+  }
+  // Pixel bytes of the pictures every promotion button in the run shows, each texture once.
+  std::size_t shownPictureBytes() const {
+    std::set<const platform::Texture*> seen;
+    std::size_t bytes = 0;
+    engine.forEachObject([&](GameObject& o) {
+      const PromoApp* p = o.getComponent<PromoApp>();
+      if (const platform::Texture* t = p ? texture(*p) : nullptr; t && seen.insert(t).second) bytes += t->pixels().size();
+    });
+    return bytes;
+  }
+  // The size `p` draws its picture at, in screen pixels.
+  static platform::Vector2 drawnBox(const PromoApp& p) {
+    const auto& rect = *p._image->gameObject().getComponent<platform::RectTransform>();
+    return rect.size() * rect.canvas()->scaleFactor();
+  }
 
   // Game seconds from the panel showing to the first frame where `done` holds.
   template <class F>
@@ -230,9 +284,10 @@ TEST_F(LaunchSceneTest, EveryDocumentFailureLeadsOnAtOnceAndAppliesNothing) {
     int status = 200;
     std::string url;  // empty: the server's document
   };
+  const nettest::RefusingPort refusing;
   const Case cases[] = {
       {"HTTP 404", document({Entry{}}), 404},
-      {"refused connection", "", 200, "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/Apps.xml"},
+      {"refused connection", "", 200, refusing.url("/Apps.xml")},
       {"not well-formed", "<apps><app><a>1</a>", 200},
       {"an entry with 12 children", document({Entry{}, twelve}), 200},
       {"no app under apps", "<root><app>" + std::string(13 * 7, 'x') + "</app><apps/></root>", 200},
@@ -327,6 +382,90 @@ TEST_F(LaunchSceneTest, TheLaunchSchedulesTheRemindersAndSwitchesAnalyticsOn) {
     EXPECT_EQ(scheduled[i].title, kLaunchGameName);
   }
   EXPECT_TRUE(platform::analytics().collectionEnabled());
+}
+
+TEST_F(LaunchSceneTest, SevenHundredEntriesOfOneLargePictureAreCutToTheLimitsAndKeptAtTheSizeTheyAreDrawn) {
+  const std::string png = bigPng();
+  int pictureRequests = 0;
+  server.routes().Get("/big.png", [&](const httplib::Request&, httplib::Response& res) {
+    ++pictureRequests;
+    res.set_content(png, "image/png");
+  });
+  std::vector<Entry> entries(700);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::vector<std::string>& c = entries[i].children;
+    c[1] = c[8] = c[10] = c[12] = "big.png";
+    c[4] = "Entry " + std::to_string(i + 1);
+  }
+  LogCapture log;
+  launchServing(document(entries));
+  ASSERT_TRUE(until([&] { return menu().finished(); }, 20.0));
+
+  const int panels = PromoLimits{}.maxPanelEntries;
+  const std::vector<PromoApp*> promos = promoButtons();
+  ASSERT_EQ(promos.size(), static_cast<std::size_t>(panels));
+  EXPECT_EQ(ads().Ratetext, "Entry " + std::to_string(panels)) << "the settings of the last entry taken";
+  EXPECT_EQ(pictureRequests, 4 * panels);
+  const std::vector<std::string> cut = LogCapture::linesWith("entries left out");
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_NE(cut[0].find(std::to_string(700 - panels) + " of 700"), std::string::npos) << cut[0];
+
+  // One texture for the large buttons, one for the mini buttons, each at its drawn size.
+  const platform::Texture* large = texture(*promos[0]);
+  ASSERT_NE(large, nullptr);
+  for (const PromoApp* p : promos) EXPECT_EQ(texture(*p), large);
+  const platform::Vector2 box = drawnBox(*promos[0]);
+  EXPECT_EQ(large->height(), static_cast<int>(std::ceil(box.y))) << "the square fits the box's height, its aspect kept";
+  EXPECT_EQ(large->width(), large->height());
+  const platform::Texture* small = texture(mini(0));
+  ASSERT_NE(small, nullptr);
+  const platform::Vector2 miniBox = drawnBox(mini(0));
+  EXPECT_EQ(small->width(), static_cast<int>(std::ceil(miniBox.x))) << "stretched over its box as it is drawn";
+  EXPECT_EQ(small->height(), static_cast<int>(std::ceil(miniBox.y)));
+  EXPECT_EQ(texture(mini(1)), small);
+  EXPECT_EQ(texture(mini(2)), small);
+
+  const std::size_t held = shownPictureBytes();
+  EXPECT_EQ(held, large->pixels().size() + small->pixels().size());
+  EXPECT_EQ(menu().pictureBytes(), held);
+  EXPECT_LE(held, menu().pictureBudgetBytes);
+  EXPECT_LT(held, 1024u * 1024u * 4u) << "less than one picture at its full size";
+}
+
+TEST_F(LaunchSceneTest, APictureThatWouldPassTheBudgetStaysEmptyAndReplacedPicturesCountBack) {
+  // The large picture (480 x 270) fits its box as it is; the mini pictures (200 x 100) too.
+  constexpr std::size_t kLarge = 480 * 270 * 4, kMini = 200 * 100 * 4;
+  auto entry = [](const char* large, int minis) {
+    Entry e;
+    e.children[1] = large;
+    for (int i = 0; i < 3; ++i)
+      e.children[static_cast<std::size_t>(8 + 2 * i)] = "pics/mini" + std::to_string(i + 1) + ".png?" + std::to_string(minis);
+    return e;
+  };
+  // Room for one large picture and two sets of minis (the shown set and the one replacing it),
+  // not for a second large one.
+  LogCapture log;
+  launchServing(document({entry("pics/promo.png", 1), entry("pics/promo.png?another", 2), entry("pics/promo.png", 3)}));
+  menu().pictureBudgetBytes = kLarge + 6 * kMini + 10'000;
+  ASSERT_TRUE(until([&] { return menu().finished(); }));
+
+  const std::vector<PromoApp*> promos = promoButtons();
+  ASSERT_EQ(promos.size(), 3u);
+  EXPECT_TRUE(hasPicture(*promos[0]));
+  EXPECT_FALSE(hasPicture(*promos[1])) << "over the budget: not decoded";
+  EXPECT_EQ(promos[1]->_url, "https://first.example/app");
+  EXPECT_EQ(texture(*promos[2]), texture(*promos[0])) << "the same address again costs nothing";
+  const std::vector<std::string> refused = LogCapture::linesWith("budget");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("promo.png?another"), std::string::npos) << refused[0];
+
+  // The third set of minis fits only because the first set was freed when the second replaced it.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(hasPicture(mini(i)));
+    EXPECT_TRUE(texture(mini(i))->name().ends_with("?3")) << texture(mini(i))->name();
+  }
+  EXPECT_EQ(shownPictureBytes(), kLarge + 3 * kMini);
+  EXPECT_EQ(menu().pictureBytes(), kLarge + 3 * kMini);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // scripts/check-includes: includes run from each folder only to the folders below it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "scripts/SourceCheck.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +35,10 @@ TEST(CheckIncludesTest, AnIncludeOfAHigherLayerIsListedWithItsFileAndLine) {
       {"arena", "snake/Snake.h", false},        {"match", "arena/Population.h", false},
       {"scenes", "match/GameManagerWrendle.h", false},
   };
-  const fs::path root = fs::temp_directory_path() / ("twistrel-layers-" + std::to_string(getpid()));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " -> " + c.include);
-    fs::remove_all(root);
+    const TempDir scratch("layers");
+    const fs::path root = scratch.path();
     fs::create_directories(root / c.folder);
     std::ofstream(root / c.folder / "Thing.cpp") << "#include \"" << c.folder << "/Thing.h\"\n\n#include <vector>\n\n#include \""
                                                    << c.include << "\"\n";
@@ -47,7 +47,6 @@ TEST(CheckIncludesTest, AnIncludeOfAHigherLayerIsListedWithItsFileAndLine) {
     const std::string line = std::string(c.folder) + "/Thing.cpp:5:#include \"" + c.include + "\"";
     EXPECT_EQ(got.output.find(line) != std::string::npos, c.refused) << got.output;
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // scripts/check-sim-math: the tree passes, and on a small tree it lists exactly the lines where
 // simulation code calls the C library's math.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "scripts/SourceCheck.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +21,8 @@ TEST(CheckSimMathTest, TheSourceTreePasses) {
 }
 
 TEST(CheckSimMathTest, ListsEveryCLibraryCallInSimulationCode) {
-  const fs::path root = fs::temp_directory_path() / ("twistrel-check-" + std::to_string(getpid()));
-  fs::remove_all(root);
+  const TempDir scratch("check-sim-math");
+  const fs::path root = scratch.path();
   for (const char* d : {"snake", "platform/math", "platform/audio", "scenes"}) fs::create_directories(root / d);
   std::ofstream(root / "snake" / "Coil.cpp") << "float a = std::sin(t);\n"           // 1: flagged
                                               << "float b = atan2f(y, x);\n"          // 2: flagged
@@ -36,7 +36,6 @@ TEST(CheckSimMathTest, ListsEveryCLibraryCallInSimulationCode) {
   std::ofstream(root / "platform" / "audio" / "Tone.cpp") << "float s = std::sin(phase);\n";  // not simulation
   std::ofstream(root / "scenes" / "SoundBank.cpp") << "float s = std::sin(phase);\n";        // exempt: sound
   const Checked c = check(root);
-  fs::remove_all(root);
   EXPECT_EQ(c.code, 1) << c.output;
   for (const char* hit : {"snake/Coil.cpp:1:", "snake/Coil.cpp:2:", "snake/Coil.cpp:3:", "snake/Coil.cpp:4:",
                           "platform/math/Turn.h:2:"})

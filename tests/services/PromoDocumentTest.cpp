@@ -107,4 +107,51 @@ TEST(PromoDocumentTest, TheSampleDocumentShowsItsPanelWithPicturesBesideIt) {
   EXPECT_EQ(promoPictureUrl(base, "  "), "");
 }
 
+TEST(PromoDocumentTest, EntriesAreTakenUpToTheLimitsAndTheRestIsCountedAndLeftOut) {
+  // "p": an entry whose panel switch is "1"; "s": one whose is not.
+  auto documentOf = [](const std::string& kinds) {
+    std::string xml = "<apps>";
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      xml += "<app>";
+      for (int c = 1; c <= PromoEntry::kChildren; ++c)
+        xml += "<c>" + (c == 3 && kinds[i] == 'p' ? std::string("1") : "e" + std::to_string(i) + "-" + std::to_string(c)) + "</c>";
+      xml += "</app>";
+    }
+    return xml + "</apps>";
+  };
+  const struct {
+    const char* kinds;
+    PromoLimits limits;
+    std::size_t taken;
+  } cases[] = {
+      {"pp", {}, 2},
+      {"pppppppp", {}, 4},             // the fifth panel entry and all after it are left out
+      {"sssssssssss", {}, 8},
+      {"ppppssssss", {}, 8},
+      {"pppspsps", {}, 6},             // entries after the fourth panel go on until a fifth panel
+      {"spspss", {.maxPanelEntries = 1}, 3},
+      {"sssp", {.maxEntries = 2}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kinds);
+    const std::string kinds = c.kinds;
+    const PromoDocument doc = parsePromoDocument(documentOf(kinds), c.limits);
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    ASSERT_EQ(doc.entries.size(), c.taken);
+    EXPECT_EQ(doc.dropped, static_cast<int>(kinds.size() - c.taken));
+    for (std::size_t i = 0; i < c.taken; ++i) {
+      EXPECT_EQ(doc.entries[i].promoLink(), "e" + std::to_string(i) + "-1") << "in document order, read whole";
+      EXPECT_EQ(doc.entries[i].showsPanel(), kinds[i] == 'p');
+    }
+  }
+
+  // Past the limits entries are still checked: a short one refuses the document.
+  const PromoDocument shortLate =
+      parsePromoDocument("<apps>" + entry("a") + entry("b") + entry("c", "", 5) + "</apps>", {.maxEntries = 1});
+  EXPECT_EQ(shortLate.failure, PromoFailure::TooFewChildren);
+  EXPECT_NE(shortLate.error.find("entry 3 has 5 of 13"), std::string::npos) << shortLate.error;
+  EXPECT_TRUE(shortLate.entries.empty());
+  EXPECT_EQ(shortLate.dropped, 0);
+}
+
 }  // namespace

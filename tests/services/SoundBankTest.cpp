@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"
@@ -131,8 +131,7 @@ TEST(SoundBankTest, EveryClipIsCleanLevelledAndLoopsJoinWithoutAClick) {
   const std::vector<Slot> slots = everySlot();
   ASSERT_EQ(menuSoundClips().size(), 8u);
   ASSERT_EQ(gameSoundClips().size(), 8u);
-  const fs::path dir = fs::temp_directory_path() / ("twistrel-sounds-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TempDir dir("sounds");
 
   for (const Slot& slot : slots) {
     ASSERT_TRUE(slot.clip) << slot.name;
@@ -192,9 +191,8 @@ TEST(SoundBankTest, EveryClipIsCleanLevelledAndLoopsJoinWithoutAClick) {
   EXPECT_EQ(clipOf("menu Button")->contentHash(), clipOf("game Button")->contentHash());
 
   if (const char* keep = std::getenv("TWISTREL_KEEP_SOUNDS"); keep && *keep) {
-    std::printf("sound clips written to %s\n", dir.c_str());
-  } else {
-    fs::remove_all(dir);
+    dir.keep();
+    std::printf("sound clips written to %s\n", dir.string().c_str());
   }
   std::printf("sound clips made in %.1f ms (both sets)\n", soundBankMilliseconds());
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
@@ -21,16 +22,22 @@
 #include "platform/ui/UiModule.h"
 
 using namespace platform;
+using namespace std::literals;
 
 namespace {
 
 TEST(ScriptPlayerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
   struct Case {
-    const char* script;
+    std::string_view script;
     const char* message;
   };
   const Case cases[] = {
       {"jump", "script line 1: unknown command 'jump'"},
+      {"\xEF\xBB\xBFjump", "script line 1: unknown command 'jump'"},  // the byte-order mark is no part of it
+      {"wait 1\njump \x1b[2J", "script line 2: not text (control character 0x1b at column 6)"},
+      {"wait 1\n\nta\0p x"sv, "script line 3: not text (NUL byte at column 3)"},
+      {"tap caf\xE9", "script line 1: not text (invalid UTF-8 at column 8)"},
+      {"wait 1\n\xEF\xBB\xBFwait 1", "script line 2: unknown command '\xEF\xBB\xBFwait'"},  // a mark only starts a file
       {"# comment\n\n  wait\n", "script line 3: wait takes a number of seconds"},
       {"wait -1", "script line 1: wait takes a number of seconds"},
       {"wait-until visible", "script line 1: visible takes one name"},
@@ -56,6 +63,10 @@ TEST(ScriptPlayerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_FALSE(p.parse(c.script, {}, error)) << c.script;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.script << " -> " << error;
   }
+  // A byte-order mark, tabs, carriage returns and text beyond ASCII are all a script may hold.
+  ScriptPlayer marked;
+  std::string markedError;
+  EXPECT_TRUE(marked.parse("\xEF\xBB\xBF# caf\xC3\xA9 \xF0\x9F\x90\x8D\r\nwait\t1\r\n", {}, markedError)) << markedError;
   // Game conditions come from the hooks.
   ScriptHooks hooks;
   hooks.knowsCondition = [](std::string_view word, std::string_view args, std::string& reason) {

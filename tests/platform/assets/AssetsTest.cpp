@@ -2,13 +2,13 @@
 #include "platform/assets/Assets.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/render/Png.h"
 #include "platform/render/RgbImage.h"
 
@@ -19,18 +19,14 @@ namespace {
 
 class AssetsTest : public ::testing::Test {
  protected:
-  AssetsTest() : previous_(assetBase()), dir_(fs::temp_directory_path() / ("twistrel-assets-" + std::to_string(getpid()))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  AssetsTest() : previous_(assetBase()), scratch_("assets"), dir_(scratch_.path()) {
     setAssetBase(dir_.string());  // no trailing separator: one is added
   }
-  ~AssetsTest() override {
-    setAssetBase(previous_);
-    fs::remove_all(dir_);
-  }
+  ~AssetsTest() override { setAssetBase(previous_); }
   void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
 
   std::string previous_;
+  TempDir scratch_;
   fs::path dir_;
 };
 
@@ -46,12 +42,16 @@ TEST_F(AssetsTest, TextIsReadByNameFromTheBaseFolder) {
 TEST_F(AssetsTest, FailedReadsSayWhichAssetAndWhy) {
   write("empty.txt", "");
   write("big.txt", std::string(64, 'x'));
+  fs::create_directories(dir_ / "folder.txt");
   struct Case {
     const char* name;
     std::size_t maxBytes;
     const char* says;
   };
-  const Case cases[] = {{"missing.txt", 1024, "cannot be opened"}, {"empty.txt", 1024, "is empty"}, {"big.txt", 10, "is too large"}};
+  const Case cases[] = {{"missing.txt", 1024, "cannot be opened"},
+                        {"empty.txt", 1024, "is empty"},
+                        {"big.txt", 10, "is too large"},
+                        {"folder.txt", 1024, "is a directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TextAsset text = readAssetText(c.name, c.maxBytes);
@@ -77,6 +77,9 @@ TEST_F(AssetsTest, PicturesAreDecodedToRgba) {
   std::string error;
   EXPECT_FALSE(loadAssetImage("broken.png", &error));
   EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
+  fs::create_directories(dir_ / "folder.png");
+  EXPECT_FALSE(loadAssetImage("folder.png", &error));
+  EXPECT_NE(error.find("asset \"folder.png\" is a directory"), std::string::npos) << error;
 }
 
 TEST(SplitLinesTest, OneEntryPerLineWithoutEmptyLinesOrCarriageReturns) {

@@ -9,16 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
+
+#include "TempDir.h"
 
 using namespace platform;
 
 namespace {
 
 TEST(DeviceTest, IdentifierIsMadeOnceKeptAndRemadeWhenDamaged) {
-  const auto dir = std::filesystem::temp_directory_path() / ("twistrel-device-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempDir dir("device");
   const std::string dataDir = dir.string() + "/";
 
   const std::string first = loadOrCreateDeviceId(dataDir);
@@ -31,7 +30,6 @@ TEST(DeviceTest, IdentifierIsMadeOnceKeptAndRemadeWhenDamaged) {
   EXPECT_NE(remade, first);
   EXPECT_EQ(loadOrCreateDeviceId(dataDir), remade);
   EXPECT_FALSE(std::filesystem::exists(dir / (std::string(kDeviceIdFile) + ".tmp")));
-  std::filesystem::remove_all(dir);
 
   std::set<std::string> fresh;
   for (int i = 0; i < 50; ++i) fresh.insert(loadOrCreateDeviceId(""));  // no data directory: one per run

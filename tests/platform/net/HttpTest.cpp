@@ -102,7 +102,8 @@ TEST_F(HttpTest, GetDeliversTextAndBytesAndFollowsAnHttpRedirect) {
 
 TEST_F(HttpTest, FailuresAreTypedAndNamedAndFreeTheirHandles) {
   nettest::SilentServer silent;
-  const std::string refused = "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/x";
+  const nettest::RefusingPort refusing;
+  const std::string refused = refusing.url("/x");
   const HttpOptions small{.maxResponseBytes = 1000};
   const HttpOptions quick{.connectTimeoutMs = 300, .totalTimeoutMs = 400};
   struct Case {

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/core/Log.h"
 
 using namespace platform;
 
@@ -34,14 +38,41 @@ TEST(ServerSettingsTest, FileLinesSetTheirKeysAndBadLinesAreSkippedWithTheirNumb
   EXPECT_TRUE(parseServerSettings("").settings.offline());
 }
 
-TEST(ServerSettingsTest, LoadReadsTheDataDirectoryFileAndAMissingOneIsOffline) {
-  const auto dir = std::filesystem::temp_directory_path() / ("twistrel-settings-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+TEST(ServerSettingsTest, AByteOrderMarkIsSkippedAndLinesThatAreNotTextAreSkippedWithoutTheirBytes) {
+  const ServerSettingsParse p = parseServerSettings(
+      "\xEF\xBB\xBFpromo-url = https://p.example/Apps.xml\r\n"
+      "image-server = https://img.example/\x1b[2J\n"
+      "share-server = https://share.example/caf\xE9\n"
+      "ca-bundle = /etc/ssl/certs/ca-certificates.crt\n");
+  EXPECT_EQ(p.settings.promoUrl, "https://p.example/Apps.xml");
+  EXPECT_EQ(p.settings.imageServer, "");
+  EXPECT_EQ(p.settings.shareServer, "");
+  EXPECT_EQ(p.settings.caBundle, "/etc/ssl/certs/ca-certificates.crt");
+  ASSERT_EQ(p.problems.size(), 2u);
+  EXPECT_EQ(p.problems[0], "line 2: not text (control character 0x1b at column 36)");
+  EXPECT_EQ(p.problems[1], "line 3: not text (invalid UTF-8 at column 41)");
+}
+
+std::vector<std::string> g_logged;
+void keepErrors(LogLevel level, const char* message) {
+  if (level == LogLevel::Error) g_logged.emplace_back(message);
+}
+
+TEST(ServerSettingsTest, LoadReadsTheDataDirectoryFileAndAMissingOrUnreadableOneIsOffline) {
+  const TempDir dir("settings");
   const std::string dataDir = dir.string() + "/";
+  g_logged.clear();
+  setLogSink(&keepErrors);
   EXPECT_TRUE(loadServerSettings(dataDir).offline());
+  EXPECT_TRUE(g_logged.empty()) << "the file is optional";
   std::ofstream(dir / kServerSettingsFile) << "share-server = https://share.example\n";
   EXPECT_EQ(loadServerSettings(dataDir).shareServer, "https://share.example");
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove(dir / kServerSettingsFile);
+  std::filesystem::create_directory(dir / kServerSettingsFile);
+  EXPECT_TRUE(loadServerSettings(dataDir).offline());
+  setLogSink(nullptr);
+  ASSERT_EQ(g_logged.size(), 1u);
+  EXPECT_NE(g_logged[0].find("cannot read '" + dataDir + kServerSettingsFile + "' (is a directory)"), std::string::npos) << g_logged[0];
 
   const ServerSettings before = setServerSettings({.promoUrl = "https://p.example/Apps.xml"});
   EXPECT_EQ(serverSettings().promoUrl, "https://p.example/Apps.xml");

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,16 @@ std::vector<std::uint8_t> pngOf(int w, int h) {
   return out;
 }
 
+// Encoded in memory: no file another test run could remove meanwhile.
 std::vector<std::uint8_t> jpegOf(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 80, 160));
-  const char* path = "/tmp/twistrel-picture-test.jpg";
-  EXPECT_EQ(IMG_SaveJPG(s, path, 80), 0) << IMG_GetError();
-  SDL_FreeSurface(s);
-  SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(SDL_RWsize(rw)));
-  SDL_RWread(rw, out.data(), 1, out.size());
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3 + 4096);  // room to spare
+  SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+  EXPECT_EQ(IMG_SaveJPG_RW(s, rw, 0, 80), 0) << IMG_GetError();
+  out.resize(static_cast<std::size_t>(std::max<Sint64>(SDL_RWtell(rw), 0)));
   SDL_RWclose(rw);
-  std::remove(path);
+  SDL_FreeSurface(s);
   return out;
 }
 
@@ -103,6 +103,60 @@ TEST(PictureTest, CapsAndDamageAreRefusedBeforeOrWhileDecoding) {
     EXPECT_FALSE(d.texture);
     EXPECT_FALSE(d.error.empty());
   }
+}
+
+TEST(PictureTest, APictureIsKeptNoLargerThanItsBox) {
+  const struct {
+    PictureSize source;
+    PictureFit fit;
+    PictureSize kept;
+  } cases[] = {
+      {{1024, 1024}, {300, 300}, {300, 300}},
+      {{1024, 1024}, {704, 389}, {389, 389}},                      // aspect kept: the short side of the box rules
+      {{1920, 1080}, {704, 389}, {692, 389}},
+      {{480, 270}, {704, 389}, {480, 270}},                        // never enlarged
+      {{1024, 1024}, {232, 118, false}, {232, 118}},               // stretched over its box: each side on its own
+      {{200, 100}, {232, 118, false}, {200, 100}},
+      {{200, 300}, {232, 118, false}, {200, 118}},
+      {{4000, 3}, {300, 300}, {300, 1}},                           // never below one pixel
+      {{1024, 512}, {}, {1024, 512}},                              // a free fit
+      {{1024, 512}, {0, 128}, {256, 128}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height) + " in " + std::to_string(c.fit.width) +
+                 "x" + std::to_string(c.fit.height));
+    EXPECT_EQ(fittedPictureSize(c.source, c.fit), c.kept);
+  }
+
+  const DecodedPicture d = decodePicture(pngOf(1024, 1024), {}, "big", {300, 200});
+  ASSERT_TRUE(d.ok()) << d.error;
+  EXPECT_EQ(d.texture->width(), 200);
+  EXPECT_EQ(d.texture->height(), 200);
+  EXPECT_EQ(d.texture->pixels().size(), 200u * 200u * 4u);
+}
+
+TEST(PictureTest, AShrunkPictureAveragesThePixelsItCoversWeighingTheirAlpha) {
+  // 4 x 2: the left half opaque red and transparent white; the right half blue and a
+  // translucent green, shrunk to 2 x 1.
+  auto t = Texture::create(4, 2);
+  t->fill(Color::rgb8(255, 0, 0, 255));
+  t->setPixel(1, 0, Color::rgb8(255, 255, 255, 0));
+  t->setPixel(1, 1, Color::rgb8(255, 255, 255, 0));
+  for (int y = 0; y < 2; ++y) t->setPixel(2, y, Color::rgb8(0, 0, 255, 255));
+  for (int y = 0; y < 2; ++y) t->setPixel(3, y, Color::rgb8(0, 255, 0, 85));
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(encodePng(*t, png));
+  const DecodedPicture d = decodePicture(png, {}, "mixed", {2, 1, false});
+  ASSERT_TRUE(d.ok()) << d.error;
+  ASSERT_EQ(d.texture->width(), 2);
+  ASSERT_EQ(d.texture->height(), 1);
+  const Color left = d.texture->getPixel(0, 0), right = d.texture->getPixel(1, 0);
+  EXPECT_EQ(left.r8(), 255) << "the transparent white lends no colour";
+  EXPECT_EQ(left.g8(), 0);
+  EXPECT_EQ(left.a8(), 128);
+  EXPECT_EQ(right.b8(), 191);  // 255 * 255 / (255 + 85)
+  EXPECT_EQ(right.g8(), 64);   // 255 * 85 / (255 + 85)
+  EXPECT_EQ(right.a8(), 170);
 }
 
 }  // namespace

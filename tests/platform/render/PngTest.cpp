@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/render/Png.h"
 
 using namespace platform;
@@ -61,8 +62,8 @@ TEST(PngTest, RgbRoundTripInMemoryKeepsEveryByte) {
 }
 
 TEST(PngTest, FileRoundTripThroughSdlFiles) {
-  const std::string dir = ::testing::TempDir();
-  const std::string rgbaPath = dir + "/twistrel_png_rgba.png", rgbPath = dir + "/twistrel_png_rgb.png";
+  const TempDir dir("png");
+  const std::string rgbaPath = (dir / "rgba.png").string(), rgbPath = (dir / "rgb.png").string();
   auto t = patterned(6, 4);
   ASSERT_TRUE(savePng(*t, rgbaPath));
   auto back = loadTextureFromFile(rgbaPath);
@@ -75,15 +76,14 @@ TEST(PngTest, FileRoundTripThroughSdlFiles) {
   auto rgbBack = loadTextureFromFile(rgbPath);
   ASSERT_NE(rgbBack, nullptr);
   EXPECT_EQ(rgbBack->getPixel(4, 2).r8(), img.at(4, 2)[0]);
-  std::remove(rgbaPath.c_str());
-  std::remove(rgbPath.c_str());
 }
 
 TEST(PngTest, BadInputFailsWithoutTouchingTheOutput) {
   const std::vector<std::uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
   EXPECT_EQ(loadTextureFromMemory(garbage), nullptr);
   EXPECT_EQ(loadTextureFromMemory({}), nullptr);
-  EXPECT_EQ(loadTextureFromFile(::testing::TempDir() + "/no_such_image.png"), nullptr);
+  const TempDir dir("png-missing");
+  EXPECT_EQ(loadTextureFromFile((dir / "no_such_image.png").string()), nullptr);
 
   RgbImage out = rgbPattern(2, 2);
   const RgbImage before = out;

@@ -1,7 +1,10 @@
 // Pixels drawn by the interface on the offscreen software back end. The canvas uses the output's
 // own size as its reference, so one reference unit is one pixel.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,30 @@ class UiDrawTest : public ::testing::Test {
       for (int x = x0; x < x1; ++x)
         if (pixel(x, y).r > 0.5f) ++n;
     return n;
+  }
+  // Which pixels of [x0, x1) × [y0, y1) are brighter than the background, row by row.
+  [[nodiscard]] std::vector<bool> ink(int x0, int y0, int x1, int y1) const {
+    std::vector<bool> m;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) m.push_back(pixel(x, y).r > 0.5f || pixel(x, y).g > 0.5f);
+    return m;
+  }
+  // The bounding box of inked pixels ({x0, y0, x1, y1}, ends exclusive), over the whole output.
+  [[nodiscard]] std::array<int, 4> inkBox(bool (*inked)(Color) = [](Color c) { return c.r > 0.5f || c.g > 0.5f; }) const {
+    std::array<int, 4> b{kSize, kSize, 0, 0};
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (inked(pixel(x, y))) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
+    return b;
+  }
+  Label& textLabel(const char* text, int size, Vector2 box = {360, 120}) {
+    GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = box}, false);
+    auto& label = o.addComponent<Label>();
+    label.setText(text);
+    label.fontSize = size;
+    label.wordWrap = false;
+    label.setColor(Color(1, 1, 1));
+    return label;
   }
   Image& image(Vector2 size, Vector2 position = {}) {
     GameObject& o = uitest::makeWidget(engine, "image", canvas->transform(), {.size = size, .position = position});
@@ -312,6 +339,109 @@ TEST_F(UiDrawTest, WrappingAndBestFitKeepTextInsideTheRectangle) {
   label.bestFit = false;
   ASSERT_TRUE(label.ensureRendered(1.0f));
   EXPECT_GT(label.renderedSize().x, 200.0f);  // one long line
+}
+
+// ---- text in other scripts ------------------------------------------------------------
+
+TEST_F(UiDrawTest, CharactersTheMainFontLacksAreDrawnByAFallbackNotAsBoxes) {
+  Label& label = textLabel("\u540D", 64);  // 名
+  draw();
+  const std::vector<bool> han = ink(0, 0, kSize, kSize);
+  label.setText("\u0915");  // क: no face has it, so the main font's box
+  draw();
+  const std::vector<bool> box = ink(0, 0, kSize, kSize);
+  std::size_t differ = 0, inked = 0;
+  for (std::size_t i = 0; i < han.size(); ++i) {
+    differ += han[i] != box[i];
+    inked += han[i] || box[i];
+  }
+  EXPECT_GT(inked, 200u);
+  EXPECT_GT(differ, inked / 3) << "the Han character looks like the box";
+
+  // Without the fallbacks the same character is the box again.
+  ASSERT_TRUE(FontLibrary::init(FontLibrary::kDefaultPath, {}));
+  label.setText("\u540D");
+  draw();
+  const std::vector<bool> alone = ink(0, 0, kSize, kSize);
+  ASSERT_TRUE(FontLibrary::init());
+  EXPECT_EQ(alone, box);
+}
+
+TEST_F(UiDrawTest, EmojiAreDrawnAndASkinToneNoFaceJoinsIsLeftOut) {
+  Label& label = textLabel("\U0001F44D", 64);  // 👍
+  draw();
+  const std::vector<bool> plain = ink(0, 0, kSize, kSize);
+  EXPECT_GT(std::count(plain.begin(), plain.end(), true), 150);
+  label.setText("\u0915");  // the box a character no face has gets
+  draw();
+  EXPECT_NE(ink(0, 0, kSize, kSize), plain);
+  label.setText("\U0001F44D\U0001F3FD");  // with a medium skin tone
+  draw();
+  EXPECT_EQ(ink(0, 0, kSize, kSize), plain);
+  label.setText("\U0001F3FD");  // a tone alone shows its swatch
+  draw();
+  const std::vector<bool> swatch = ink(0, 0, kSize, kSize);
+  EXPECT_GT(std::count(swatch.begin(), swatch.end(), true), 150);
+}
+
+TEST_F(UiDrawTest, ArabicIsDrawnJoinedAndRightToLeft) {
+  // Beh four times: joined, the letters are short teeth on one stroke; a zero-width non-joiner
+  // between them keeps each in its wide isolated form.
+  Label& label = textLabel("\u0628\u0628\u0628\u0628", 48);
+  ASSERT_TRUE(label.ensureRendered(1.0f));
+  const float joined = label.renderedSize().x;
+  label.setText("\u0628\u200C\u0628\u200C\u0628\u200C\u0628");
+  ASSERT_TRUE(label.ensureRendered(1.0f));
+  const float isolated = label.renderedSize().x;
+  EXPECT_LT(joined, isolated * 0.8f) << joined << " vs " << isolated;
+
+  // Alef (a tall stroke), spaces, beh (low): read right to left, the alef comes out on the right.
+  label.setText("\u0627   \u0628");
+  draw();
+  const auto b = inkBox();
+  ASSERT_LT(b[0], b[2]);
+  int tallest = -1;
+  for (int x = b[0]; x < b[2] && tallest < 0; ++x)
+    if (pixel(x, b[1]).r > 0.5f) tallest = x;
+  EXPECT_GT(tallest, (b[0] + b[2]) / 2) << "the first letter is on the left";
+}
+
+TEST_F(UiDrawTest, FallbackRunsSitOnTheMainBaselineWithTheirOutline) {
+  Label& label = textLabel("H\u540D", 64);  // H名
+  label.alignment = TextAnchor::MiddleLeft;
+  label.outline = true;
+  label.outlineThickness = 3;
+  label.outlineColor = Color(1, 0, 0, 1);
+  const std::uint64_t before = Label::textRenderCount();
+  for (int i = 0; i < 3; ++i) draw();
+  EXPECT_EQ(Label::textRenderCount() - before, 1u) << "drawn again without a change";
+  auto white = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+  auto red = [](Color c) { return c.r > 0.6f && c.g < 0.3f; };
+  const auto all = inkBox(white);
+  ASSERT_LT(all[0], all[2]);
+  // The H's columns: from the left edge of the ink to the first empty column.
+  int hEnd = all[0];
+  for (bool any = true; any && hEnd < all[2]; ++hEnd) {
+    any = false;
+    for (int y = all[1]; y < all[3]; ++y) any = any || white(pixel(hEnd, y));
+  }
+  auto rows = [&](int x0, int x1, auto&& pred) {
+    int top = kSize, bottom = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (pred(pixel(x, y))) top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    return std::array<int, 2>{top, bottom};
+  };
+  const auto h = rows(all[0], hEnd, white);
+  const auto han = rows(hEnd + 4, all[2], white);
+  // The H stands on the baseline; the Han character reaches below it by its own glyph's depth.
+  TTF_Font* fallback = FontLibrary::font(64, 0, FontLibrary::faceFor(U'\u540D'));
+  ASSERT_NE(fallback, nullptr);
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  ASSERT_EQ(TTF_GlyphMetrics32(fallback, 0x540D, &minx, &maxx, &miny, &maxy, &advance), 0);
+  EXPECT_NEAR(han[1] - h[1], -miny, 1) << "the Han character's bottom below the baseline";
+  EXPECT_NEAR(han[1] - han[0], maxy - miny, 2) << "its height";
+  EXPECT_GT(rows(hEnd + 4, all[2], red)[1], han[1]) << "the fallback run has its outline";
 }
 
 }  // namespace

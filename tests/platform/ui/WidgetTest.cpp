@@ -237,6 +237,36 @@ TEST_F(InputFieldTest, FocusStartsTextInputAndEndsOnReturnBackOrAPressElsewhere)
   EXPECT_EQ(hooks, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+TEST_F(InputFieldTest, OnlyWellFormedUtf8OfOneLineGetsIn) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a stray continuation byte", "Zo\x80\xC3\xAB", "Zo\xC3\xAB"},
+      {"a sequence cut short", "ab\xE5\x90", "ab"},
+      {"an overlong slash", "a\xC0\xAF" "b", "ab"},
+      {"a surrogate", "\xED\xA0\x80x", "x"},
+      {"C1 controls", "a\xC2\x85\xC2\x9F" "b", "ab"},
+      {"format characters stay (the name rule discounts them)", "a\xE2\x80\x8B" "b", "a\xE2\x80\x8B" "b"},
+  };
+  field->characterLimit = 14;
+  for (const Case& c : cases) {
+    field->setTextWithoutNotify("");
+    tap(field->gameObject());
+    ui().textInput(c.typed);
+    EXPECT_EQ(field->text(), c.kept) << c.what << " (typed)";
+    field->setText(c.typed);
+    EXPECT_EQ(field->text(), c.kept) << c.what << " (set)";
+    EXPECT_TRUE(utf8::isValid(field->textComponent->text())) << c.what;
+  }
+  // The limit counts what was kept.
+  field->characterLimit = 3;
+  field->setText("\xFF\xFF" "abcd");
+  EXPECT_EQ(field->text(), "abc");
+}
+
 TEST_F(InputFieldTest, DisablingTheFieldEndsItsEdit) {
   tap(field->gameObject());
   field->gameObject().setActive(false);
