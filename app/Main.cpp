@@ -32,13 +32,6 @@ int main(int argc, char* argv[]) {
     return platform::kExitOk;
   }
 
-  // The advert provider before any scene: the advert manager asks it for adverts at creation.
-  if (options.ads == "none") {
-    (void)platform::setAdProvider(platform::makeNoAdProvider());
-  } else {
-    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
-  }
-
   std::optional<RunReport> report;
   if (!options.report.empty()) {
     // Ten seconds of warm-up: every snake spawned, pools and caches grown; a fifth of a short run.
@@ -51,6 +44,12 @@ int main(int argc, char* argv[]) {
   hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
   hooks.beforeStartScene = [&options](platform::Engine&) {
+    // The advert provider before any scene: the advert manager asks it for adverts at creation.
+    if (options.ads == "none") {
+      (void)platform::setAdProvider(platform::makeNoAdProvider());
+    } else {
+      (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
+    }
     // What the main menu would decide, for runs that skip it.
     matchRun().levelNumber = PrefKeys::playedCount.get();
     if (const auto kind = matchKindNamed(options.mode)) matchRun().settings = MatchSettings::fromSaved(*kind);
@@ -68,6 +67,5 @@ int main(int argc, char* argv[]) {
   // launch screen.
   const char* start = options.mode.empty() ? sceneTable().front().name : kGameSceneName;
   const int code = platform::runApplication(options, registerScenes, start, {}, hooks);
-  (void)platform::setAdProvider(nullptr);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

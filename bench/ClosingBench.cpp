@@ -40,13 +40,12 @@ constexpr double kFrame = 1.0 / 60.0;
 // An endless match under way, with house adverts, on the given back end.
 struct ClosingMatch {
   std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<platform::AdProvider> previousProvider;
   std::unique_ptr<GameEngine> engine;
 
   explicit ClosingMatch(std::unique_ptr<platform::RenderBackend> backend) {
     platform::Random::seed(7);
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    previousProvider = platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
+    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
     platform::EngineModuleSettings settings;
     settings.renderBackend = std::move(backend);
     engine = std::make_unique<GameEngine>(std::move(settings));
@@ -57,7 +56,6 @@ struct ClosingMatch {
   }
   ~ClosingMatch() {
     engine.reset();
-    platform::setAdProvider(std::move(previousProvider));
     platform::setPreferences(std::move(previousStore));
   }
   ClosingMatch(const ClosingMatch&) = delete;

@@ -36,17 +36,15 @@ double threadCpuMs() {
 // A later launch's store (the help page seen), so each scene opens as a returning player sees it.
 struct MenuBenchWorld {
   std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<platform::AdProvider> previousProvider;
   GameEngine engine;
   explicit MenuBenchWorld(platform::EngineModuleSettings settings = {}) : engine(std::move(settings)) {
     previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    previousProvider = platform::setAdProvider(nullptr);
+    (void)platform::setAdProvider(nullptr);
     PrefKeys::HelpFirstTime.set(true);
     registerScenes(engine);
   }
   ~MenuBenchWorld() {
     platform::setPreferences(std::move(previousStore));
-    platform::setAdProvider(std::move(previousProvider));
   }
   // Main-thread milliseconds from the load to the end of the scene's first frame.
   double load(const char* scene) {

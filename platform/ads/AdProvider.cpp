@@ -1,5 +1,7 @@
 #include "platform/ads/AdProvider.h"
 
+#include "platform/core/Engine.h"
+
 #include <utility>
 
 namespace platform {
@@ -30,11 +32,6 @@ class NoAdProvider final : public AdProvider {
   std::shared_ptr<RewardedAd> createRewarded(std::string_view) override { return std::make_shared<NoRewarded>(); }
 };
 
-std::unique_ptr<AdProvider>& current() {
-  static std::unique_ptr<AdProvider> provider = makeNoAdProvider();
-  return provider;
-}
-
 }  // namespace
 
 AdRequestBuilder& AdRequestBuilder::addTestDevice(std::string deviceId) {
@@ -44,12 +41,10 @@ AdRequestBuilder& AdRequestBuilder::addTestDevice(std::string deviceId) {
 
 std::unique_ptr<AdProvider> makeNoAdProvider() { return std::make_unique<NoAdProvider>(); }
 
-AdProvider& adProvider() { return *current(); }
+AdProvider& adProvider() { return Engine::current().services().findOr<AdProvider>(&makeNoAdProvider); }
 
 std::unique_ptr<AdProvider> setAdProvider(std::unique_ptr<AdProvider> provider) {
-  std::unique_ptr<AdProvider> previous = std::move(current());
-  current() = provider ? std::move(provider) : makeNoAdProvider();
-  return previous;
+  return Engine::current().services().replace(std::move(provider));
 }
 
 }  // namespace platform

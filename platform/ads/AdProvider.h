@@ -12,10 +12,12 @@
 // Lifetime: adverts are shared. The provider keeps an advert alive while it is on screen, so the
 // caller may drop or replace its own reference right after show() and the reward still arrives.
 //
-// One provider serves the process (setAdProvider). Until one is set, adProvider() is a provider
+// Each engine has one provider (setAdProvider). Until one is set, adProvider() is a provider
 // whose adverts never load.
 #include <functional>
 #include <memory>
+
+#include "platform/core/Services.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,7 @@ class RewardedAd {
 
 class AdProvider {
  public:
+  static constexpr Lifetime kLifetime = Lifetime::App;
   virtual ~AdProvider() = default;
   // `onComplete` may run on any thread, or before initialize returns.
   virtual void initialize(std::function<void()> onComplete) = 0;
@@ -77,9 +80,9 @@ class AdProvider {
 // A provider whose adverts never load: nothing is ever shown or paid (`--ads none`).
 [[nodiscard]] std::unique_ptr<AdProvider> makeNoAdProvider();
 
-// The process's provider. Main thread.
+// The current engine's provider. Main thread.
 [[nodiscard]] AdProvider& adProvider();
-// Replaces it (nullptr: adverts that never load) and returns the previous one.
+// Replaces it in the current engine (nullptr: adverts that never load) and returns the previous one.
 std::unique_ptr<AdProvider> setAdProvider(std::unique_ptr<AdProvider> provider);
 
 }  // namespace platform

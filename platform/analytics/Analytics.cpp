@@ -2,16 +2,10 @@
 
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace platform {
-
-namespace {
-std::unique_ptr<AnalyticsService>& installed() {
-  static std::unique_ptr<AnalyticsService> service;
-  return service;
-}
-}  // namespace
 
 void DesktopAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
   if (done) done(DependencyStatus::Available);
@@ -23,13 +17,11 @@ void DesktopAnalytics::setCollectionEnabled(bool enabled) {
 }
 
 AnalyticsService& analytics() {
-  auto& s = installed();
-  if (!s) s = std::make_unique<DesktopAnalytics>();
-  return *s;
+  return Engine::current().services().findOr<AnalyticsService>([] { return std::make_unique<DesktopAnalytics>(); });
 }
 
 std::unique_ptr<AnalyticsService> setAnalytics(std::unique_ptr<AnalyticsService> service) {
-  return std::exchange(installed(), std::move(service));
+  return Engine::current().services().replace(std::move(service));
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Usage analytics. The desktop back end sends nothing anywhere: it only keeps the collection
 // switch so start-up can be checked. A phone build puts the analytics SDK behind the same
 // interface and hands its completions to the main thread. Main thread.
+#include "platform/core/Services.h"
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@ enum class DependencyStatus { Available, Unavailable };
 
 class AnalyticsService {
  public:
+  static constexpr Lifetime kLifetime = Lifetime::App;
   virtual ~AnalyticsService() = default;
   // Checks (and where it can, repairs) what the SDK needs; `done` runs on the main thread.
   virtual void checkAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
@@ -29,7 +31,7 @@ class DesktopAnalytics final : public AnalyticsService {
   bool enabled_ = false;
 };
 
-// The process-wide service; a DesktopAnalytics until another is installed.
+// The current engine's service; a DesktopAnalytics until another is installed.
 AnalyticsService& analytics();
 // Installs `service` (null: a fresh desktop one on next use) and returns the previous one.
 std::unique_ptr<AnalyticsService> setAnalytics(std::unique_ptr<AnalyticsService> service);

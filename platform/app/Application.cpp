@@ -229,6 +229,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     return kExitFailure;
   }
   if (!FontLibrary::init()) return kExitFailure;
+  // The engine first: the store and the other services of the run are its own.
+  auto running = std::make_unique<Engine>();
 
   g_dataDir = resolveDataDir(options, identity);
   setPreferences(PreferenceStore::open(g_dataDir.empty() ? std::string(":memory:") : g_dataDir + kPreferencesFile));
@@ -270,7 +272,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     backend = std::move(windowBackend);
   }
   {
-    Engine engine;
+    Engine& engine = *running;
     Time::setTargetFrameRate(60);
     // Addresses are really opened only in a window and never under CI.
     const char* ci = std::getenv("CI");
@@ -363,7 +365,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     }
     preferences().flush();
   }
-  (void)setPreferences(nullptr);
+  running.reset();  // and with it the store
   FontLibrary::shutdown();
   window.reset();
   return exitCode;

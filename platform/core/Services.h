@@ -92,6 +92,21 @@ class Services {
     if (T* t = find<T>()) return *t;
     return install(std::make_unique<T>(std::forward<Args>(args)...));
   }
+  // The owned T, made by `makeDefault` (a std::unique_ptr<T>) when none is installed: for a
+  // service with a stand-in (a store in memory, adverts that never load).
+  template <class T, class F>
+  T& findOr(F&& makeDefault) {
+    if (T* t = find<T>()) return *t;
+    return install(std::unique_ptr<T>(makeDefault()));
+  }
+  // Installs `service` as the T (null: none, so the next findOr makes its stand-in) and returns
+  // the previous owned one.
+  template <class T>
+  std::unique_ptr<T> replace(std::unique_ptr<T> service) {
+    std::unique_ptr<T> previous = release<T>();
+    if (service) install(std::move(service));
+    return previous;
+  }
   // Gives up ownership of T's entry (null when it holds none).
   template <class T>
   std::unique_ptr<T> release() {

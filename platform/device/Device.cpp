@@ -8,16 +8,19 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 
 namespace {
 
-std::optional<DeviceInfo>& current() {
-  static std::optional<DeviceInfo> info;
-  return info;
-}
+// The engine's, made with a random identifier on first use.
+struct Identity {
+  static constexpr Lifetime kLifetime = Lifetime::App;
+  std::optional<DeviceInfo> info;
+};
+std::optional<DeviceInfo>& current() { return Engine::current().services().obtain<Identity>().info; }
 
 }  // namespace
 

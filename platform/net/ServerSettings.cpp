@@ -1,5 +1,7 @@
 #include "platform/net/ServerSettings.h"
 
+#include "platform/core/Engine.h"
+
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -10,7 +12,6 @@ namespace platform {
 
 namespace {
 
-ServerSettings g_settings;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -85,8 +86,10 @@ ServerSettings loadServerSettings(const std::string& dataDir) {
   return std::move(parsed.settings);
 }
 
-const ServerSettings& serverSettings() noexcept { return g_settings; }
+const ServerSettings& serverSettings() { return Engine::current().services().obtain<ServerSettings>(); }
 
-ServerSettings setServerSettings(ServerSettings settings) { return std::exchange(g_settings, std::move(settings)); }
+ServerSettings setServerSettings(ServerSettings settings) {
+  return std::exchange(Engine::current().services().obtain<ServerSettings>(), std::move(settings));
+}
 
 }  // namespace platform

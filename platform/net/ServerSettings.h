@@ -15,6 +15,7 @@
 // never its bytes) and skipped; the rest still apply. A leading UTF-8 byte-order mark is skipped.
 // A settings file that cannot be read (a directory, no permission) is reported and treated as
 // absent.
+#include "platform/core/Services.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace platform {
 
 struct ServerSettings {
+  static constexpr Lifetime kLifetime = Lifetime::App;
   std::string promoUrl;     // the promotion document
   std::string imageServer;  // the screenshot server (upload and delete)
   std::string shareServer;  // the server of share links
@@ -46,7 +48,7 @@ struct ServerSettingsParse {
 [[nodiscard]] const char* checkServerSetting(std::string_view key, std::string_view value) noexcept;
 
 // The process-wide settings (offline until set). Main thread.
-[[nodiscard]] const ServerSettings& serverSettings() noexcept;
+[[nodiscard]] const ServerSettings& serverSettings();
 // Replaces them and returns the previous ones, so tests can restore them.
 ServerSettings setServerSettings(ServerSettings settings);
 

@@ -1,5 +1,7 @@
 #include "platform/notify/Notifications.h"
 
+#include "platform/core/Engine.h"
+
 #include <algorithm>
 #include <chrono>
 #include <charconv>
@@ -107,11 +109,6 @@ void saveSchedule(std::vector<ScheduledNotification>& schedule) {
   preferences().setString(DesktopNotifications::kScheduleKey, text);
 }
 
-std::unique_ptr<NotificationService>& installed() {
-  static std::unique_ptr<NotificationService> service;
-  return service;
-}
-
 }  // namespace
 
 DesktopNotifications::DesktopNotifications(Clock clock) : clock_(std::move(clock)) {}
@@ -168,13 +165,11 @@ std::vector<NotificationChannel> DesktopNotifications::channels() const { return
 std::vector<ScheduledNotification> DesktopNotifications::scheduled() const { return loadSchedule(); }
 
 NotificationService& notifications() {
-  auto& s = installed();
-  if (!s) s = std::make_unique<DesktopNotifications>();
-  return *s;
+  return Engine::current().services().findOr<NotificationService>([] { return std::make_unique<DesktopNotifications>(); });
 }
 
 std::unique_ptr<NotificationService> setNotifications(std::unique_ptr<NotificationService> service) {
-  return std::exchange(installed(), std::move(service));
+  return Engine::current().services().replace(std::move(service));
 }
 
 }  // namespace platform

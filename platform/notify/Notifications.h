@@ -4,6 +4,7 @@
 // system tray to post to, shows each reminder that came due while the game was closed as a log
 // line at the next launch. A phone build puts the platform's notification service behind the
 // same interface. Main thread.
+#include "platform/core/Services.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct ScheduledNotification {
 
 class NotificationService {
  public:
+  static constexpr Lifetime kLifetime = Lifetime::App;
   virtual ~NotificationService() = default;
   // Scheduled notifications stay; one whose channel is missing when it comes due is dropped.
   virtual void deleteChannel(std::string_view id) = 0;
@@ -69,7 +71,7 @@ class DesktopNotifications final : public NotificationService {
   Clock clock_;
 };
 
-// The process-wide service; a DesktopNotifications until another is installed.
+// The current engine's service; a DesktopNotifications until another is installed.
 NotificationService& notifications();
 // Installs `service` (null: a fresh desktop one on next use) and returns the previous one.
 std::unique_ptr<NotificationService> setNotifications(std::unique_ptr<NotificationService> service);

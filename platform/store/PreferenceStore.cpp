@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/DatabaseImage.h"
 
@@ -97,11 +98,6 @@ bool moveAside(const std::string& path, std::string& aside, std::string& reason)
   }
   std::filesystem::remove(path + "-shm", ec);  // only an index into the WAL; rebuilt on open
   return true;
-}
-
-std::unique_ptr<PreferenceStore>& installedStore() {
-  static std::unique_ptr<PreferenceStore> store;
-  return store;
 }
 
 }  // namespace
@@ -589,16 +585,10 @@ bool PreferenceStore::flush() {
   return false;
 }
 
-PreferenceStore& preferences() {
-  std::unique_ptr<PreferenceStore>& store = installedStore();
-  if (!store) store = PreferenceStore::openInMemory();
-  return *store;
-}
+PreferenceStore& preferences() { return Engine::current().services().findOr<PreferenceStore>(&PreferenceStore::openInMemory); }
 
 std::unique_ptr<PreferenceStore> setPreferences(std::unique_ptr<PreferenceStore> store) {
-  std::unique_ptr<PreferenceStore> previous = std::move(installedStore());
-  installedStore() = std::move(store);
-  return previous;
+  return Engine::current().services().replace(std::move(store));
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/Event.h"
+#include "platform/core/Services.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,6 +19,7 @@ namespace platform {
 
 class PreferenceStore {
  public:
+  static constexpr Lifetime kLifetime = Lifetime::App;
   // Never null. A damaged file is moved aside (`<path>.corrupt-YYYYMMDD-HHMMSS[-N]`) and replaced
   // by a fresh one. One store writes a file at a time (an advisory lock on `<path>.lock`, held
   // while it is open): a second one, like a file that cannot be written (read-only, in a
@@ -147,11 +149,11 @@ class PreferenceStore {
   StmtPtr eraseAll_;
 };
 
-// The process-wide store game code reads settings from. An empty in-memory store until one is
-// installed, so code that reads settings works in tests without set-up.
+// The current engine's store, which game code reads settings from: an empty in-memory store
+// until one is installed, so a fresh engine (a test) starts with nothing saved.
 PreferenceStore& preferences();
-// Installs `store` (nullptr: the next preferences() call makes a fresh in-memory store) and
-// returns the previous one, so tests can restore it.
+// Installs `store` in the current engine (nullptr: the next preferences() call makes a fresh
+// in-memory store) and returns the previous one.
 std::unique_ptr<PreferenceStore> setPreferences(std::unique_ptr<PreferenceStore> store);
 
 }  // namespace platform

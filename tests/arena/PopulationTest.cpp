@@ -47,13 +47,11 @@ ArenaSceneSettings lightArena() {
 // The arena scene and a match manager reading its name lists; spawning happens in the first frame.
 struct PopulationWorld {
   GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
   Arena arena;
   GameManagerWrendle* manager = nullptr;
 
   explicit PopulationWorld(const ArenaSceneSettings& settings = lightArena(),
                            MatchKind mode = MatchKind::Endless) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(23);
     matchRun().settings = MatchSettings::fromSaved(mode);
     registerSnakeLayers();
@@ -69,7 +67,6 @@ struct PopulationWorld {
     engine.endBuild();
   }
   ~PopulationWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   PopulationWorld(const PopulationWorld&) = delete;
   PopulationWorld& operator=(const PopulationWorld&) = delete;

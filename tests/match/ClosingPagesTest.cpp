@@ -39,13 +39,10 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct ClosingWorld {
   GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<platform::AdProvider> previousProvider;
 
   explicit ClosingWorld(bool houseAds = true) {
     platform::Random::seed(5);
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    previousProvider = platform::setAdProvider(houseAds ? std::make_unique<platform::HouseAdProvider>(houseAdCards())
+    (void)platform::setAdProvider(houseAds ? std::make_unique<platform::HouseAdProvider>(houseAdCards())
                                                         : platform::makeNoAdProvider());
     registerScenes(engine);
     // Where the pages lead, when the game has no such scene of its own yet.
@@ -53,8 +50,6 @@ struct ClosingWorld {
       if (engine.scenes().indexOf(name) < 0) engine.scenes().add(name, [](platform::Engine& e) { e.createObject("Elsewhere"); });
   }
   ~ClosingWorld() {
-    platform::setPreferences(std::move(previousStore));
-    platform::setAdProvider(std::move(previousProvider));
   }
   ClosingWorld(const ClosingWorld&) = delete;
   ClosingWorld& operator=(const ClosingWorld&) = delete;

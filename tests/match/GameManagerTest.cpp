@@ -48,7 +48,6 @@ std::string names(const char* prefix, int n) {
 // manager. The names of the objects are those the checks use.
 struct MatchWorld {
   GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
   int onlineNames = 393;
   int offlineNames = 1758;
   int populationSize = 35;  // small + medium + big
@@ -57,12 +56,10 @@ struct MatchWorld {
 
   MatchWorld() {
     platform::Random::seed(11);
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     engine.scenes().add("GameScene", [this](platform::Engine& e) { build(e); });
     engine.scenes().add("Menu", [](platform::Engine& e) { e.createObject("MenuRoot"); });
   }
   ~MatchWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   MatchWorld(const MatchWorld&) = delete;
   MatchWorld& operator=(const MatchWorld&) = delete;

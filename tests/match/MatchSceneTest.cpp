@@ -57,12 +57,10 @@ constexpr double kFrame = 1.0 / 60.0;
 // The real game scene on the null back ends, with a store in memory.
 struct GameSceneWorld {
   GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
 
   // `drawn`: a software renderer draws every frame (640 x 360), as for a screenshot.
   explicit GameSceneWorld(MatchKind mode, std::uint64_t seed = 3, bool drawn = false) {
     platform::Random::seed(seed);
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)engine.module<platform::InputModule>();
     if (drawn) {
       engine.module<platform::RenderModule>().setBackend(platform::SdlRenderBackend::offscreen(640, 360));
@@ -74,7 +72,6 @@ struct GameSceneWorld {
     engine.scenes().loadImmediate(kGameSceneName);
   }
   ~GameSceneWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   GameSceneWorld(const GameSceneWorld&) = delete;
   GameSceneWorld& operator=(const GameSceneWorld&) = delete;

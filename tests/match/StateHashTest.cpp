@@ -14,14 +14,8 @@
 
 namespace {
 
-// Saved preferences of their own (the match's set-up reads and counts some), given back after.
-struct FreshPreferences {
-  std::unique_ptr<platform::PreferenceStore> previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
-  ~FreshPreferences() { platform::setPreferences(std::move(previous)); }
-};
-
 // A small match: the manager, the population, two snakes and two pellets, one frame on.
-struct HashWorld : FreshPreferences, FoodTestWorld {
+struct HashWorld : FoodTestWorld {
   Snake* player = nullptr;
   Snake* other = nullptr;
   Food* lying = nullptr;

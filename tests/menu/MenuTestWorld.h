@@ -24,23 +24,18 @@ struct MenuWorld {
     bool bigStart;
   };
 
-  std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<platform::AdProvider> previousProvider;
   GameEngine engine;
   std::vector<Load> loads;
 
   // `adverts`: the house adverts (a video loads a second after it is asked for); else none ever load.
   explicit MenuWorld(bool adverts = false) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    previousProvider = platform::setAdProvider(adverts ? std::make_unique<platform::HouseAdProvider>(houseAdCards()) : nullptr);
+    (void)platform::setAdProvider(adverts ? std::make_unique<platform::HouseAdProvider>(houseAdCards()) : nullptr);
     registerScenes(engine);
     (void)engine.scenes().sceneLoading.addListener([this](const std::string& scene) {
       loads.push_back({scene, GameManagerWrendle::startWithBigSize});
     });
   }
   ~MenuWorld() {
-    platform::setPreferences(std::move(previousStore));
-    platform::setAdProvider(std::move(previousProvider));
   }
   MenuWorld(const MenuWorld&) = delete;
   MenuWorld& operator=(const MenuWorld&) = delete;

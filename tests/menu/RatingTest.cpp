@@ -25,14 +25,11 @@ namespace {
 
 struct RateWorld {
   platform::EngineWithModules engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
   RateWorld() {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     engine.scenes().add("A", [](platform::Engine& e) { (void)ensureAdManager(e); });
     engine.scenes().loadImmediate("A");
   }
   ~RateWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   RateWorld(const RateWorld&) = delete;
   RateWorld& operator=(const RateWorld&) = delete;

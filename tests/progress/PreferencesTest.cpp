@@ -29,12 +29,10 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = platform::setPreferences(PreferenceStore::openInMemory());
     relaunch();
   }
   void TearDown() override {
     engine_.reset();
-    platform::setPreferences(std::move(previous_));
     dir_.reset();
   }
   // A new run: a fresh engine, whose switches and caches start from nothing.
@@ -53,7 +51,6 @@ class PreferencesTest : public ::testing::Test {
   std::vector<std::pair<bool, bool>> applied;  // (music on, sound on) per SetSoundStatus
 
  private:
-  std::unique_ptr<PreferenceStore> previous_;
   std::unique_ptr<platform::Engine> engine_;
   std::optional<TempDir> dir_;
 };
@@ -421,8 +418,7 @@ TEST_F(PreferencesTest, SavedStateComesBackFromAReopenedFileStore) {
   PrefKeys::myName.set("Kestrel");
   PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(PrefKeys::playedCountForVideo.get(), 1, 0));
 
-  platform::setPreferences(PreferenceStore::openInMemory());  // closes the file
-  relaunch();
+  relaunch();  // the file's store closes with the old engine
   EXPECT_EQ(StoreManager::GetCoins(), 0);
 
   platform::setPreferences(PreferenceStore::open(file));

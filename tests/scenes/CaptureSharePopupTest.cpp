@@ -37,7 +37,6 @@ constexpr const char* kId = "00112233445566778899aabbccddeeff";
 class CaptureSharePopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousDevice = platform::setDeviceInfo({kId, platform::kDefaultApplicationId});
     auto& r = server.routes();
     r.Post(std::string(ScreenshotServer::kUploadPath), [this](const httplib::Request& req, httplib::Response& res) {
@@ -55,7 +54,6 @@ class CaptureSharePopupTest : public ::testing::Test {
   void TearDown() override {
     platform::setServerSettings({});
     platform::setDeviceInfo(previousDevice);
-    platform::setPreferences(std::move(previousStore));
   }
 
   // A match (online unless told) with a 320 x 180 capture, its image server set (or not).
@@ -96,7 +94,6 @@ class CaptureSharePopupTest : public ::testing::Test {
     ASSERT_TRUE(until([&] { return done; }));
   }
 
-  std::unique_ptr<platform::PreferenceStore> previousStore;
   platform::DeviceInfo previousDevice;
   GameEngine engine;
   nettest::LoopbackServer server;

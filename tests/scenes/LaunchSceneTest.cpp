@@ -91,7 +91,6 @@ std::string bigPng() {
 class LaunchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     previousNotifications = platform::setNotifications(nullptr);
     previousAnalytics = platform::setAnalytics(nullptr);
     auto& r = server.routes();
@@ -116,7 +115,6 @@ class LaunchSceneTest : public ::testing::Test {
     platform::setServerSettings({});
     platform::setAnalytics(std::move(previousAnalytics));
     platform::setNotifications(std::move(previousNotifications));
-    platform::setPreferences(std::move(previousStore));
   }
 
   // Loads the launch screen with the promotion document at `url` (empty: offline).
@@ -175,7 +173,6 @@ class LaunchSceneTest : public ::testing::Test {
     return platform::Time::timeAsDouble() - t0;
   }
 
-  std::unique_ptr<platform::PreferenceStore> previousStore;
   std::unique_ptr<platform::NotificationService> previousNotifications;
   std::unique_ptr<platform::AnalyticsService> previousAnalytics;
   GameEngine engine;

@@ -20,13 +20,11 @@ void keepErrors(platform::LogLevel level, const char* message) {
 }
 
 struct TableWorld {
-  std::unique_ptr<platform::PreferenceStore> previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
   GameEngine engine;
   TableWorld() {
     registerScenes(engine);
   }
   ~TableWorld() {
-    platform::setPreferences(std::move(previous));
   }
 };
 

@@ -39,18 +39,15 @@ struct Asker : platform::Component {
 
 struct AdWorld {
   platform::EngineWithModules engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<platform::AdProvider> previousProvider;
   platform::HouseAdProvider* house = nullptr;
 
   explicit AdWorld(std::unique_ptr<platform::AdProvider> provider = nullptr) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     if (!provider) {
       auto h = std::make_unique<platform::HouseAdProvider>(houseAdCards());
       house = h.get();
       provider = std::move(h);
     }
-    previousProvider = platform::setAdProvider(std::move(provider));
+    (void)platform::setAdProvider(std::move(provider));
     for (const char* name : {"A", "B"})
       engine.scenes().add(name, [name](platform::Engine& e) {
         (void)ensureAdManager(e);
@@ -59,8 +56,6 @@ struct AdWorld {
     engine.scenes().loadImmediate("A");
   }
   ~AdWorld() {
-    platform::setPreferences(std::move(previousStore));
-    platform::setAdProvider(std::move(previousProvider));
   }
   AdWorld(const AdWorld&) = delete;
   AdWorld& operator=(const AdWorld&) = delete;

@@ -14,32 +14,34 @@ namespace {
 
 constexpr std::int64_t kHour = 3600;
 
-// A fresh store and a desktop notification service on a clock the test moves.
+// A desktop notification service on a clock the test moves, keeping its records in the store of
+// the test's engine; every launch takes both over while it runs.
 class NotificationManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousStore = setPreferences(PreferenceStore::openInMemory());
-    previousService = setNotifications(std::make_unique<DesktopNotifications>([this] { return clock; }));
-  }
-  void TearDown() override {
-    setNotifications(std::move(previousService));
-    setPreferences(std::move(previousStore));
-  }
+  void SetUp() override { setNotifications(std::make_unique<DesktopNotifications>([this] { return clock; })); }
 
   // One launch of a scene holding the manager.
   void launch(std::vector<Notification> reminders) {
+    std::unique_ptr<PreferenceStore> saved = setPreferences(nullptr);
+    std::unique_ptr<NotificationService> service = setNotifications(nullptr);
     Engine engine;
+    setPreferences(std::move(saved));
+    setNotifications(std::move(service));
     engine.beginBuild();
     auto& m = engine.createObject("NotificationManager").addComponent<NotificationManager>();
     m._gameName = "Twistrel";
     m._notifications = std::move(reminders);
     engine.endBuild();
     engine.runFrames(1);
+    saved = setPreferences(nullptr);
+    service = setNotifications(nullptr);
+    outer.makeCurrent();
+    setPreferences(std::move(saved));
+    setNotifications(std::move(service));
   }
 
+  Engine outer;
   std::int64_t clock = 1'700'000'000;
-  std::unique_ptr<PreferenceStore> previousStore;
-  std::unique_ptr<NotificationService> previousService;
 };
 
 TEST_F(NotificationManagerTest, AnEmptyListRegistersTheChannelAgainAndSchedulesNothing) {
@@ -84,15 +86,11 @@ TEST_F(NotificationManagerTest, DueRemindersAreShownOnceAtTheNextLaunchAndTextsS
 }
 
 TEST(FirebaseInitTest, SwitchesCollectionOnWhenTheCheckCompletes) {
-  auto previous = setAnalytics(std::make_unique<DesktopAnalytics>());
+  Engine engine;
   EXPECT_FALSE(analytics().collectionEnabled());
-  {
-    Engine engine;
-    engine.createObject("FirebaseInit").addComponent<FirebaseInit>();
-    engine.runFrames(1);
-  }
+  engine.createObject("FirebaseInit").addComponent<FirebaseInit>();
+  engine.runFrames(1);
   EXPECT_TRUE(analytics().collectionEnabled());
-  setAnalytics(std::move(previous));
 }
 
 }  // namespace

@@ -495,7 +495,6 @@ TEST_F(SoundTest, TheLoopPlayerResumesAPausedClipAndIgnoresAnotherOne) {
 }
 
 TEST_F(SoundTest, SwitchesReadBeforeAnySoundPlayerExistsStillMuteThePlayersMadeLater) {
-  auto previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
   platform::preferences().setInt("mkey", 0);
   platform::preferences().setInt("skey", 0);
   ASSERT_TRUE(SETTINGUTILS::soundStatusChanged->empty()) << "as at start-up: no player follows the switches yet";
@@ -514,7 +513,6 @@ TEST_F(SoundTest, SwitchesReadBeforeAnySoundPlayerExistsStillMuteThePlayersMadeL
   SETTINGUTILS::saveMusicKey();
   EXPECT_FALSE(BGSoundManager::Instance()->IsMute());
   EXPECT_TRUE(players.loop->IsMute());
-  platform::setPreferences(std::move(previous));
 }
 
 // ---- Scene data --------------------------------------------------------------------------

@@ -27,17 +27,14 @@ namespace {
 // memory for what the end of a match writes.
 struct DeathWorld : SnakeTestWorld {
   FoodArena food;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
 
   DeathWorld() {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     FoodSceneSettings s;
     s.foodQuantity = 0;
     food = buildFoodArena(engine, s);
     frames(1);  // the pool's lists
   }
   ~DeathWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   DeathWorld(const DeathWorld&) = delete;
   DeathWorld& operator=(const DeathWorld&) = delete;

@@ -177,16 +177,14 @@ TEST(SnakeSetupTest, DirectionArrowHiddenAtCreationShownAtTheHead) {
 }
 
 TEST(SnakeSetupTest, PlayerNameComesFromThePreferences) {
-  auto previous = platform::setPreferences(platform::PreferenceStore::openInMemory());
-  platform::preferences().setString("myName", "Kaa");
   SnakeTestWorld w;
+  platform::preferences().setString("myName", "Kaa");
   Snake& s = w.spawn(true);
   auto& label = w.engine.createObject("name").addComponent<platform::Label>();
   s.playerDetails = &label;
   s.ShowPlayerName();
   EXPECT_EQ(s.playerName, "Kaa");
   EXPECT_EQ(label.text(), "Kaa");
-  platform::setPreferences(std::move(previous));
 }
 
 TEST(SnakeSetupTest, DebugSwitchRunsTheDeathOnceAndFreezesTheSnake) {

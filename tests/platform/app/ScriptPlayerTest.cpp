@@ -90,7 +90,6 @@ struct ScriptWorld {
   GameObject* cover = nullptr;
   int clicks = 0;
   int backs = 0;
-  std::unique_ptr<PreferenceStore> previous = setPreferences(PreferenceStore::openInMemory());
 
   ScriptWorld() {
     UiModule& ui = engine.module<UiModule>();
@@ -119,7 +118,6 @@ struct ScriptWorld {
     cover->addComponent<Image>();
     cover->setActive(false);
   }
-  ~ScriptWorld() { setPreferences(std::move(previous)); }
 
   // Runs the script to its end; the exit code, with the message in `message`.
   int play(const std::string& script, std::string& message, int maxFrames = 3000) {

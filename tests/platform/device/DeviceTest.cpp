@@ -40,12 +40,12 @@ TEST(DeviceTest, IdentifierIsMadeOnceKeptAndRemadeWhenDamaged) {
 }
 
 TEST(DeviceTest, InfoDefaultsToARandomIdentifierAndTheDefaultApplication) {
+  Engine engine;
   const DeviceInfo& info = deviceInfo();
   EXPECT_TRUE(isValidDeviceId(info.uniqueIdentifier));
   EXPECT_EQ(info.applicationIdentifier, kDefaultApplicationId);
-  const DeviceInfo before = setDeviceInfo({"00112233445566778899aabbccddeeff", "org.example.game"});
+  setDeviceInfo({"00112233445566778899aabbccddeeff", "org.example.game"});
   EXPECT_EQ(deviceInfo().uniqueIdentifier, "00112233445566778899aabbccddeeff");
-  setDeviceInfo(before);
 }
 
 TEST(UrlOpenerTest, OnlyWebAndStoreAddressesAreAcceptedAndTestsOnlyRecordThem) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,9 +76,10 @@ TEST(ServerSettingsTest, LoadReadsTheDataDirectoryFileAndAMissingOrUnreadableOne
   ASSERT_EQ(g_logged.size(), 1u);
   EXPECT_NE(g_logged[0].find("cannot read '" + dataDir + kServerSettingsFile + "' (is a directory)"), std::string::npos) << g_logged[0];
 
-  const ServerSettings before = setServerSettings({.promoUrl = "https://p.example/Apps.xml"});
+  Engine engine;
+  EXPECT_TRUE(serverSettings().offline());
+  setServerSettings({.promoUrl = "https://p.example/Apps.xml"});
   EXPECT_EQ(serverSettings().promoUrl, "https://p.example/Apps.xml");
-  setServerSettings(before);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "tests/platform/store/FullDiskVfs.h"
 
@@ -604,8 +605,8 @@ TEST_F(PreferenceStoreTest, FlushFromAnotherThreadWhileWriting) {
   EXPECT_TRUE(loggedErrors().empty());
 }
 
-TEST_F(PreferenceStoreTest, DefaultStoreIsInMemoryUntilOneIsInstalled) {
-  std::unique_ptr<PreferenceStore> saved = setPreferences(nullptr);
+TEST_F(PreferenceStoreTest, EachEngineHasAStoreInMemoryUntilOneIsInstalled) {
+  auto engine = std::make_unique<Engine>();
   EXPECT_FALSE(preferences().persistent());
   EXPECT_EQ(preferences().getInt("joystickType", 2), 2);
   preferences().setInt("joystickType", 0);
@@ -622,7 +623,10 @@ TEST_F(PreferenceStoreTest, DefaultStoreIsInMemoryUntilOneIsInstalled) {
   EXPECT_EQ(setPreferences(nullptr).get(), installed);
   EXPECT_FALSE(preferences().persistent());
   EXPECT_FALSE(preferences().hasKey("joystickType"));
-  setPreferences(std::move(saved));
+
+  preferences().setInt("joystickType", 1);
+  engine = std::make_unique<Engine>();
+  EXPECT_FALSE(preferences().hasKey("joystickType")) << "another engine, another store";
 }
 
 }  // namespace
