@@ -92,8 +92,8 @@ void stopBackgroundMusic() {
 // ---- creation and first activation ----------------------------------------------------------
 
 void GameManagerWrendle::awake() {
+  SnakeMatch::awake();
   instance = this;
-  current = this;
   show(forPhotonObj, false);
 
   const std::int32_t resume = PrefKeys::playedCountForResume.get();
