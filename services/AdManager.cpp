@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "progress/StoreManager.h"
+#include "progress/MatchOutcome.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -138,7 +138,7 @@ void AdManager::OnRewardedEarned(const platform::AdReward& /*args*/) {
       }
       continue;
     }
-    StoreManager::AddCoins(kVideoCoins);
+    (void)payVideoReward();
     *r.flag = false;
     if (r.onReward) r.onReward();
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/ads/AdProvider.h"
+#include "progress/MatchOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
@@ -34,7 +35,7 @@ class AdManager : public platform::Component {
  public:
   // Kept across scene loads.
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
-  static constexpr std::int32_t kVideoCoins = 1000;  // what a watched video pays a coin popup
+  static constexpr std::int32_t kVideoCoins = kVideoRewardCoins;  // what a watched video pays a coin popup
 
   // ---- fields, in declared order ----
   bool _testMode = true;               // adds the test devices to every request

@@ -16,6 +16,7 @@
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
 #include "match/GameManagerWrendle.h"
+#include "tests/MatchTestParts.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
@@ -61,8 +62,8 @@ struct PopulationWorld {
     engine.beginBuild();
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
-    manager->onlinePlayerNamesList = arena.onlineNamesText;
-    manager->offlinePlayerNamesList = arena.offlineNamesText;
+    manager->onlinePlayerNamesListNew = arena.onlineNames;
+    manager->offlinePlayerNamesListNew = arena.offlineNames;
     connectMatch(*manager, nullptr);
     engine.endBuild();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/GameManagerWrendle.h"
+#include "tests/MatchTestParts.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
 #include "match/ResumePage.h"
@@ -241,8 +242,8 @@ TEST(ClosingPagesTest, TheResultPageCreditsTheMatchsCoinsOnce) {
     } else {
       EXPECT_FALSE(w.shown("BattleModeDesc"));
     }
-    EXPECT_FALSE(gm.battleModeUI->activeSelf());
-    EXPECT_FALSE(gm.pauseBtn->activeSelf());
+    EXPECT_FALSE(gm.battle->gameObject().activeSelf());
+    EXPECT_FALSE(gm.pause->pauseBtn->activeSelf());
     ResultPage::mee->Open();
     EXPECT_EQ(StoreManager::GetCoins() - before, c.coins) << "a second open credits nothing";
   }
@@ -318,7 +319,7 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   GameManagerWrendle& gm = w.match(Mode::Challenge);  // level 1, kind 1: survive 10 s
   while (!(TargetCompletePop::mee->gameObject().activeInHierarchy()) && platform::Time::timeAsDouble() < 20.0) w.seconds(kFrame);
   ASSERT_TRUE(gm.isTargetReached);
-  EXPECT_NEAR(gm.currentPlayTime, 10.0f, 0.05f);
+  EXPECT_NEAR(gm.challenge->currentPlayTime, 10.0f, 0.05f);
   EXPECT_EQ(w.text("challengeResultTxt"), "Time : 00:10");
   EXPECT_TRUE(AdManager::Instance()->Miniad->activeSelf());
   w.seconds(0.6);
@@ -330,11 +331,12 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   w.seconds(0.5);
   ASSERT_TRUE(tapkit::tap(w.engine, "HouseAdClose"));
 
-  PrefKeys::PlayerLevel.set(3);  // size target 300
+  PrefKeys::PlayerLevel.set(3);  // size target 300, in this match and the next
+  matchRun().settings.playerLevel = 3;
   w.engine.scenes().loadImmediate(kGameSceneName);
   w.seconds(3.0);
   GameManagerWrendle& sized = *GameManagerWrendle::instance;
-  ASSERT_EQ(sized.surviveSize, 300);
+  ASSERT_EQ(sized.challenge->surviveSize, 300);
   sized.checkTargetSize(305);
 
   EXPECT_EQ(w.text("challengeResultTxt"), "Size : 305");
@@ -342,7 +344,7 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   ASSERT_TRUE(tapkit::tap(w.engine, "TargetCompletePop/popUp/nextBtn"));
   w.seconds(1.6);
   EXPECT_EQ(GameManagerWrendle::challengeModeType, 3);
-  EXPECT_EQ(GameManagerWrendle::instance->enemyKillsTarget, 3) << "the same level's kill target";
+  EXPECT_EQ(GameManagerWrendle::instance->challenge->enemyKillsTarget, 3) << "the same level's kill target";
 }
 
 TEST(ClosingPagesTest, TheLevelUpClaimPaysAHundredAndFollowsTheSkinPageRule) {
@@ -352,7 +354,7 @@ TEST(ClosingPagesTest, TheLevelUpClaimPaysAHundredAndFollowsTheSkinPageRule) {
   PrefKeys::playedCount.set(8);
   GameManagerWrendle& gm = w.match(Mode::Challenge);
   w.seconds(1.5);
-  gm.enemiesKilledCount = gm.enemyKillsTarget;
+  gm.enemiesKilledCount = gm.challenge->enemyKillsTarget;
   gm.checkTargetKills();
   EXPECT_EQ(PrefKeys::PlayerLevel.get(), 2);
   EXPECT_EQ(PrefKeys::playedCountForUpgrade.get(), 6);
@@ -392,7 +394,7 @@ TEST(ClosingPagesTest, TheRatingPromptComesAtItsMatchCountExactlyOnTheResultPage
     GameManagerWrendle& gm = w.match(c.challengeTarget ? Mode::Challenge : Mode::Endless);
     if (c.challengeTarget) {
       w.seconds(1.5);
-      gm.currentPlayTime = 11.0f;
+      gm.challenge->currentPlayTime = 11.0f;
       gm.checkTargetTime();
     } else {
       gm.pauseYesClick();
