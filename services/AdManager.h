@@ -24,6 +24,7 @@
 #include "platform/ads/AdProvider.h"
 #include "progress/MatchOutcome.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 
@@ -107,4 +108,5 @@ class AdManager : public platform::Component {
   std::shared_ptr<Inbox> inbox_;
   std::vector<platform::AdReward> arrived_;  // scratch for the rewards taken from the inbox
   bool registered_ = false;                  // this is the instance (not a second copy)
+  platform::Subscription sceneLoads_;
 };
