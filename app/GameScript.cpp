@@ -151,7 +151,9 @@ platform::ScriptHooks gameScriptHooks() {
         if (!holds && seen) *seen = inMatch ? "match " + std::string(traitsOf(matchKind()).name) : "no match";
         return holds;
       };
-    reason = "match takes endless, online, challenge or battle";
+    reason = "match takes";
+    for (std::size_t k = 0; k < kMatchKinds.size(); ++k)
+      reason += std::string(k == 0 ? " " : k + 1 == kMatchKinds.size() ? " or " : ", ") + std::string(kMatchKinds[k].name);
     return {};
   };
   auto menu = [](std::string_view args, std::string& reason) -> GameCheck {
