@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/GameScript.h"
 #include "app/RunReport.h"
@@ -20,17 +22,34 @@
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
+namespace {
+
+// The game's own words on the command line.
+std::vector<platform::GameOption> gameOptions() {
+  std::vector<std::string> kinds;
+  for (const MatchTraits& t : kMatchKinds) kinds.emplace_back(t.name);
+  return {
+      {.name = "--mode", .valueName = "KIND", .help = "play a match of this kind straight away", .choices = kinds},
+      {.name = "--autopilot", .help = "the game steers the player's snake (toward food, away from bodies)"},
+  };
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  const platform::CommandLineResult cl = platform::parseCommandLine(argc, argv);
+  const std::vector<platform::GameOption> game = gameOptions();
+  const platform::CommandLineResult cl = platform::parseCommandLine(argc, argv, game);
   if (!cl.ok()) {
     std::fprintf(stderr, "twistrel: %s\n", cl.error.c_str());
     return platform::kExitUsage;
   }
   const platform::AppOptions& options = cl.options;
   if (options.help) {
-    std::fputs(platform::commandLineHelp(), stdout);
+    std::fputs(platform::commandLineHelp(game).c_str(), stdout);
     return platform::kExitOk;
   }
+  const std::optional<MatchKind> kind = matchKindNamed(cl.value("--mode"));
+  const bool autopilot = cl.has("--autopilot");
 
   std::optional<RunReport> report;
   if (!options.report.empty()) {
@@ -43,7 +62,7 @@ int main(int argc, char* argv[]) {
   platform::AppHooks hooks;
   hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
-  hooks.beforeStartScene = [&options](platform::Engine&) {
+  hooks.beforeStartScene = [&options, kind](platform::Engine&) {
     // The advert provider before any scene: the advert manager asks it for adverts at creation.
     if (options.ads == "none") {
       (void)platform::setAdProvider(platform::makeNoAdProvider());
@@ -52,10 +71,10 @@ int main(int argc, char* argv[]) {
     }
     // What the main menu would decide, for runs that skip it.
     matchRun().levelNumber = PrefKeys::playedCount.get();
-    if (const auto kind = matchKindNamed(options.mode)) matchRun().settings = MatchSettings::fromSaved(*kind);
+    if (kind) matchRun().settings = MatchSettings::fromSaved(*kind);
   };
-  hooks.afterStartScene = [&options, &report](platform::Engine& engine) {
-    if (options.autopilot) setAutopilot(engine, true);
+  hooks.afterStartScene = [autopilot, &report](platform::Engine& engine) {
+    if (autopilot) setAutopilot(engine, true);
     if (report) report->begin();
   };
   if (report) {
@@ -65,7 +84,7 @@ int main(int argc, char* argv[]) {
 
   // A match kind on the command line plays that match at once; otherwise the game starts at the
   // launch screen.
-  const char* start = options.mode.empty() ? sceneTable().front().name : kGameSceneName;
+  const char* start = kind ? kGameSceneName : sceneTable().front().name;
   const int code = platform::runApplication(options, registerScenes, start, {}, hooks);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

@@ -1,5 +1,6 @@
 #include "platform/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -8,6 +9,18 @@
 
 namespace platform {
 namespace {
+
+const GameOption* findOption(std::span<const GameOption> game, std::string_view name) {
+  for (const GameOption& g : game)
+    if (g.name == name) return &g;
+  return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return out;
+}
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -19,7 +32,7 @@ bool parseNumber(std::string_view text, T& out) {
 
 }  // namespace
 
-CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
+CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::span<const GameOption> game) {
   CommandLineResult r;
   AppOptions& o = r.options;
   for (std::size_t i = 0; i < args.size() && r.ok(); ++i) {
@@ -46,22 +59,9 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--fullscreen") {
       flag();
       o.fullscreen = true;
-    } else if (name == "--autopilot") {
-      flag();
-      o.autopilot = true;
     } else if (name == "--realtime") {
       flag();
       o.realtime = true;
-    } else if (name == "--mode") {
-      if (auto v = value()) {
-        bool known = false;
-        for (const char* m : kMatchModes) known = known || *v == m;
-        if (known) {
-          o.mode = *v;
-        } else {
-          r.error = "--mode needs one of endless, online, challenge, battle, not '" + std::string(*v) + "'";
-        }
-      }
     } else if (name == "--ads") {
       if (auto v = value()) {
         bool known = false;
@@ -141,22 +141,42 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
           o.caBundle = *v;
         }
       }
+    } else if (const GameOption* g = findOption(game, name)) {
+      if (g->valueName.empty()) {
+        flag();
+        r.game[g->name] = "";
+      } else if (auto v = value()) {
+        if (!g->choices.empty() && std::find(g->choices.begin(), g->choices.end(), *v) == g->choices.end()) {
+          r.error = g->name + " needs one of " + joined(g->choices) + ", not '" + std::string(*v) + "'";
+        } else {
+          r.game[g->name] = std::string(*v);
+        }
+      }
     } else {
       r.error = "unknown option '" + std::string(arg) + "' (see --help)";
     }
   }
-  if (!r.ok()) r.options = AppOptions{};
+  if (!r.ok()) {
+    r.options = AppOptions{};
+    r.game.clear();
+  }
   return r;
 }
 
-CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+CommandLineResult parseCommandLine(int argc, const char* const* argv, std::span<const GameOption> game) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return parseCommandLine(args);
+  return parseCommandLine(args, game);
 }
 
-const char* commandLineHelp() noexcept {
-  return "Usage: twistrel [options]\n"
+std::string commandLineHelp(std::span<const GameOption> game) {
+  std::string gameLines;
+  for (const GameOption& g : game) {
+    std::string left = "  " + g.name + (g.valueName.empty() ? "" : " " + g.valueName);
+    if (left.size() < 21) left.resize(21, ' ');
+    gameLines += left + g.help + (g.choices.empty() ? "" : " (" + joined(g.choices) + ")") + "\n";
+  }
+  return std::string("Usage: twistrel [options]\n"
          "\n"
          "  --headless         run without a window or sound, in fixed 1/60 s steps\n"
          "  --frames N         stop after N frames\n"
@@ -164,10 +184,8 @@ const char* commandLineHelp() noexcept {
          "  --scene NAME       start in this scene instead of the first one\n"
          "  --data-dir DIR     keep saved preferences in DIR\n"
          "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
-         "  --fullscreen       start fullscreen (F11 toggles)\n"
-         "  --mode KIND        play a match of this kind (endless, online, challenge, battle)\n"
-         "                     straight away, skipping the menu unless --scene says otherwise\n"
-         "  --autopilot        the game steers the player's snake (toward food, away from bodies)\n"
+         "  --fullscreen       start fullscreen (F11 toggles)\n") +
+         gameLines +
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"
          "  --realtime         pace headless frames to the wall clock, 60 a second\n"

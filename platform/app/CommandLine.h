@@ -2,10 +2,12 @@
 // The executable's command line. Options take their value as the next argument or after '='
 // (--frames 120, --frames=120).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,8 +20,6 @@ struct AppOptions {
   std::string screenshot;  // PNG of the last frame; empty: none
   bool fullscreen = false;
   bool help = false;
-  std::string mode;        // match kind: one of kMatchModes; empty: as the game leaves it
-  bool autopilot = false;  // the game steers the player's snake itself
   std::string report;      // JSON summary written at exit; empty: none
   std::string script;      // commands to play the game by; empty: none
   bool realtime = false;   // headless frames paced to the wall clock
@@ -37,22 +37,36 @@ struct AppOptions {
 // The values --ads accepts: the game's own house adverts, or none that ever load.
 inline constexpr const char* kAdProviders[] = {"house", "none"};
 
-// The values --mode accepts.
-inline constexpr const char* kMatchModes[] = {"endless", "online", "challenge", "battle"};
 // The values --draw-path accepts.
 inline constexpr const char* kDrawPaths[] = {"auto", "software", "gpu"};
 
-struct CommandLineResult {
-  AppOptions options;
-  std::string error;  // one line naming the offending argument; empty when the line was good
-  [[nodiscard]] bool ok() const noexcept { return error.empty(); }
+// An option the game adds to the command line: a switch (no value name) or an option with a
+// value, which must be one of `choices` when there are any.
+struct GameOption {
+  std::string name;       // "--name"
+  std::string valueName;  // shown in the help ("KIND"); empty: a switch
+  std::string help;       // one line
+  std::vector<std::string> choices;
 };
 
-// Arguments after the program name.
-[[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args);
-[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv);
-// The --help text.
-[[nodiscard]] const char* commandLineHelp() noexcept;
+struct CommandLineResult {
+  AppOptions options;
+  // The game's options that were given: their value, or "" for a switch.
+  std::map<std::string, std::string, std::less<>> game;
+  std::string error;  // one line naming the offending argument; empty when the line was good
+  [[nodiscard]] bool ok() const noexcept { return error.empty(); }
+  [[nodiscard]] bool has(std::string_view name) const { return game.find(name) != game.end(); }
+  [[nodiscard]] std::string_view value(std::string_view name) const {
+    const auto it = game.find(name);
+    return it == game.end() ? std::string_view() : std::string_view(it->second);
+  }
+};
+
+// Arguments after the program name, with the game's own options.
+[[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::span<const GameOption> game = {});
+[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv, std::span<const GameOption> game = {});
+// The --help text, the game's options among the engine's.
+[[nodiscard]] std::string commandLineHelp(std::span<const GameOption> game = {});
 
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;

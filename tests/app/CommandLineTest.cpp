@@ -10,7 +10,13 @@ using namespace platform;
 
 namespace {
 
-CommandLineResult parse(std::vector<std::string_view> args) { return parseCommandLine(args); }
+// Options a game adds: a switch and one with a value from a list.
+const std::vector<GameOption> kGame = {
+    {.name = "--mode", .valueName = "KIND", .help = "play a match of this kind", .choices = {"endless", "online", "challenge", "battle"}},
+    {.name = "--autopilot", .help = "the game steers"},
+};
+
+CommandLineResult parse(std::vector<std::string_view> args) { return parseCommandLine(args, kGame); }
 
 TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   const CommandLineResult empty = parse({});
@@ -19,8 +25,8 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(empty.options.frames, -1);
   EXPECT_FALSE(empty.options.seed.has_value());
   EXPECT_TRUE(empty.options.scene.empty());
-  EXPECT_TRUE(empty.options.mode.empty());
-  EXPECT_FALSE(empty.options.autopilot);
+  EXPECT_FALSE(empty.has("--mode"));
+  EXPECT_FALSE(empty.has("--autopilot"));
   EXPECT_TRUE(empty.options.report.empty());
   EXPECT_EQ(empty.options.ads, "house");
 
@@ -45,8 +51,8 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json", "--assets", "data"});
   ASSERT_TRUE(match.ok()) << match.error;
   EXPECT_EQ(match.options.assets, "data");
-  EXPECT_EQ(match.options.mode, "battle");
-  EXPECT_TRUE(match.options.autopilot);
+  EXPECT_EQ(match.value("--mode"), "battle");
+  EXPECT_TRUE(match.has("--autopilot"));
   EXPECT_EQ(match.options.report, "run.json");
   EXPECT_EQ(empty.options.quality, -1);
   EXPECT_TRUE(empty.options.drawPath.empty());
@@ -72,16 +78,22 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   }
 }
 
-TEST(CommandLineTest, EveryMatchKindIsAccepted) {
-  for (const char* kind : kMatchModes) {
-    const std::string inlineForm = std::string("--mode=") + kind;
+TEST(CommandLineTest, TheGamesOptionsTakeEveryChoiceAndTheEngineAloneKnowsNone) {
+  for (const std::string& kind : kGame[0].choices) {
+    const std::string inlineForm = "--mode=" + kind;
     const CommandLineResult spaced = parse({"--mode", kind});
     const CommandLineResult joined = parse({inlineForm});
     ASSERT_TRUE(spaced.ok()) << spaced.error;
     ASSERT_TRUE(joined.ok()) << joined.error;
-    EXPECT_EQ(spaced.options.mode, kind);
-    EXPECT_EQ(joined.options.mode, kind);
+    EXPECT_EQ(spaced.value("--mode"), kind);
+    EXPECT_EQ(joined.value("--mode"), kind);
   }
+  const std::vector<std::string_view> args = {"--mode", "battle"};
+  EXPECT_NE(parseCommandLine(args).error.find("unknown option '--mode'"), std::string::npos);
+  const std::string help = commandLineHelp(kGame);
+  EXPECT_NE(help.find("--mode KIND"), std::string::npos) << help;
+  EXPECT_NE(help.find("(endless, online, challenge or battle)"), std::string::npos) << help;
+  EXPECT_EQ(commandLineHelp().find("--mode"), std::string::npos);
 }
 
 TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
