@@ -87,6 +87,7 @@ struct ArenaMatch {
     registerSnakeLayers();
 
     ArenaSceneSettings s;
+    s.names = loadNameLists();
     s.small *= scale;
     s.medium *= scale;
     s.big *= scale;
@@ -106,8 +107,8 @@ struct ArenaMatch {
     player = &spawnSnake(engine, playerSettings, {});
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
-    manager->onlinePlayerNamesList = arena.onlineNamesText;
-    manager->offlinePlayerNamesList = arena.offlineNamesText;
+    manager->onlinePlayerNamesListNew = s.names.online.names;
+    manager->offlinePlayerNamesListNew = s.names.offline.names;
     manager->playerSnake = &player->gameObject();
     manager->IwontDie = true;  // the camera's snake stays in the match for the whole run
     connectMatch(*manager, nullptr);

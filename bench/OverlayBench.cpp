@@ -93,7 +93,7 @@ void overlaySummary() {
     m.seconds(12.0);  // the leaderboard refreshing, the arena past the allocations of its start
     measure(m, "pausePop open", 0.6, [](GameManagerWrendle& gm) { gm.pauseClick(); }, total);
     measure(m, "pausePop close", 0.5, [](GameManagerWrendle& gm) { gm.pauseNoClick(); }, total);
-    measure(m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.LBList); }, total);
+    measure(m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.leaderboard->LBList); }, total);
     measure(m, "LBList open", 0.6, [](GameManagerWrendle& gm) { gm.EnalbeLBList(); }, total);
     measure(m, "captureBtn show", 0.6, [](GameManagerWrendle& gm) {
       gm.showCaptureBtn();
@@ -115,8 +115,8 @@ void overlaySummary() {
     // The field in and the battle's own countdown over, so nothing else opens meanwhile.
     for (int i = 0; i < 60 * 40 && !m.gm().isEnableCollisions; ++i) m.seconds(kFrame);
     m.seconds(1.0);
-    measure(m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.BattleWaitingObj); }, total);
-    measure(m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.BattleWaitingObj); }, total);
+    measure(m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.battle->BattleWaitingObj); }, total);
+    measure(m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->BattleWaitingObj); }, total);
     measure(m, "battle countdown", 3.7, [](GameManagerWrendle&) {
       if (BattleModeUI* ui = BattleModeUI::instance.get()) {
         ui->count = 4;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "arena/FoodManager.h"
 #include "arena/Population.h"
@@ -103,9 +104,9 @@ Hud buildInterface(Engine& e) {
   return hud;
 }
 
-void wireManager(GameManagerWrendle& gm, const Hud& hud, const Arena& arena) {
-  gm.onlinePlayerNamesListNew = arena.onlineNames;
-  gm.offlinePlayerNamesListNew = arena.offlineNames;
+void wireManager(GameManagerWrendle& gm, const Hud& hud, const Arena& arena, NameLists&& names) {
+  gm.onlinePlayerNamesListNew = std::move(names.online.names);
+  gm.offlinePlayerNamesListNew = std::move(names.offline.names);
   gm.loadingImg = hud.loadingImg;
   gm.noNetPopObj = hud.noNetPopObj;
   gm.noNetPop = hud.noNetPop;
@@ -125,6 +126,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   // The battle's snakes show on its map.
   const bool battle = GameManagerWrendle::isBattleMode;
   ArenaSceneSettings arenaSettings;
+  arenaSettings.names = loadNameLists();
   if (battle) arenaSettings.computerSnake.mapIcon = mapIconTemplate(false);
   std::string problem;
   const Arena arena = buildArena(e, arenaSettings, &problem);
@@ -158,7 +160,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
 
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
-  wireManager(gm, hud, arena);
+  wireManager(gm, hud, arena, std::move(arenaSettings.names));
   connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;

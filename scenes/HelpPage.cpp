@@ -1,11 +1,10 @@
 #include "scenes/HelpPage.h"
 
+#include "input/PracticeArrow.h"
 #include "input/joyStickPositionSet.h"
 #include "input/virtualjoystick2.h"
 #include "menu/startPage.h"
 #include "platform/core/Engine.h"
-#include "platform/math/Mathf.h"
-#include "platform/math/PortableMath.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -31,19 +30,6 @@ using platform::Vector2;
 using namespace widgets;
 
 namespace {
-
-// Turns the help page's arrow toward the practice stick's direction.
-class PracticeArrow final : public platform::Component {
- public:
-  void update() override {
-    const virtualjoystick2* stick = virtualjoystick2::mee.get();
-    if (!stick) return;
-    const float x = stick->Horizontal(), z = stick->Vertical();
-    if (x * x + z * z < 1e-6f) return;
-    // The arrow points up at rest; screen angles turn counter-clockwise.
-    transform().setLocalEulerAngles({0.0f, 0.0f, platform::portable::atan2(-x, z) * platform::kRad2Deg});
-  }
-};
 
 void pellet(Engine& e, Transform& parent, Vector2 at, Color c) {
   image(e, "Glow", parent, {.position = at, .size = {38, 38}}, SpriteFactory::glow(64), c.withAlpha(0.8f));
