@@ -7,7 +7,6 @@
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
 #include "arena/Population.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -163,9 +162,9 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   population.RangeX = settings.rangeX;
   population.basicAttackingPercentage = settings.basicAttackingPercentage;
   population.onlyPlayerMask = kPlayerMask;
-  population.isBattleMode = GameManagerWrendle::isBattleMode;
-  population.isOfflineMode = GameManagerWrendle::isOfflineMode;
-  population.isForceOfflineMode = GameManagerWrendle::isForceOfflineMode;
+  const MatchTraits& kind = traitsOf(settings.kind);
+  population.isBattleMode = kind.battleArena;
+  population.isForceOfflineMode = kind.onlineNames;
 
   std::string foodProblem;
   const FoodArena food = buildFoodArena(engine, settings.food, &foodProblem);
@@ -180,8 +179,8 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   const float battleZ = settings.rangeZ > 0.0f ? settings.rangeZ : Population::kBattleRangeZ;
   GameObject& normal = buildEdge(engine, "EndPathNormal", settings.rangeX, normalZ, settings, lineLook);
   GameObject& battle = buildEdge(engine, "EndPathBattleMode", settings.rangeX, battleZ, settings, lineLook);
-  normal.setActive(!GameManagerWrendle::isBattleMode);
-  battle.setActive(GameManagerWrendle::isBattleMode);
+  normal.setActive(!kind.battleArena);
+  battle.setActive(kind.battleArena);
   auto& spare = engine.createObject("SpareSegments").addComponent<SpareSegments>();
   spare.computerSpare = settings.computerSpareSegments;
   spare.playerSpare = settings.playerSpareSegments;

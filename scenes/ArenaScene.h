@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "arena/NameLists.h"
+#include "progress/MatchKind.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "scenes/FoodTemplates.h"
@@ -48,6 +49,7 @@ inline constexpr float kSenseVolumeRadius = 10.0f;  // a computer snake feels ot
 [[nodiscard]] FoodSceneSettings arenaFoodSettings();
 
 struct ArenaSceneSettings {
+  MatchKind kind = MatchKind::Endless;  // sets the population's field, its names and the edge shown
   FoodSceneSettings food = arenaFoodSettings();
   float rangeX = kArenaRangeX;
   // 0: the mode's half-depth, set by the population at its creation (295, battle 468). Another

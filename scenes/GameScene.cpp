@@ -10,6 +10,7 @@
 #include "arena/Population.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
+#include "match/MatchSettings.h"
 #include "match/NameLabels.h"
 #include "menu/BackButton.h"
 #include "platform/core/Engine.h"
@@ -124,8 +125,10 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   // Matches start at quality 1; a player's snake past 4000 points raises it to 2.
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMatchQualityLevel);
   // The battle's snakes show on its map.
-  const bool battle = GameManagerWrendle::isBattleMode;
+  const MatchKind kind = matchRun().settings.kind;
+  const bool battle = traitsOf(kind).minimap;
   ArenaSceneSettings arenaSettings;
+  arenaSettings.kind = kind;
   arenaSettings.names = loadNameLists();
   if (battle) arenaSettings.computerSnake.mapIcon = mapIconTemplate(false);
   std::string problem;

@@ -58,8 +58,8 @@ struct PopulationWorld {
   Arena arena;
   GameManagerWrendle* manager = nullptr;
 
-  explicit PopulationWorld(const ArenaSceneSettings& settings = lightArena(),
-                           MatchKind mode = MatchKind::Endless) {
+  explicit PopulationWorld(ArenaSceneSettings settings = lightArena(), MatchKind mode = MatchKind::Endless) {
+    settings.kind = mode;
     platform::Random::seed(23);
     matchRun().settings = MatchSettings::fromSaved(mode);
     registerSnakeLayers();
