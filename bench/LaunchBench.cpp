@@ -16,7 +16,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 #include "platform/app/Application.h"
 #include "platform/store/PreferenceStore.h"
 

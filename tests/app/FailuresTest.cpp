@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 #include "platform/render/Png.h"
 #include "platform/render/Texture.h"
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 #include "platform/app/Application.h"
-#include "platform/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/Scenes.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 

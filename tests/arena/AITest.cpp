@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "FoodTestWorld.h"
+#include "support/FoodTestWorld.h"
 #include "platform/time/Time.h"
 
 using platform::Collider;

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "FoodTestWorld.h"
+#include "support/FoodTestWorld.h"
 #include "platform/render/Renderer.h"
 
 using platform::Color;

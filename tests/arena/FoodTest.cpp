@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FoodTestWorld.h"
+#include "support/FoodTestWorld.h"
 #include "arena/foodPickUpType2.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 #include "scenes/GameModules.h"
 
 using platform::GameObject;

@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/Widgets.h"
 

@@ -23,7 +23,7 @@
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
-#include "TapKit.h"
+#include "support/TapKit.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "arena/FoodTestWorld.h"
+#include "support/FoodTestWorld.h"
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
 

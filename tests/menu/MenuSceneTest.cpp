@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "MenuTestWorld.h"
+#include "support/MenuTestWorld.h"
 #include "menu/BackButton.h"
 #include "menu/RatePopHandler.h"
 #include "menu/menuPageHandler.h"

@@ -15,7 +15,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "TapKit.h"
+#include "support/TapKit.h"
 #include "scenes/Adverts.h"
 #include "scenes/RatePopup.h"
 #include "services/AdManager.h"

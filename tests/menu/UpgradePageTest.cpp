@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "MenuTestWorld.h"
+#include "support/MenuTestWorld.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "menu/upgradePage.h"
 #include "platform/render/ParticleBurst.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/PrefKeys.h"

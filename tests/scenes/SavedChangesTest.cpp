@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/menu/MenuTestWorld.h"
+#include "support/MenuTestWorld.h"
 #include "match/GameManagerWrendle.h"
 #include "match/ResumePage.h"
 #include "menu/spinnerUnlockCheck.h"

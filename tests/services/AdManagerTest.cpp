@@ -20,7 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "TapKit.h"
+#include "support/TapKit.h"
 #include "scenes/Adverts.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"

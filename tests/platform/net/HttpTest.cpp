@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "platform/time/Routine.h"
 
 using namespace platform;

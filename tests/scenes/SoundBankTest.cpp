@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"

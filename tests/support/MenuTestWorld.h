@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TapKit.h"
+#include "support/TapKit.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"

@@ -25,7 +25,7 @@
 #include "snake/SnakeHead.h"
 #include "snake/SnakeVisibleCodeMover.h"
 #include "snake/snakeColliderPosSet.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
 
 struct SnakeTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
