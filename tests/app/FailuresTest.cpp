@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/BinaryRun.h"
 #include "platform/render/Png.h"
 #include "platform/render/Texture.h"
+#include "support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 

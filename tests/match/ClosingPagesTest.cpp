@@ -23,13 +23,13 @@
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
-#include "support/TapKit.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
 #include "snake/Snake.h"
+#include "support/TapKit.h"
 
 using Mode = MatchKind;
 

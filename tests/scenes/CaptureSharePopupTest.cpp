@@ -11,7 +11,6 @@
 #include "menu/BackButton.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
-#include "support/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderModule.h"
@@ -26,6 +25,7 @@
 #include "scenes/Scenes.h"
 #include "services/ScreenshotServer.h"
 #include "services/captureShare.h"
+#include "support/LoopbackServer.h"
 #include "support/TapKit.h"
 
 using platform::GameObject;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "scenes/SoundBank.h"
 #include "services/AudioClipManager.h"
+#include "support/TempDir.h"
 
 using platform::AudioClip;
 using platform::AudioClipPtr;

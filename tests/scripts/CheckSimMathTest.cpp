@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/TempDir.h"
 #include "support/SourceCheck.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
-#include "support/MenuTestWorld.h"
 #include "support/FullDiskVfs.h"
+#include "support/MenuTestWorld.h"
 
 namespace {
 
