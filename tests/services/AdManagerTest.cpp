@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "progress/StoreManager.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
-#include "platform/device/UrlOpener.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
@@ -20,9 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "progress/StoreManager.h"
 #include "scenes/Adverts.h"
 #include "services/AdManager.h"
+#include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
 #include "services/ShowRewardedAdButton.h"
 #include "support/TapKit.h"
