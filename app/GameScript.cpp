@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "input/Virtualjoystick.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
+#include "progress/MatchKind.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
 #include "snake/Snake.h"
@@ -60,10 +62,10 @@ bool skinArgument(std::string_view args, int& skin) {
 }
 
 // The kind of the match in progress, from the mode flags the menu wrote.
-const char* matchKind() {
-  if (GameManagerWrendle::isBattleMode) return "battle";
-  if (GameManagerWrendle::challengeModeType != 0) return "challenge";
-  return GameManagerWrendle::isForceOfflineMode ? "online" : "endless";
+MatchKind matchKind() {
+  if (GameManagerWrendle::isBattleMode) return MatchKind::Battle;
+  if (GameManagerWrendle::challengeModeType != 0) return MatchKind::Challenge;
+  return GameManagerWrendle::isForceOfflineMode ? MatchKind::Online : MatchKind::Endless;
 }
 
 // The skin the player's snake wears (its head's material among the match's), or -1.
@@ -115,50 +117,50 @@ void setAutopilot(Engine& engine, bool on) {
 }
 
 platform::ScriptHooks gameScriptHooks() {
+  using platform::GameCheck;
   platform::ScriptHooks hooks;
   hooks.joystick = joystickFinger;
   hooks.autopilot = [](Engine& engine, bool on) {
     setAutopilot(engine, on);
     return true;
   };
-  hooks.knowsCondition = [](std::string_view word, std::string_view args, std::string& reason) {
-    if (word == "player") {
-      int skin = 0;
-      if (args == "alive" || args == "dead" || skinArgument(args, skin)) return true;
+  auto player = [](std::string_view args, std::string& reason) -> GameCheck {
+    if (int skin = 0; skinArgument(args, skin))
+      return [skin](Engine&, std::string* seen) {
+        const int shown = playerSkin();
+        if (shown != skin && seen) *seen = shown < 0 ? "no player's snake" : "player skin " + std::to_string(shown);
+        return shown == skin;
+      };
+    if (args != "alive" && args != "dead") {
       reason = "player takes alive, dead or skin N";
-      return false;
+      return {};
     }
-    if (word == "match") {
-      if (args == "endless" || args == "online" || args == "challenge" || args == "battle") return true;
-      reason = "match takes endless, online, challenge or battle";
-      return false;
-    }
-    if (word == "menu") {
-      if (args == "shows saved") return true;
-      reason = "menu takes shows saved";
-      return false;
-    }
-    return false;
-  };
-  hooks.condition = [](Engine&, std::string_view word, std::string_view args, std::string* seen) {
-    if (word == "menu") return menuShowsSaved(seen);
-    const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-    if (word == "match") {
-      const char* kind = matchKind();
-      const bool holds = gm && args == kind;
-      if (!holds && seen) *seen = gm ? std::string("match ") + kind : "no match";
+    return [wantAlive = args == "alive"](Engine&, std::string* seen) {
+      const bool alive = playerAlive();
+      const bool inMatch = GameManagerWrendle::instance.get() != nullptr;
+      const bool holds = wantAlive ? alive : (inMatch && !alive);
+      if (!holds && seen) *seen = !inMatch ? "no match" : (alive ? "player alive" : "player dead");
       return holds;
-    }
-    int skin = 0;
-    if (skinArgument(args, skin)) {
-      const int shown = playerSkin();
-      if (shown != skin && seen) *seen = shown < 0 ? "no player's snake" : "player skin " + std::to_string(shown);
-      return shown == skin;
-    }
-    const bool alive = playerAlive();
-    const bool holds = args == "alive" ? alive : (gm && !alive);
-    if (!holds && seen) *seen = !gm ? "no match" : (alive ? "player alive" : "player dead");
-    return holds;
+    };
   };
+  auto match = [](std::string_view args, std::string& reason) -> GameCheck {
+    if (const std::optional<MatchKind> kind = matchKindNamed(args))
+      return [kind = *kind](Engine&, std::string* seen) {
+        const bool inMatch = GameManagerWrendle::instance.get() != nullptr;
+        const bool holds = inMatch && matchKind() == kind;
+        if (!holds && seen) *seen = inMatch ? "match " + std::string(traitsOf(matchKind()).name) : "no match";
+        return holds;
+      };
+    reason = "match takes";
+    for (std::size_t k = 0; k < kMatchKinds.size(); ++k)
+      reason += std::string(k == 0 ? " " : k + 1 == kMatchKinds.size() ? " or " : ", ") + std::string(kMatchKinds[k].name);
+    return {};
+  };
+  auto menu = [](std::string_view args, std::string& reason) -> GameCheck {
+    if (args == "shows saved") return [](Engine&, std::string* seen) { return menuShowsSaved(seen); };
+    reason = "menu takes shows saved";
+    return {};
+  };
+  hooks.conditions = {{"player", player}, {"match", match}, {"menu", menu}};
   return hooks;
 }

@@ -3,7 +3,7 @@
 // autopilot, and the conditions "player alive", "player dead", "player skin N" (the skin the
 // player's snake wears), "match endless|online|challenge|battle" (the kind of match) and "menu
 // shows saved" (the menu is up with the saved coins, best size and level).
-#include "platform/app/ScriptPlayer.h"
+#include "platform/app/ScriptHooks.h"
 
 [[nodiscard]] platform::ScriptHooks gameScriptHooks();
 

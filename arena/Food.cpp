@@ -36,7 +36,7 @@ void Food::onTriggerEnter(platform::Collider& other) {
   if (eater->isPlayer)
     if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(InGameSounds::EatFood);
   // The match takes the player's new size (and checks a size target).
-  if (SnakeMatch* match = SnakeMatch::current.get()) match->snakeAte.invoke(*eater);
+  if (SnakeMatch* match = SnakeMatch::current.get()) match->raise(SnakeMatch::News::Ate, *eater);
 
   if (platform::SphereCollider* volume = myCollider.get()) volume->setEnabled(false);
   moveAndDisappear(head.transform());

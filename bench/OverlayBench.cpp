@@ -24,6 +24,7 @@
 #include "snake/Snake.h"
 #include "AllocCounter.h"
 #include "Summary.h"
+#include "support/MatchTestParts.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ void overlaySummary() {
       gm.hideCaptureBtn();
       gm.cancelInvoke("showCaptureBtn");
     }, total);
-    measure(m, "capturedScreenshot open", 0.5, [](GameManagerWrendle& gm) { open(gm.capturedScreenshot); }, total);
-    measure(m, "capturedScreenshot close", 0.4, [](GameManagerWrendle& gm) { close(gm.capturedScreenshot); }, total);
+    measure(m, "capturedScreenshot open", 0.5, [](GameManagerWrendle& gm) { open(gm.screenshots->capturedScreenshot); }, total);
+    measure(m, "capturedScreenshot close", 0.4, [](GameManagerWrendle& gm) { close(gm.screenshots->capturedScreenshot); }, total);
     measure(m, "ResumeCountDownUI", 3.9, [](GameManagerWrendle& gm) {
       gm.isPlayerBlasted = true;
       gm.ResetGame();
@@ -122,8 +123,8 @@ void overlaySummary() {
         ui->showCountDownTimerAnim();
       }
     }, total);
-    measure(m, "miniMap close", 0.2, [](GameManagerWrendle& gm) { close(gm.miniMap); }, total);
-    measure(m, "miniMap open", 0.6, [](GameManagerWrendle& gm) { open(gm.miniMap); }, total);
+    measure(m, "miniMap close", 0.2, [](GameManagerWrendle& gm) { close(gm.battle->miniMap); }, total);
+    measure(m, "miniMap open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->miniMap); }, total);
   }
   bench::figure("overlay_worst_frame_ms", total.worstMs);
   bench::figure("overlay_allocs_after_first_opening", static_cast<double>(total.allocations));

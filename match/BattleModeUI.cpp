@@ -27,6 +27,29 @@ void BattleModeUI::awake() {
   if (GameObject* number = objectOf(countDownTxt)) number->setActive(false);
 }
 
+void BattleModeUI::setUp(bool battle) {
+  platform::Page::closeObject(miniMap.get(), false);
+  if (battle) {
+    platform::Page::openObject(&gameObject());
+    platform::Page::openObject(BattleWaitingObj.get());
+  } else {
+    platform::Page::closeObject(&gameObject(), false);
+    platform::Page::closeObject(BattleWaitingObj.get(), false);
+  }
+}
+
+void BattleModeUI::SetSnakesListBattleMode(int alive, int kills) {
+  char text[32];
+  if (platform::Label* l = totalSnakesTxt.get()) {
+    std::snprintf(text, sizeof text, "Alive : %d", alive);
+    l->setText(text);
+  }
+  if (platform::Label* l = totalSnakeKillsTxt.get()) {
+    std::snprintf(text, sizeof text, "Kills : %d", kills);
+    l->setText(text);
+  }
+}
+
 void BattleModeUI::waitingTimeSet(int seconds) {
   waitingTimeValue = seconds;
   startCoroutine(WaitTimeCounter(0.0f));
@@ -95,9 +118,7 @@ void BattleModeUI::TextAlphaOne() {
 
 void BattleModeUI::OffCountDownText() {
   if (GameObject* number = objectOf(countDownTxt)) number->setActive(false);
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  if (!gm) return;
-  platform::Page::closeObject(gm->BattleWaitingObj.get(), true);
-  gm->isEnableCollisions = true;
-  platform::Page::openObject(gm->miniMap.get());
+  platform::Page::closeObject(BattleWaitingObj.get(), true);
+  platform::Page::openObject(miniMap.get());
+  if (GameManagerWrendle* gm = match.get()) gm->beginPlay();
 }

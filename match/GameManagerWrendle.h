@@ -1,40 +1,51 @@
 #pragma once
-// The match manager of the game scene. Its static fields are the match-wide settings: the menu
-// and the closing pages write them before loading "GameScene", and they outlive the scene. Its
-// one instance sets the match up for the mode, holds the references to the match's widgets, runs
-// the time challenge's clock, brings the player back after a continue and leads out of the match.
+// The match manager of the game scene: the owner of a match's life, from settings in to outcome
+// out.
+//   - Settings in: the match is made from the run's MatchSettings (match/MatchSettings.h); the
+//     static settings below are views of them.
+//   - One lifecycle: the match is in one phase at a time (MatchPhase), changed only here. Its
+//     parts (leaderboard, challenge targets, screenshot cycle, pause popup, continue countdown,
+//     battle overlay) own their widgets and their timed work; when the match ends, every part is
+//     stopped at that one transition, and an ended match stays ended.
+//   - Outcome out: endMatch produces the match's MatchOutcome once, records it (every saved key
+//     and the coins, progress/MatchOutcome.h) and opens the page the match ends on, which shows
+//     what was earned.
 // To the snakes it is their SnakeMatch: they read its switches and raise their news on it; the
-// handlers below (on...) are the match's listeners, connected by the scene builder.
+// handlers below (on...) are the match's listeners, connected by connectMatchNews.
 //
-// Frame phases: set-up at creation (awake, after the population's), first activation (start),
-// the time challenge's clock and the screenshot button's first showing in update; everything
-// else runs from scheduled calls, routines and the snakes' news.
+// Frame phases: set-up at creation (awake, after the population's and the parts'), first
+// activation (start); everything else runs from the parts, scheduled calls and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioSource.h"
+#include "match/MatchSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
-#include "platform/render/Material.h"
-#include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
 #include "platform/time/Routine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "match/MatchSettings.h"
-#include "platform/core/Registered.h"
-#include "snake/ColorTemplate.h"
+#include "progress/MatchOutcome.h"
 #include "snake/SnakeMatch.h"
 
 namespace platform {
 class GameObject;
-class Transform;
 }  // namespace platform
 
+class BattleModeUI;
+class ChallengeTargets;
+class ContinueCountdown;
+class Leaderboard;
+class PausePopup;
+class ScreenshotCycle;
 class Snake;
+
+// Waiting: a challenge's introduction (no snake moves) or a battle's waiting and countdown
+// (contacts do not kill yet). Playing. Dying: the match is decided (the player died without an
+// offer, or won the battle) and its page opens a second later. OfferingContinue: the player is
+// dead and may watch a video to come back. Reviving: the continue countdown. Ended.
+enum class MatchPhase : std::uint8_t { Waiting, Playing, Dying, OfferingContinue, Reviving, Ended };
 
 class GameManagerWrendle : public SnakeMatch {
  public:
@@ -51,64 +62,49 @@ class GameManagerWrendle : public SnakeMatch {
   static inline MatchSetting<&MatchSettings::challengeKind> challengeModeType;  // 0 none, 1 time, 2 size, 3 kills
   static inline MatchSetting<&MatchSettings::joystickLayout> joyStickType;      // 0 fixed left, 1 fixed right, 2 floating
 
+  // The settings of this match.
+  [[nodiscard]] const MatchSettings& settings() const { return matchRun().settings; }
+
   // ---- this match (the skin materials, spawn points and booster widgets are SnakeMatch's) ----
   platform::Ref<platform::GameObject> playerSnake;
-  std::vector<ColorTemplate> colorTemplates;
-  platform::Ref<platform::GameObject> pausePop;
-  std::string onlinePlayerNamesList;   // one name per line; the scene builder gives the shipped list
-  std::string offlinePlayerNamesList;  // one name per line; the scene builder gives the shipped list
+  // The computer snakes' names: the lists the scene loaded (one name each, loadNameLists), their
+  // copies and the cursor drawn at set-up, which the population takes and advances.
   std::vector<std::string> onlinePlayerNamesListNew;
   std::vector<std::string> offlinePlayerNamesListNew;
-  std::vector<std::string> AIOfflinePlayrNames;  // handed to the population at set-up
+  std::vector<std::string> AIOfflinePlayrNames;
   std::vector<std::string> AIOnlinePlayrNames;
-  std::int32_t AIPlayerNameIndex = 0;  // the start drawn at set-up; the population advances its copy
+  std::int32_t AIPlayerNameIndex = 0;
   std::vector<platform::Ref<platform::GameObject>> playersListLB;  // every snake's root
-  std::vector<platform::Ref<platform::GameObject>> playersNameListLB;  // leaderboard rows
-  std::vector<platform::Ref<platform::GameObject>> playersLBGlow;      // their highlights
-  platform::Ref<platform::Label> myPlayerRankTxt;
-  platform::Ref<platform::GameObject> LBList;
-  platform::Ref<platform::GameObject> pauseBtn;
   platform::Ref<platform::GameObject> loadingImg;
   platform::Ref<platform::GameObject> noNetPopObj;
   platform::Ref<platform::GameObject> noNetPop;  // the panel that slides in
   std::int32_t enemiesKilledCount = 0;
-  platform::Ref<platform::GameObject> challengeModeInfoPop;  // shown and hidden through its parent
-  platform::Ref<platform::Label> playTimeDisplay;            // shown and hidden through its parent
-  platform::Ref<platform::Label> challengeModeInfo;          // shown and hidden through its parent
-  float currentPlayTime = 0.0f;  // seconds survived in a time challenge
-  bool isTargetReached = false;
-  bool isPlayerBlasted = false;
-  bool isStartGamePlay = false;  // snakes may move
   platform::Ref<platform::GameObject> BoosterBtn;
   std::string myPlayerName;
   std::int32_t myPlayerRank = 0;
-  platform::Ref<platform::GameObject> captureBtn;  // optional
-  platform::Ref<platform::GameObject> capturedScreenshot;
-  std::int32_t captureBtnShownCount = 0;
-  std::int32_t captureEnableAtMassValue = 500;
-  platform::Ref<platform::GameObject> battleModeUI;
-  platform::Ref<platform::GameObject> BattleWaitingObj;
-  platform::Ref<platform::GameObject> miniMap;
-  bool isBattleModeWin = false;
-  platform::Ref<platform::Label> totalSnakesTxt;      // battle: snakes alive
-  platform::Ref<platform::Label> totalSnakeKillsTxt;  // battle: the player's kills
-  bool isEnableCollisions = false;  // contacts between snakes kill
   platform::Ref<platform::GameObject> EndPathNormal;
   platform::Ref<platform::GameObject> EndPathBattleMode;
-  bool IsEnableWatchVideoToResume = false;
-  bool IsPauseYesClicked = false;
   platform::Ref<Snake> MysnakeComponent;
   platform::Ref<platform::GameObject> forPhotonObj;  // optional
-  std::int32_t surviveTime = 100;
-  std::int32_t surviveSize = 100;
-  std::int32_t enemyKillsTarget = 10;
-  bool IsOpenResultPageCalled = false;
-  std::shared_ptr<platform::Texture> capturedTexture;
   bool IwontDie = false;  // test switch: the player's snake ignores every death
-  std::int32_t count = 4;  // continue countdown
-  platform::Ref<platform::Label> waitingTime;
-  platform::Ref<platform::Label> countDownTxt;
-  platform::Ref<platform::GameObject> ResumeCountDownUI;  // optional
+
+  // ---- the phase's flags, written only by the phase's transitions ----
+  bool isStartGamePlay = false;  // snakes may move
+  bool isEnableCollisions = false;  // contacts between snakes kill
+  bool isPlayerBlasted = false;     // the player is dead (offer, revival) or the match has ended
+  bool isTargetReached = false;
+  bool isBattleModeWin = false;
+  bool IsEnableWatchVideoToResume = false;  // the continue offer is open to the next death
+  bool IsPauseYesClicked = false;
+  bool IsOpenResultPageCalled = false;  // the match has ended
+
+  // ---- the parts, set by the scene builder ----
+  platform::Ref<Leaderboard> leaderboard;
+  platform::Ref<ChallengeTargets> challenge;
+  platform::Ref<ScreenshotCycle> screenshots;
+  platform::Ref<PausePopup> pause;
+  platform::Ref<ContinueCountdown> continueCountdown;
+  platform::Ref<BattleModeUI> battle;
 
   // ---- what the snakes read (SnakeMatch) ----
   [[nodiscard]] bool snakesMayMove() const override { return isStartGamePlay; }
@@ -126,8 +122,25 @@ class GameManagerWrendle : public SnakeMatch {
   void onSnakeDied(Snake& snake);
   // The player's kills, and the kill target of a kill challenge.
   void onKilledByPlayer(Snake& snake);
-  // The player's size after a meal, and the size target of a size challenge.
+  // The player's size after a meal, the eating sound, and the size target of a size challenge.
   void onSnakeAte(Snake& snake);
+
+  // ---- the lifecycle ----
+  [[nodiscard]] MatchPhase phase() const noexcept { return phase_; }
+  // The waiting is over (the challenge's introduction, the battle's countdown): the match plays.
+  void beginPlay();
+  // The continue countdown is over: the player is back in play.
+  void revived();
+  // The player leaves from the pause popup: the snake goes and the match ends on the result page.
+  void leaveMatch();
+  // The one end of a match: outcome recorded, every part stopped, the closing page opened.
+  // Does nothing once the match has ended.
+  void endMatch(MatchEnd end, MatchResult result);
+  // The time challenge's clock runs: during play, and until a decided match's page opens.
+  [[nodiscard]] bool clockRuns() const noexcept { return phase_ == MatchPhase::Playing || phase_ == MatchPhase::Dying; }
+  // What the end recorded (valid once the match has ended).
+  [[nodiscard]] const MatchOutcome& outcome() const noexcept { return outcome_; }
+  [[nodiscard]] const Earned& earned() const noexcept { return earned_; }
 
   // ---- the play phase ----
   // Activates the player's snake, names it and hands it to the camera.
@@ -140,54 +153,48 @@ class GameManagerWrendle : public SnakeMatch {
   // No-connection exit: the popup slides in and the menu loads 2 s later.
   void timeOutNGoBackToMenu();
   void loadMenu();
-  // Does nothing; scheduled every second in battle matches.
-  void checkInternet();
   // A granted continue: the player's snake comes back through the continue countdown.
   void ResetGame();
 
-  // ---- challenge targets ----
+  // ---- the parts' operations, as the match manager's ----
   void setChallengeType();
-  platform::Routine showChallengeModePop(float waitTime);
   void checkTargetTime();
   void checkTargetSize(int playerMass);
   void checkTargetKills();
+  // A challenge target is reached: the match ends on its popup (nothing while the player is dead).
   void showTargetReached();
-
-  // ---- leaderboard and battle counters ----
   void EnalbeLBList();
   void setPlayersLB();
   void hideLB();
   void SetSnakesListBattleMode();
-
-  // ---- pause, closing page, screenshot ----
   void pauseClick();
   void pauseYesClick();
   void pauseNoClick();
+  // Ends the match on the result page (the share popup first in a match presented as online
+  // with a picture taken).
   void openResultPage();
   void captureScreenShot();
-  platform::Routine takeScreenshot();
   void showCaptureBtn();
   void hideCaptureBtn();
-  // Uploads capturedTexture to the share popup's address: success marks it uploaded, a failure
-  // empties the address. Nothing without the popup or a capture.
   platform::Routine UploadPNG();
-  // Asks the image server to delete the picture: success clears the popup's uploaded flag, a
-  // failure changes nothing.
   platform::Routine deletePic();
-
-  // ---- continue countdown ----
+  [[nodiscard]] std::shared_ptr<platform::Texture> capturedTexture() const;
   void showCountDownTimerAnim();
-  platform::Routine CountDown(float waitTime);
-  void TextAlphaOne();
   void OffCountDownText();
 
   void awake() override;
   void start() override;
-  void update() override;
 
  private:
+  void enter(MatchPhase next);
+  // Picks the start of the computer snakes' names and hands the lists to the population.
   void setUpNameLists();
-  void showCapturedScreenshot();
-  platform::RgbImage captureBuffer_;  // reused by every capture
-  bool captureCycleStarted_ = false;  // the screenshot button's cycle runs once per match
+  MatchPhase phase_ = MatchPhase::Waiting;
+  MatchOutcome outcome_;
+  Earned earned_;
+  bool continueUsed_ = false;
 };
+
+// Connects the snakes' news to the match in the order their effects must happen: a dying snake's
+// body becomes food, then the population brings a computer snake back, then the match counts.
+void connectMatchNews(GameManagerWrendle& match);

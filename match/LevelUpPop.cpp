@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
-#include "progress/StoreManager.h"
+#include "progress/MatchOutcome.h"
 #include "services/AdManager.h"
 
 void LevelUpPop::awake() {
@@ -34,7 +34,7 @@ void LevelUpPop::Open() {
 
 void LevelUpPop::claimClick() {
   // Paid once, however often the button is pressed before the next scene comes.
-  if (!claimed_) StoreManager::AddCoins(kLevelUpCoins);
+  if (!claimed_) (void)claimLevelUp();
   claimed_ = true;
   closing::interstitialLeavingMatch(false);
   closing::loadAfterMatch(gameObject().engine());

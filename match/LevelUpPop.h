@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
+#include "progress/MatchOutcome.h"
 
 namespace platform {
 class GameObject;
@@ -25,7 +26,7 @@ class LevelUpPop : public platform::Component {
 
   static inline platform::Registered<LevelUpPop> mee;
 
-  static constexpr std::int32_t kLevelUpCoins = 100;
+  static constexpr std::int32_t kLevelUpCoins = ::kLevelUpCoins;
 
   void Open();
   // The 100 coins (once), an interstitial, then the skin-page rule.

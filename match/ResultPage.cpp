@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "match/BattleModeUI.h"
 #include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
@@ -24,15 +25,6 @@ void setNumber(platform::Label* label, std::int64_t value) {
 
 }  // namespace
 
-std::int32_t ResultPage::coinsFor(bool battle, bool battleWon, std::int32_t kills, std::int32_t size) noexcept {
-  if (battle && battleWon) return kBattleWinCoins;
-  std::int64_t coins = static_cast<std::int64_t>(kCoinsPerKill) * kills;
-  if (!battle) coins += static_cast<std::int64_t>(kCoinsPerSize) * size;
-  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(coins > hi ? hi : (coins < lo ? lo : coins));
-}
-
 void ResultPage::awake() {
   repage = false;
   mee = this;
@@ -51,15 +43,15 @@ void ResultPage::Open() {
   if (opened_) return;
   opened_ = true;
   closing::openPage(*this);
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  const std::int32_t kills = gm ? gm->enemiesKilledCount : 0;
-  const std::int32_t size = GameManagerWrendle::myPlayerMass;
-  setNumber(sizeCount.get(), size);
-  setNumber(enemiesCollectedCount.get(), kills);
+  // What the end of the match recorded: the page only shows it.
+  const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
+  const MatchOutcome outcome = gm ? gm->outcome() : MatchOutcome{};
+  setNumber(sizeCount.get(), outcome.size);
+  setNumber(enemiesCollectedCount.get(), outcome.kills);
 
-  const bool battle = GameManagerWrendle::isBattleMode;
-  const bool won = battle && gm && gm->isBattleModeWin;
-  if (gm) closing::show(gm->battleModeUI, false);
+  const bool battle = outcome.kind == MatchKind::Battle;
+  const bool won = battle && outcome.result == MatchResult::Won;
+  if (BattleModeUI* overlay = BattleModeUI::instance.get()) overlay->gameObject().setActive(false);
   closing::show(titleTryAgain, !won);
   closing::show(titleYouWin, won);
   if (platform::Label* desc = BattleModeDesc.get()) {
@@ -69,8 +61,7 @@ void ResultPage::Open() {
       desc->gameObject().setActive(false);
     }
   }
-  // Credited with the rest of the match's end, when the match ended.
-  coinsCollected = coinsFor(battle, won, kills, size);
+  coinsCollected = gm ? gm->earned().coins : 0;
   setNumber(coinsTxt.get(), coinsCollected);
 
   closing::showMiniad();

@@ -1,7 +1,7 @@
 #pragma once
 // The result page at the end of a match without a challenge target: the final size, the kills,
-// the coins earned (credited to the wallet as the page opens, once), a title for a lost match or
-// a battle win, a video worth 1000 more coins, and buttons to go on, to the menu or to retry.
+// the coins the end of the match earned, a title for a lost match or a battle win, a video worth
+// 1000 more coins, and buttons to go on, to the menu or to retry.
 // One second after it opens it may ask for a rating. Opened by the match manager's end step
 // (openResultPage) and by the continue page when its offer ends. The root carries a Page whose
 // entrance this component sets up at creation.
@@ -39,13 +39,6 @@ class ResultPage : public platform::Component {
   std::function<void()> openRatePopup;
 
   static inline platform::Registered<ResultPage> mee;
-
-  static constexpr std::int32_t kBattleWinCoins = 5000;
-  static constexpr std::int32_t kCoinsPerKill = 50;
-  static constexpr std::int32_t kCoinsPerSize = 2;
-  // The coins of a match: a battle won pays 5000, a battle lost 50 a kill, any other match 50 a
-  // kill and 2 per size unit. Saturates instead of wrapping.
-  [[nodiscard]] static std::int32_t coinsFor(bool battle, bool battleWon, std::int32_t kills, std::int32_t size) noexcept;
 
   // Fills and shows the page with the coins the end of the match credited; a second call in the
   // same match does nothing.

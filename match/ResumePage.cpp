@@ -78,21 +78,20 @@ void ResumePage::FillBar(float value) {
   if (value >= 1.0f) invoke(kOpenGameOverPage, IsWatchToContinueClicked ? 2.0f : 1.0f, [this] { OpenGameOverPage(); });
 }
 
-// The offer is over without a continue: the match has ended and counts as finished.
+// The offer is over without a continue: the match ends on the result page.
 void ResumePage::endOffer() {
   offering_ = false;
   respage = false;
-  ++GameManagerWrendle::levelNumber;
-  GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-  {
-    auto saving = PrefKeys::together();
-    PrefKeys::playedCount.set(GameManagerWrendle::levelNumber);
-    StoreManager::AddCoins(ResultPage::coinsFor(GameManagerWrendle::isBattleMode, gm && gm->isBattleModeWin,
-                                                gm ? gm->enemiesKilledCount : 0, GameManagerWrendle::myPlayerMass));
-    (void)saving.commit();
-  }
-  if (gm) gm->IsOpenResultPageCalled = true;
-  if (ResultPage* result = ResultPage::mee.get()) result->Open();
+  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) gm->endMatch(MatchEnd::ContinueOffer, MatchResult::Lost);
+}
+
+void ResumePage::withdraw() {
+  if (!offering_) return;
+  offering_ = false;
+  respage = false;
+  cancelInvoke(kOpenGameOverPage);
+  platform::Tween::cancelAll(gameObject());
+  Close();
 }
 
 void ResumePage::OpenGameOverPage() {

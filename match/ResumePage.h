@@ -49,6 +49,9 @@ class ResumePage : public platform::Component {
   // The reward of a watched video: the player comes back through the continue countdown.
   void Callresumegame();
 
+  // The match ended another way while the offer was open (the player outlived every snake in a
+  // battle): the page goes without ending the match itself.
+  void withdraw();
   // Open and not yet decided.
   [[nodiscard]] bool offering() const noexcept { return offering_; }
 

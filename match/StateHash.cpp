@@ -6,7 +6,10 @@
 
 #include "arena/Food.h"
 #include "arena/Population.h"
+#include "match/ChallengeTargets.h"
+#include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
+#include "match/ScreenshotCycle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
@@ -67,9 +70,13 @@ void hashManager(Fnv1a& h, const GameManagerWrendle& gm) {
   h.i32(GameManagerWrendle::levelNumber);
   h.i32(gm.enemiesKilledCount);
   h.i32(gm.myPlayerRank);
-  h.i32(gm.captureBtnShownCount);
-  h.i32(gm.count);
-  h.f32(gm.currentPlayTime);
+  // The parts' values, or what they start with in a match without the part.
+  const ScreenshotCycle* screenshots = gm.screenshots.get();
+  const ContinueCountdown* countdown = gm.continueCountdown.get();
+  const ChallengeTargets* challenge = gm.challenge.get();
+  h.i32(screenshots ? screenshots->captureBtnShownCount : 0);
+  h.i32(countdown ? countdown->count : 4);
+  h.f32(challenge ? challenge->currentPlayTime : 0.0f);
   for (bool b : {gm.isStartGamePlay, gm.isEnableCollisions, gm.isTargetReached, gm.isPlayerBlasted, gm.isBattleModeWin,
                  gm.IsOpenResultPageCalled, gm.IsEnableWatchVideoToResume})
     h.flag(b);

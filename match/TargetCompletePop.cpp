@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "match/ChallengeTargets.h"
 #include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
@@ -33,7 +34,8 @@ void TargetCompletePop::Open() {
     int n = 0;
     if (GameManagerWrendle::challengeModeType == 1) {
       const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-      const float t = gm ? gm->currentPlayTime : 0.0f;
+      const ChallengeTargets* targets = gm ? gm->challenge.get() : nullptr;
+      const float t = targets ? targets->currentPlayTime : 0.0f;
       n = std::snprintf(line, sizeof line, "Time : %02d:%02d", static_cast<int>(std::floor(t / 60.0f)),
                         static_cast<int>(std::floor(std::fmod(t, 60.0f))));
     } else if (GameManagerWrendle::challengeModeType == 2) {

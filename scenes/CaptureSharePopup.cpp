@@ -64,7 +64,7 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
   c.loadingImg = &busy;
   c.statusTxt = &status;
   c.screenShotURL = ScreenshotServer::uploadUrl();
-  c.capturedTexture = [gm] { return gm ? gm->capturedTexture : nullptr; };
+  c.capturedTexture = [gm] { return gm ? gm->capturedTexture() : nullptr; };
 
   const Ref<captureShare> self(&c);
   share.onClick.addListener([self] {

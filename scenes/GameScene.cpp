@@ -104,8 +104,8 @@ Hud buildInterface(Engine& e) {
 }
 
 void wireManager(GameManagerWrendle& gm, const Hud& hud, const Arena& arena) {
-  gm.onlinePlayerNamesList = arena.onlineNamesText;
-  gm.offlinePlayerNamesList = arena.offlineNamesText;
+  gm.onlinePlayerNamesListNew = arena.onlineNames;
+  gm.offlinePlayerNamesListNew = arena.offlineNames;
   gm.loadingImg = hud.loadingImg;
   gm.noNetPopObj = hud.noNetPopObj;
   gm.noNetPop = hud.noNetPop;
@@ -178,28 +178,8 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
 }
 
 void connectMatch(GameManagerWrendle& manager, Virtualjoystick* joystick) {
+  connectMatchNews(manager);
   const Ref<GameManagerWrendle> gm(&manager);
-  manager.snakeJoined.addListener([gm](Snake& s) {
-    if (gm) gm->onSnakeJoined(s);
-  });
-  manager.snakeJoined.addListener([](Snake& s) {
-    if (Population* population = Population::instance.get()) population->onSnakeJoined(s);
-  });
-  manager.snakeDied.addListener([](Snake& s) {
-    if (FoodManager* food = FoodManager::instance.get()) food->dropSnakeBody(s);
-  });
-  manager.snakeDied.addListener([](Snake& s) {
-    if (Population* population = Population::instance.get()) population->onSnakeDied(s);
-  });
-  manager.snakeDied.addListener([gm](Snake& s) {
-    if (gm) gm->onSnakeDied(s);
-  });
-  manager.killedByPlayer.addListener([gm](Snake& s) {
-    if (gm) gm->onKilledByPlayer(s);
-  });
-  manager.snakeAte.addListener([gm](Snake& s) {
-    if (gm) gm->onSnakeAte(s);
-  });
   if (joystick)
     joystick->directionArrowShown.addListener([gm](bool shown) {
       Snake* player = gm ? gm->MysnakeComponent.get() : nullptr;

@@ -6,7 +6,12 @@
 #include "arena/Population.h"
 #include "camera/MiniMapController.h"
 #include "match/BattleModeUI.h"
+#include "match/ChallengeTargets.h"
+#include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
+#include "match/Leaderboard.h"
+#include "match/PausePopup.h"
+#include "match/ScreenshotCycle.h"
 #include "menu/BackButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -374,25 +379,46 @@ platform::Template mapIconTemplate(bool player) {
 }
 
 void connectMatchOverlays(GameManagerWrendle& gm, const MatchOverlays& o, Population* population) {
-  gm.pausePop = o.pausePop;
-  gm.playersNameListLB = o.rows;
-  gm.playersLBGlow = o.glows;
-  gm.myPlayerRankTxt = o.myPlayerRankTxt;
-  gm.LBList = o.LBList;
-  gm.pauseBtn = o.pauseBtn;
-  gm.challengeModeInfoPop = o.challengeModeInfoPop;
-  gm.playTimeDisplay = o.playTimeDisplay;
-  gm.challengeModeInfo = o.challengeModeInfo;
-  gm.captureBtn = o.captureBtn;
-  gm.capturedScreenshot = o.capturedScreenshot;
-  gm.battleModeUI = o.battleModeUI;
-  gm.BattleWaitingObj = o.BattleWaitingObj;
-  gm.miniMap = o.miniMap;
-  gm.totalSnakesTxt = o.totalSnakesTxt;
-  gm.totalSnakeKillsTxt = o.totalSnakeKillsTxt;
-  gm.waitingTime = o.waitingTime;
-  gm.countDownTxt = o.countDownTxt;
-  gm.ResumeCountDownUI = o.ResumeCountDownUI;
+  // The match's parts live on the manager's object, which is active for the whole match.
+  GameObject& host = gm.gameObject();
+  const Ref<GameManagerWrendle> match(&gm);
+  auto& board = host.addComponent<Leaderboard>();
+  board.match = match;
+  board.playersNameListLB = o.rows;
+  board.playersLBGlow = o.glows;
+  board.myPlayerRankTxt = o.myPlayerRankTxt;
+  board.LBList = o.LBList;
+  board.pauseBtn = o.pauseBtn;
+  gm.leaderboard = &board;
+  auto& targets = host.addComponent<ChallengeTargets>();
+  targets.match = match;
+  targets.challengeModeInfoPop = o.challengeModeInfoPop;
+  targets.playTimeDisplay = o.playTimeDisplay;
+  targets.challengeModeInfo = o.challengeModeInfo;
+  gm.challenge = &targets;
+  auto& cycle = host.addComponent<ScreenshotCycle>();
+  cycle.captureBtn = o.captureBtn;
+  cycle.capturedScreenshot = o.capturedScreenshot;
+  gm.screenshots = &cycle;
+  auto& pause = host.addComponent<PausePopup>();
+  pause.match = match;
+  pause.pausePop = o.pausePop;
+  pause.pauseBtn = o.pauseBtn;
+  gm.pause = &pause;
+  auto& countdown = host.addComponent<ContinueCountdown>();
+  countdown.match = match;
+  countdown.waitingTime = o.waitingTime;
+  countdown.countDownTxt = o.countDownTxt;
+  countdown.ResumeCountDownUI = o.ResumeCountDownUI;
+  gm.continueCountdown = &countdown;
+  if (BattleModeUI* ui = o.battle.get()) {
+    ui->match = match;
+    ui->BattleWaitingObj = o.BattleWaitingObj;
+    ui->miniMap = o.miniMap;
+    ui->totalSnakesTxt = o.totalSnakesTxt;
+    ui->totalSnakeKillsTxt = o.totalSnakeKillsTxt;
+    gm.battle = ui;
+  }
 
   const Ref<GameManagerWrendle> manager(&gm);
   onClick(o.pauseBtn.get(), manager, [](GameManagerWrendle& m) { m.pauseClick(); });

@@ -8,17 +8,8 @@
 //   the canvas: "menuPageHandler" (the menu), "startPage" (after the menu, so its first
 //   activation comes second), "settingsPage", "watchVideoPop2", and the loading cover on top.
 //
-// Tree of the menu (canvas reference units, 1280 x 720):
-//   menuPageHandler
-//     CoinGroup/coinsTxt, LevelGroup/PlayerLevelTxt     top left
-//     titleParticleEffect (TitleSparkles), title         top centre
-//     rate, settings                                     top right
-//     changeFidget                                       left
-//     NameEntryBtn: nameEntryObj, NameEntryBackAnimPatch  centre
-//     ScoreObj: finalScore, bestScore
-//     ModeButtons/playAIBtn (Endless) with its children playOnlineBtn, playChallengeBtn,
-//       playBattleBtn: one row of four, shown and animated together
-//     LBBtn, leaderBoardObj (never shown: the leaderboard has no data source)
+// The pages have a builder each: scenes/MenuPage (the menu and its tree of widgets),
+// scenes/HelpPage, scenes/SettingsPage, scenes/BigSnakeOffer.
 namespace platform {
 class Engine;
 }

@@ -90,11 +90,8 @@ SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern) {
   return skins;
 }
 
-void installSnakeSkins(GameManagerWrendle& manager) {
+void installSnakeSkins(SnakeMatch& manager) {
   SnakeSkinMaterials skins = snakeSkinMaterials();
-  manager.colorTemplates.clear();
-  for (std::size_t k = 0; k < skins.band.size(); ++k)
-    manager.colorTemplates.push_back(ColorTemplate{{skins.band[k]->color, skins.head[k]->color}});
   manager.snakeMaterials = std::move(skins.band);
   manager.snakeMaterials2 = std::move(skins.head);
 }

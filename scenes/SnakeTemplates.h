@@ -26,7 +26,7 @@ namespace platform {
 class Engine;
 }  // namespace platform
 
-class GameManagerWrendle;
+class SnakeMatch;
 class Snake;
 
 struct SnakeTemplateSettings {
@@ -62,8 +62,8 @@ struct SnakeSkinMaterials {
 };
 [[nodiscard]] SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern = platform::MaterialPattern::Gradient);
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
-// segments and heads) and colorTemplates of the manager, all indexed by skin.
-void installSnakeSkins(GameManagerWrendle& manager);
+// segments and heads) of a match, indexed by skin.
+void installSnakeSkins(SnakeMatch& manager);
 // A skin's two colours (band, head); skins outside 0..14 wrap.
 [[nodiscard]] std::pair<platform::Color, platform::Color> snakeSkinColours(int skin);
 

@@ -1,15 +1,8 @@
 #pragma once
-// Sound scene data: every clip of the menu scene's and the game scene's sound slots, synthesised
-// in code, and addSoundPlayers(), which puts the sound objects into a scene.
-//
-// Clips are made once and shared from then on. The first request (the first scene build) makes
-// that scene's set and starts the other set on a worker thread, so later scene loads find their
-// clips ready. Loops (both background tracks and the two booster hums) join end to start without
-// a click.
-#include <vector>
-
-#include "platform/audio/AudioClip.h"
+// The sound objects of a scene: addSoundPlayers() puts the AudioClipManager with the scene's clips
+// (SoundClipCache.h: made once, from the slots of SoundSlots.h) and the players into a scene.
 #include "platform/core/Ref.h"
+#include "scenes/SoundClipCache.h"
 
 namespace platform {
 class AudioSource;
@@ -18,15 +11,6 @@ class Engine;
 
 class AudioClipManager;
 class LoopSoundManager;
-
-// The menu scene's clips by MenuSounds slot; every slot holds a clip.
-const std::vector<platform::AudioClipPtr>& menuSoundClips();
-// The game scene's clips by InGameSounds slot; every slot holds a clip.
-const std::vector<platform::AudioClipPtr>& gameSoundClips();
-// Milliseconds spent making both sets (each timed on the thread that made it); waits for both.
-double soundBankMilliseconds();
-
-enum class SoundScene { Menu, Game };
 
 struct SoundPlayers {
   platform::Ref<AudioClipManager> clips;

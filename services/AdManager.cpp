@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "progress/StoreManager.h"
+#include "progress/MatchOutcome.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -59,8 +59,16 @@ void AdManager::awake() {
   }
   _instance = this;
   registered_ = true;
-  gameObject().engine().dontDestroyOnLoad(gameObject());
+  platform::Engine& engine = gameObject().engine();
+  engine.dontDestroyOnLoad(gameObject());
   if (platform::GameObject* panel = Miniad.get()) panel->setActive(false);
+  // The mini-advert panel belongs to the page that showed it: no scene starts under it, whether
+  // it was left through a button that rotates the adverts or not (Retry).
+  const platform::Ref<AdManager> self(this);
+  sceneLoads_ = platform::Subscription(engine.scenes().sceneLoading, [self](const std::string&) {
+    if (AdManager* ads = self.get())
+      if (platform::GameObject* panel = ads->Miniad.get()) panel->setActive(false);
+  });
   inbox_ = std::make_shared<Inbox>();
   arrived_.reserve(4);
   platform::adProvider().initialize([] {});
@@ -138,7 +146,7 @@ void AdManager::OnRewardedEarned(const platform::AdReward& /*args*/) {
       }
       continue;
     }
-    StoreManager::AddCoins(kVideoCoins);
+    (void)payVideoReward();
     *r.flag = false;
     if (r.onReward) r.onReward();
   }

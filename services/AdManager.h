@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "platform/ads/AdProvider.h"
+#include "progress/MatchOutcome.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 
@@ -34,7 +36,7 @@ class AdManager : public platform::Component {
  public:
   // Kept across scene loads.
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
-  static constexpr std::int32_t kVideoCoins = 1000;  // what a watched video pays a coin popup
+  static constexpr std::int32_t kVideoCoins = kVideoRewardCoins;  // what a watched video pays a coin popup
 
   // ---- fields, in declared order ----
   bool _testMode = true;               // adds the test devices to every request
@@ -106,4 +108,5 @@ class AdManager : public platform::Component {
   std::shared_ptr<Inbox> inbox_;
   std::vector<platform::AdReward> arrived_;  // scratch for the rewards taken from the inbox
   bool registered_ = false;                  // this is the instance (not a second copy)
+  platform::Subscription sceneLoads_;
 };

@@ -17,7 +17,8 @@ void PromoApp::Setup(std::shared_ptr<platform::Sprite> sprite, std::string url) 
     image->sprite = std::move(sprite);
     image->gameObject().setActive(image->sprite != nullptr);
   }
-  if (auto* button = gameObject().getComponent<platform::Button>()) {
+  if (auto* button = gameObject().getComponent<platform::Button>(); button && !listening_) {
+    listening_ = true;
     platform::Ref<PromoApp> self(this);
     button->onClick.addListener([self] {
       if (PromoApp* p = self.get()) p->OnClick();

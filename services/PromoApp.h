@@ -1,7 +1,7 @@
 #pragma once
 // A promotion button: a picture of the promoted app and the address a press opens. Setup gives
-// it both and adds its press handler to the button on the same object; each Setup adds one more
-// handler, and every handler opens the address of the latest Setup.
+// it both and, the first time, its press handler on the button of the same object: however often
+// it is set up, one press opens the latest address once.
 #include <memory>
 #include <string>
 
@@ -26,4 +26,7 @@ class PromoApp : public platform::Component {
   // The box _image draws its picture in, in screen pixels at the canvas's current scale (a free
   // fit when there is no image): a picture kept larger than this is never seen.
   [[nodiscard]] platform::PictureFit pictureFit() const;
+
+ private:
+  bool listening_ = false;
 };

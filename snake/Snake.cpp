@@ -151,7 +151,7 @@ void Snake::start() {
   gameObject().setName(isPlayer ? std::string("MyPlayer") : playerName);
   // The match lists it (and gives the player a big start when one was bought), the population
   // decides whether it hunts the player.
-  match->snakeJoined.invoke(*this);
+  match->raise(SnakeMatch::News::Joined, *this);
 }
 
 // ---- points and growth ------------------------------------------------------------------
@@ -424,7 +424,7 @@ void Snake::DeathRoutine() {
   SnakeMatch* match = SnakeMatch::current.get();
   if (isPlayer && match && match->playerCannotDie()) return;
   dieing = true;
-  if (match) match->snakeDied.invoke(*this);
+  if (match) match->raise(SnakeMatch::News::Died, *this);
 }
 
 void Snake::delaydieing() { dieing = false; }

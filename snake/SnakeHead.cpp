@@ -131,5 +131,5 @@ void SnakeHead::Die(Collider& other) {
   SnakeMatch* match = SnakeMatch::current.get();
   if (!match) return;
   const int playerLayer = platform::Layers::fromName("snake1");
-  if (playerLayer >= 0 && other.gameObject().layer() == playerLayer) match->killedByPlayer.invoke(*s);
+  if (playerLayer >= 0 && other.gameObject().layer() == playerLayer) match->raise(SnakeMatch::News::KilledByPlayer, *s);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 
@@ -101,11 +102,21 @@ class HouseAdPlayer final : public Component {
     interstitial_ = std::move(interstitial);
     duration_ = kind == HouseAdKind::Rewarded ? shared_->settings.rewardedSeconds : shared_->settings.interstitialClosableAfter;
     shared_->cardOpened();
+    Ref<HouseAdPlayer> self(this);
     if (Button* close = card_.close.get()) {
       close->setInteractable(kind == HouseAdKind::Rewarded || duration_ <= 0.0f);
-      Ref<HouseAdPlayer> self(this);
       close->onClick.addListener([self] {
         if (HouseAdPlayer* p = self.get()) p->finish();
+      });
+    }
+    // The card covers everything: the back key is its close button, or nothing while that is
+    // not yet pressable; what lies under the card never hears it.
+    if (auto* ui = gameObject().engine().findModule<UiModule>()) {
+      ui_ = ui;
+      backCapture_ = ui->captureBack([self] {
+        HouseAdPlayer* p = self.get();
+        Button* close = p ? p->card_.close.get() : nullptr;
+        if (close && close->interactable()) close->onClick.invoke();
       });
     }
     show(0.0);
@@ -125,6 +136,7 @@ class HouseAdPlayer final : public Component {
   }
 
   void onDestroy() override {
+    if (ui_) ui_->releaseBack(backCapture_);
     if (shared_) shared_->cardClosed();
     shared_.reset();
   }
@@ -165,6 +177,8 @@ class HouseAdPlayer final : public Component {
   double elapsed_ = 0.0;
   int shownSeconds_ = -1;
   bool finished_ = false;
+  UiModule* ui_ = nullptr;  // the engine's, which outlives the card
+  ListenerId backCapture_ = ListenerId::None;
 };
 
 bool openCard(const std::shared_ptr<Shared>& shared, HouseAdKind kind, std::shared_ptr<HouseRewarded> rewarded,

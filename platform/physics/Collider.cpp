@@ -163,7 +163,10 @@ void PhysicsModule::syncAll() {
 void PhysicsModule::fixedStep(Engine&) {
   syncAll();
   world_.step();
+  dispatching_ = true;
   dispatch();
+  dispatching_ = false;
+  stepped.invoke();
 }
 
 namespace {

@@ -89,6 +89,10 @@ class PhysicsModule final : public EngineModule {
   ~PhysicsModule() override;
   [[nodiscard]] PhysicsWorld& world() noexcept { return world_; }
   void fixedStep(Engine& engine) override;
+  // True while a step's contacts are being delivered to the triggers' components.
+  [[nodiscard]] bool dispatching() const noexcept { return dispatching_; }
+  // After each step, once all its contacts have been delivered.
+  Event<> stepped;
   int overlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::uint32_t layerMask);
   // Pushes what moved, changed shape or changed layer into the world (also done before each step).
   void syncAll();
@@ -106,6 +110,7 @@ class PhysicsModule final : public EngineModule {
   ChangeQueue changed_{4096};         // moved, reshaped or relayered since the last sync
   std::vector<std::uint64_t> scratch_;
   std::vector<VolumeId> endedNow_;  // destroyed since the last step; their pairs already ended
+  bool dispatching_ = false;
 };
 
 }  // namespace platform

@@ -312,7 +312,22 @@ void UiModule::back() {
     return;
   }
   backFrame_ = Time::frameCount();
+  if (!backCaptures_.empty()) {
+    const std::function<void()> capture = backCaptures_.back().fn;  // it may release itself
+    if (capture) capture();
+    return;
+  }
   onBack_.invoke();
+}
+
+ListenerId UiModule::captureBack(std::function<void()> fn) {
+  const auto id = static_cast<ListenerId>(nextCapture_++);
+  backCaptures_.push_back({id, std::move(fn)});
+  return id;
+}
+
+void UiModule::releaseBack(ListenerId id) {
+  std::erase_if(backCaptures_, [id](const BackCapture& c) { return c.id == id; });
 }
 
 bool UiModule::backPressed() const noexcept { return backFrame_ == Time::frameCount(); }

@@ -16,6 +16,8 @@
 //
 // The back key (Android back, Escape on desktop) ends a text edit if one is active; otherwise
 // backPressed() reads true for the rest of the frame it arrived in and the back listeners run.
+// Something drawn over everything (a full-screen advert) may capture the key while it shows:
+// then only the newest capture hears it, and nothing under it reacts.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,6 +76,9 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   [[nodiscard]] bool backPressed() const noexcept;
   ListenerId addBackListener(std::function<void()> fn) { return onBack_.addListener(std::move(fn)); }
   void removeBackListener(ListenerId id) { onBack_.removeListener(id); }
+  // The key goes to `fn` alone until released (the newest capture first).
+  ListenerId captureBack(std::function<void()> fn);
+  void releaseBack(ListenerId id);
 
   // Keyboard feed for text editing; true when the key was used (then the game should not see it).
   bool keyDown(int scancode, bool repeat = false);
@@ -133,6 +138,12 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   Ref<InputField> focused_;
   std::int64_t backFrame_ = -1;
   Event<> onBack_;
+  struct BackCapture {
+    ListenerId id;
+    std::function<void()> fn;
+  };
+  std::vector<BackCapture> backCaptures_;
+  std::uint32_t nextCapture_ = 1;
   std::function<void(bool, RectF)> textInputHook_;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;

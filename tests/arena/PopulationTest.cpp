@@ -29,6 +29,7 @@
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -61,8 +62,8 @@ struct PopulationWorld {
     engine.beginBuild();
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
-    manager->onlinePlayerNamesList = arena.onlineNamesText;
-    manager->offlinePlayerNamesList = arena.offlineNamesText;
+    manager->onlinePlayerNamesListNew = arena.onlineNames;
+    manager->offlinePlayerNamesListNew = arena.offlineNames;
     connectMatch(*manager, nullptr);
     engine.endBuild();
   }

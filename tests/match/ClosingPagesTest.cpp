@@ -29,6 +29,7 @@
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
 #include "snake/Snake.h"
+#include "support/MatchTestParts.h"
 #include "support/TapKit.h"
 
 using Mode = MatchKind;
@@ -241,8 +242,8 @@ TEST(ClosingPagesTest, TheResultPageCreditsTheMatchsCoinsOnce) {
     } else {
       EXPECT_FALSE(w.shown("BattleModeDesc"));
     }
-    EXPECT_FALSE(gm.battleModeUI->activeSelf());
-    EXPECT_FALSE(gm.pauseBtn->activeSelf());
+    EXPECT_FALSE(gm.battle->gameObject().activeSelf());
+    EXPECT_FALSE(gm.pause->pauseBtn->activeSelf());
     ResultPage::mee->Open();
     EXPECT_EQ(StoreManager::GetCoins() - before, c.coins) << "a second open credits nothing";
   }
@@ -287,11 +288,13 @@ TEST(ClosingPagesTest, RetryPlaysTheSameKindOfMatchAgainAndMenuLeavesForTheMenu)
   ClosingWorld w;
   w.match(Mode::Battle);
   w.leave();
+  EXPECT_TRUE(AdManager::Instance()->Miniad->activeSelf()) << "the result page shows the mini advert";
   ASSERT_TRUE(tapkit::tap(w.engine, "retryBtn"));
   w.seconds(kFrame);
   EXPECT_EQ(w.scene(), kGameSceneName);
   EXPECT_TRUE(GameManagerWrendle::isBattleMode);
   EXPECT_FALSE(w.resultShown());
+  EXPECT_FALSE(AdManager::Instance()->Miniad->activeSelf()) << "it goes with the match it closed";
   w.seconds(1.5);
   w.leave();
   ASSERT_TRUE(tapkit::tap(w.engine, "homeBtn"));
@@ -318,7 +321,7 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   GameManagerWrendle& gm = w.match(Mode::Challenge);  // level 1, kind 1: survive 10 s
   while (!(TargetCompletePop::mee->gameObject().activeInHierarchy()) && platform::Time::timeAsDouble() < 20.0) w.seconds(kFrame);
   ASSERT_TRUE(gm.isTargetReached);
-  EXPECT_NEAR(gm.currentPlayTime, 10.0f, 0.05f);
+  EXPECT_NEAR(gm.challenge->currentPlayTime, 10.0f, 0.05f);
   EXPECT_EQ(w.text("challengeResultTxt"), "Time : 00:10");
   EXPECT_TRUE(AdManager::Instance()->Miniad->activeSelf());
   w.seconds(0.6);
@@ -330,11 +333,12 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   w.seconds(0.5);
   ASSERT_TRUE(tapkit::tap(w.engine, "HouseAdClose"));
 
-  PrefKeys::PlayerLevel.set(3);  // size target 300
+  PrefKeys::PlayerLevel.set(3);  // size target 300, in this match and the next
+  matchRun().settings.playerLevel = 3;
   w.engine.scenes().loadImmediate(kGameSceneName);
   w.seconds(3.0);
   GameManagerWrendle& sized = *GameManagerWrendle::instance;
-  ASSERT_EQ(sized.surviveSize, 300);
+  ASSERT_EQ(sized.challenge->surviveSize, 300);
   sized.checkTargetSize(305);
 
   EXPECT_EQ(w.text("challengeResultTxt"), "Size : 305");
@@ -342,7 +346,7 @@ TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind
   ASSERT_TRUE(tapkit::tap(w.engine, "TargetCompletePop/popUp/nextBtn"));
   w.seconds(1.6);
   EXPECT_EQ(GameManagerWrendle::challengeModeType, 3);
-  EXPECT_EQ(GameManagerWrendle::instance->enemyKillsTarget, 3) << "the same level's kill target";
+  EXPECT_EQ(GameManagerWrendle::instance->challenge->enemyKillsTarget, 3) << "the same level's kill target";
 }
 
 TEST(ClosingPagesTest, TheLevelUpClaimPaysAHundredAndFollowsTheSkinPageRule) {
@@ -352,7 +356,7 @@ TEST(ClosingPagesTest, TheLevelUpClaimPaysAHundredAndFollowsTheSkinPageRule) {
   PrefKeys::playedCount.set(8);
   GameManagerWrendle& gm = w.match(Mode::Challenge);
   w.seconds(1.5);
-  gm.enemiesKilledCount = gm.enemyKillsTarget;
+  gm.enemiesKilledCount = gm.challenge->enemyKillsTarget;
   gm.checkTargetKills();
   EXPECT_EQ(PrefKeys::PlayerLevel.get(), 2);
   EXPECT_EQ(PrefKeys::playedCountForUpgrade.get(), 6);
@@ -392,7 +396,7 @@ TEST(ClosingPagesTest, TheRatingPromptComesAtItsMatchCountExactlyOnTheResultPage
     GameManagerWrendle& gm = w.match(c.challengeTarget ? Mode::Challenge : Mode::Endless);
     if (c.challengeTarget) {
       w.seconds(1.5);
-      gm.currentPlayTime = 11.0f;
+      gm.challenge->currentPlayTime = 11.0f;
       gm.checkTargetTime();
     } else {
       gm.pauseYesClick();
@@ -402,6 +406,86 @@ TEST(ClosingPagesTest, TheRatingPromptComesAtItsMatchCountExactlyOnTheResultPage
     w.seconds(0.2);
     EXPECT_EQ(w.shown("RatePopHandler"), c.prompt);
   }
+}
+
+}  // namespace
+
+// ---- an ended match stays ended ------------------------------------------------------------------
+
+namespace {
+
+// A match whose first death gets the continue offer.
+GameManagerWrendle& offeredMatch(ClosingWorld& w, Mode mode) {
+  PrefKeys::playedCountForResume.set(3);
+  GameManagerWrendle& gm = w.match(mode);
+  EXPECT_TRUE(gm.IsEnableWatchVideoToResume);
+  return gm;
+}
+
+TEST(ClosingPagesTest, LeavingDuringTheContinueCountdownEndsTheMatchForGood) {
+  ClosingWorld w;
+  PrefKeys::challengeType.set(1);  // survive 10 s at level 1
+  GameManagerWrendle& gm = offeredMatch(w, Mode::Challenge);
+  const int played = PrefKeys::playedCount.get();
+  const int upgrade = PrefKeys::playedCountForUpgrade.get();
+  w.seconds(1.5);  // the introduction is over at 2.5 s of the match
+  w.player().DeathRoutine();
+  ASSERT_TRUE(w.offerShown());
+  ResumePage::instance->Callresumegame();  // a video watched to the end
+  ASSERT_EQ(gm.phase(), MatchPhase::Reviving);
+  w.seconds(1.0);
+  w.leave();  // "Leave" while the countdown runs
+  ASSERT_TRUE(w.resultShown());
+  w.seconds(15.0);  // past the countdown's end and past the time target
+  EXPECT_EQ(gm.phase(), MatchPhase::Ended);
+  EXPECT_TRUE(gm.isPlayerBlasted) << "the countdown's end did not bring the player back";
+  EXPECT_FALSE(gm.isTargetReached);
+  EXPECT_FALSE(w.shown("TargetCompletePop"));
+  EXPECT_EQ(PrefKeys::challengeType.get(), 1) << "the challenge was not won behind the result page";
+  EXPECT_EQ(PrefKeys::playedCount.get(), played + 1);
+  EXPECT_EQ(PrefKeys::playedCountForUpgrade.get(), upgrade + 1);
+}
+
+TEST(ClosingPagesTest, TheContinueOffersEndKeepsTheBestSizeAndStopsTheMatchBehindTheResultPage) {
+  ClosingWorld w;
+  PrefKeys::BestScore.set(100);
+  GameManagerWrendle& gm = offeredMatch(w, Mode::Endless);
+  w.seconds(3.5);  // the leaderboard refreshes from 3 s
+  ASSERT_TRUE(gm.leaderboard->isInvoking("setPlayersLB"));
+  w.player().addPointsOnFoodForPlayer(640);
+  GameManagerWrendle::myPlayerMass = w.player().points - w.player().startingPoints;
+  const int size = GameManagerWrendle::myPlayerMass;
+  ASSERT_GT(size, 100);
+  w.player().DeathRoutine();
+  ASSERT_TRUE(w.offerShown());
+  w.seconds(0.5);
+  ASSERT_TRUE(tapkit::tap(w.engine, "NoThanksClick"));
+  ASSERT_TRUE(w.resultShown());
+  EXPECT_GE(PrefKeys::BestScore.get(), size) << "a best size reached in a match that ends through the offer";
+  EXPECT_FALSE(gm.leaderboard->isInvoking("setPlayersLB"));
+  EXPECT_FALSE(gm.pause->pauseBtn->activeSelf());
+  w.seconds(2.0);
+  EXPECT_FALSE(gm.leaderboard->LBList->activeSelf());
+}
+
+TEST(ClosingPagesTest, ABattleWonWhileTheContinueOfferIsOpenCountsOnce) {
+  ClosingWorld w;
+  GameManagerWrendle& gm = offeredMatch(w, Mode::Battle);
+  const int played = PrefKeys::playedCount.get();
+  w.seconds(2.0);
+  w.player().DeathRoutine();
+  ASSERT_TRUE(w.offerShown());
+  std::vector<Snake*> snakes;
+  w.engine.findObjectsOfType(snakes);
+  for (Snake* s : snakes)
+    if (!s->isPlayer) s->DeathRoutine();
+  ASSERT_EQ(gm.playersListLB.size(), 1u);
+  EXPECT_FALSE(w.offerShown()) << "the offer goes: the player outlived every snake";
+  w.seconds(1.1);
+  ASSERT_TRUE(w.resultShown());
+  EXPECT_EQ(gm.outcome().result, MatchResult::Won);
+  w.seconds(8.0);  // past the end the offer's timer would have reached
+  EXPECT_EQ(PrefKeys::playedCount.get(), played + 1);
 }
 
 }  // namespace

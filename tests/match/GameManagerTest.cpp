@@ -13,7 +13,13 @@
 #include "camera/CameraManager.h"
 #include "input/Virtualjoystick.h"
 #include "match/BattleModeUI.h"
+#include "match/ChallengeTargets.h"
+#include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
+#include "match/Leaderboard.h"
+#include "match/PausePopup.h"
+#include "match/ResumePage.h"
+#include "match/ScreenshotCycle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
@@ -25,6 +31,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -115,6 +122,9 @@ struct MatchWorld {
     GameObject& countdown = make(e, "ResumeCountDownUI");
     platform::Label& waiting = makeLabel(e, "waitingTime", countdown);
     platform::Label& number = makeLabel(e, "countDownTxt", countdown);
+    GameObject& offer = make(e, "ResumePage");
+    offer.addComponent<ResumePage>();
+    e.deactivateAfterBuild(offer);
     GameObject& noNet = make(e, "noNetPopObj");
     GameObject& noNetPanel = make(e, "noNetPop", &noNet);
 
@@ -125,23 +135,45 @@ struct MatchWorld {
     Snake& player = spawnSnake(e, playerSettings);
     player.gameObject().setActive(false);
 
-    auto& m = make(e, "GameManager").addComponent<GameManagerWrendle>();
+    GameObject& battle = make(e, "battleModeUI");
+    auto& ui = battle.addComponent<BattleModeUI>();
+    GameObject& waitingPanel = make(e, "BattleWaitingObj", &battle);
+    ui.waitingTime = &makeLabel(e, "battleWaiting", waitingPanel);
+    ui.countDownTxt = &makeLabel(e, "battleNumber", battle);
+    ui.BattleWaitingObj = &waitingPanel;
+    ui.miniMap = &make(e, "miniMap");
+
+    GameObject& host = make(e, "GameManager");
+    auto& m = host.addComponent<GameManagerWrendle>();
     installSnakeSkins(m);
-    m.onlinePlayerNamesList = names("on", onlineNames);
-    m.offlinePlayerNamesList = names("off", offlineNames);
+    m.onlinePlayerNamesListNew = splitNameList(names("on", onlineNames));
+    m.offlinePlayerNamesListNew = splitNameList(names("off", offlineNames));
     m.playerSnake = &player.gameObject();
     m.myPlayerSpawnPoses.emplace_back(&spawn.transform());
-    m.challengeModeInfoPop = &pop;
-    m.playTimeDisplay = &time;
-    m.challengeModeInfo = &goal;
-    m.ResumeCountDownUI = &countdown;
-    m.waitingTime = &waiting;
-    m.countDownTxt = &number;
+    auto& targets = host.addComponent<ChallengeTargets>();
+    targets.match = &m;
+    targets.challengeModeInfoPop = &pop;
+    targets.playTimeDisplay = &time;
+    targets.challengeModeInfo = &goal;
+    m.challenge = &targets;
+    auto& resume = host.addComponent<ContinueCountdown>();
+    resume.match = &m;
+    resume.ResumeCountDownUI = &countdown;
+    resume.waitingTime = &waiting;
+    resume.countDownTxt = &number;
+    m.continueCountdown = &resume;
     m.noNetPopObj = &noNet;
     m.noNetPop = &noNetPanel;
-    m.pausePop = &make(e, "pausePop");
+    auto& pause = host.addComponent<PausePopup>();
+    pause.match = &m;
+    pause.pausePop = &make(e, "pausePop");
+    pause.pauseBtn = &make(e, "pauseBtn");
+    m.pause = &pause;
+    auto& lb = host.addComponent<Leaderboard>();
+    lb.match = &m;
+    lb.pauseBtn = pause.pauseBtn;
     GameObject& board = make(e, "LBList");
-    m.LBList = &board;
+    lb.LBList = &board;
     // Leaderboard rows 0..4 each in a slot, row 5 in the own-rank panel with the rank label.
     GameObject& own = make(e, "OwnRankPanel", &board);
     for (int k = 0; k < 6; ++k) {
@@ -149,22 +181,18 @@ struct MatchWorld {
       GameObject& parent = k < 5 ? make(e, ("RowSlot" + n).c_str(), &board) : own;
       GameObject& row = makeLabel(e, ("Row" + n).c_str(), parent).gameObject();
       makeLabel(e, ("Points" + n).c_str(), row);
-      m.playersNameListLB.emplace_back(&row);
-      m.playersLBGlow.emplace_back(&make(e, ("Glow" + n).c_str(), &parent));
+      lb.playersNameListLB.emplace_back(&row);
+      lb.playersLBGlow.emplace_back(&make(e, ("Glow" + n).c_str(), &parent));
     }
-    m.myPlayerRankTxt = &makeLabel(e, "myPlayerRankTxt", own);
-    GameObject& battle = make(e, "battleModeUI");
-    auto& ui = battle.addComponent<BattleModeUI>();
-    GameObject& waitingPanel = make(e, "BattleWaitingObj", &battle);
-    ui.waitingTime = &makeLabel(e, "battleWaiting", waitingPanel);
-    ui.countDownTxt = &makeLabel(e, "battleNumber", battle);
-    m.battleModeUI = &battle;
-    m.BattleWaitingObj = &waitingPanel;
-    m.pauseBtn = &make(e, "pauseBtn");
+    lb.myPlayerRankTxt = &makeLabel(e, "myPlayerRankTxt", own);
+    m.leaderboard = &lb;
+    ui.match = &m;
+    m.battle = &ui;
     m.loadingImg = &make(e, "loadingImg");
-    m.captureBtn = &make(e, "captureBtn");
-    m.capturedScreenshot = &make(e, "capturedScreenshot");
-    m.miniMap = &make(e, "miniMap");
+    auto& cycle = host.addComponent<ScreenshotCycle>();
+    cycle.captureBtn = &make(e, "captureBtn");
+    cycle.capturedScreenshot = &make(e, "capturedScreenshot");
+    m.screenshots = &cycle;
     m.EndPathNormal = &make(e, "EndPathNormal");
     m.EndPathBattleMode = &make(e, "EndPathBattleMode");
     m.forPhotonObj = &make(e, "forPhotonObj");
@@ -273,8 +301,7 @@ TEST(GameManagerTest, OnlyEndlessMatchesShowTheLeaderboardAfterThreePointOneSeco
     GameManagerWrendle& gm = w.load();
     const bool endless = mode == M::Endless || mode == M::Online;
     w.frames(1);  // its first activation schedules the calls
-    EXPECT_EQ(gm.isInvoking("setPlayersLB"), endless);
-    EXPECT_EQ(gm.isInvoking("checkInternet"), mode == M::Battle);
+    EXPECT_EQ(gm.leaderboard->isInvoking("setPlayersLB"), endless);
     w.until(3.05);
     EXPECT_FALSE(w.shown("LBList"));
     w.until(3.15);
@@ -335,26 +362,30 @@ TEST(GameManagerTest, TheTimeChallengeClockRunsOnlyDuringPlay) {
   PrefKeys::challengeType.set(1);
   matchRun().settings = MatchSettings::fromSaved(MatchKind::Challenge);
   GameManagerWrendle& gm = w.load();
-  EXPECT_EQ(gm.surviveTime, 10);  // level 1
+  EXPECT_EQ(gm.challenge->surviveTime, 10);  // level 1
   EXPECT_EQ(w.label("challengeModeInfo").text(), "survive for 00:10 sec");
   w.until(2.5);
-  EXPECT_FLOAT_EQ(gm.currentPlayTime, 0.0f) << "no time counts during the introduction";
+  EXPECT_FLOAT_EQ(gm.challenge->currentPlayTime, 0.0f) << "no time counts during the introduction";
   w.until(7.5);
-  EXPECT_NEAR(gm.currentPlayTime, 5.0f, 0.05f);
-  EXPECT_EQ(w.label("playTimeDisplay").text(), gm.currentPlayTime < 5.0f ? "00:04" : "00:05");
+  EXPECT_NEAR(gm.challenge->currentPlayTime, 5.0f, 0.05f);
+  EXPECT_EQ(w.label("playTimeDisplay").text(), gm.challenge->currentPlayTime < 5.0f ? "00:04" : "00:05");
 
-  gm.isPlayerBlasted = true;  // the continue offer stops the clock
+  // The continue offer stops the clock; it runs on after the revival.
+  gm.IsEnableWatchVideoToResume = true;
+  gm.MysnakeComponent->DeathRoutine();
+  ASSERT_EQ(gm.phase(), MatchPhase::OfferingContinue);
   w.until(9.5);
-  EXPECT_NEAR(gm.currentPlayTime, 5.0f, 0.05f);
-  gm.isPlayerBlasted = false;
+  EXPECT_NEAR(gm.challenge->currentPlayTime, 5.0f, 0.05f);
+  ResumePage::instance->Callresumegame();
+  gm.revived();
   while (!gm.isTargetReached && platform::Time::timeAsDouble() < 20.0) w.frames(1);
   EXPECT_TRUE(gm.isTargetReached);
-  EXPECT_GE(gm.currentPlayTime, 10.0f);
-  EXPECT_LT(gm.currentPlayTime, 10.0f + 1.5f / 60.0f) << "reached on the frame the clock passes 10 s";
+  EXPECT_GE(gm.challenge->currentPlayTime, 10.0f);
+  EXPECT_LT(gm.challenge->currentPlayTime, 10.0f + 1.5f / 60.0f) << "reached on the frame the clock passes 10 s";
   EXPECT_EQ(PrefKeys::challengeType.get(), 2);
-  const float stopped = gm.currentPlayTime;
+  const float stopped = gm.challenge->currentPlayTime;
   w.frames(30);
-  EXPECT_FLOAT_EQ(gm.currentPlayTime, stopped);
+  EXPECT_FLOAT_EQ(gm.challenge->currentPlayTime, stopped);
 }
 
 // ---- continue, exits ------------------------------------------------------------------------
@@ -365,13 +396,12 @@ TEST(GameManagerTest, AContinueHoldsContactsUntilTheCountdownEnds) {
   w.frames(30);
   Snake& player = *gm.MysnakeComponent;
   // The player died while the offer was open.
-  player.dieing = true;
-  gm.isPlayerBlasted = true;
-  gm.IsOpenResultPageCalled = true;
-  gm.playerSnake->setActive(false);
+  gm.IsEnableWatchVideoToResume = true;
+  player.DeathRoutine();
+  ASSERT_EQ(gm.phase(), MatchPhase::OfferingContinue);
 
   const double granted = platform::Time::timeAsDouble();
-  gm.ResetGame();
+  ResumePage::instance->Callresumegame();
   EXPECT_TRUE(gm.playerSnake->activeSelf());
   EXPECT_FALSE(player.dieing);
   EXPECT_FALSE(gm.IsOpenResultPageCalled);
@@ -540,7 +570,7 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
         break;
       case 2: gm.checkTargetSize(301); break;
       default:
-        gm.enemiesKilledCount = gm.enemyKillsTarget;
+        gm.enemiesKilledCount = gm.challenge->enemyKillsTarget;
         gm.checkTargetKills();
     }
     ASSERT_TRUE(gm.isTargetReached);
@@ -553,7 +583,7 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
     EXPECT_TRUE(GameManagerWrendle::cameFromPlayArea);
     EXPECT_FALSE(w.shown("pausePop"));
     EXPECT_FALSE(w.shown("pauseBtn"));
-    EXPECT_FALSE(gm.isInvoking("setPlayersLB"));
+    EXPECT_FALSE(gm.leaderboard->isInvoking("setPlayersLB"));
   }
 }
 
@@ -691,13 +721,13 @@ TEST(GameManagerTest, TheScreenshotButtonShowsThreeTimesOnceThePlayerReachesTheM
   auto showing = [&] { return button.activeInHierarchy() && button.transform().localScale().x > 0.9f; };
   auto gone = [&] { return !button.activeInHierarchy() || button.transform().localScale().x < 0.05f; };
 
-  GameManagerWrendle::myPlayerMass = gm.captureEnableAtMassValue - 1;
+  GameManagerWrendle::myPlayerMass = gm.screenshots->captureEnableAtMassValue - 1;
   w.frames(30);
   EXPECT_FALSE(button.activeSelf()) << "not below the mark";
-  GameManagerWrendle::myPlayerMass = gm.captureEnableAtMassValue;
+  GameManagerWrendle::myPlayerMass = gm.screenshots->captureEnableAtMassValue;
   w.frames(1);
   const double start = platform::Time::timeAsDouble();
-  EXPECT_EQ(gm.captureBtnShownCount, 1);
+  EXPECT_EQ(gm.screenshots->captureBtnShownCount, 1);
   struct Mark {
     double at;
     bool shown;
@@ -709,8 +739,8 @@ TEST(GameManagerTest, TheScreenshotButtonShowsThreeTimesOnceThePlayerReachesTheM
     w.until(start + m.at);
     EXPECT_TRUE(m.shown ? showing() : gone()) << "at " << m.at << " s";
   }
-  EXPECT_EQ(gm.captureBtnShownCount, 3);
-  EXPECT_FALSE(gm.isInvoking("showCaptureBtn"));
+  EXPECT_EQ(gm.screenshots->captureBtnShownCount, 3);
+  EXPECT_FALSE(gm.screenshots->isInvoking("showCaptureBtn"));
 }
 
 TEST(GameManagerTest, TheEndOfTheMatchTakesTheScreenshotButtonAway) {
@@ -721,8 +751,8 @@ TEST(GameManagerTest, TheEndOfTheMatchTakesTheScreenshotButtonAway) {
   ASSERT_TRUE(w.shown("captureBtn"));
   gm.openResultPage();
   EXPECT_FALSE(w.shown("captureBtn"));
-  EXPECT_FALSE(gm.isInvoking("hideCaptureBtn"));
-  EXPECT_FALSE(gm.isInvoking("showCaptureBtn"));
+  EXPECT_FALSE(gm.screenshots->isInvoking("hideCaptureBtn"));
+  EXPECT_FALSE(gm.screenshots->isInvoking("showCaptureBtn"));
   w.frames(30);
   EXPECT_FALSE(w.shown("captureBtn")) << "and the cycle does not start again";
 }

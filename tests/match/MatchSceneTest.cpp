@@ -17,6 +17,7 @@
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
+#include "platform/ui/Image.h"
 #include "match/BattleModeUI.h"
 #include "match/NameLabels.h"
 #include "match/ResultPage.h"
@@ -143,7 +144,7 @@ TEST(MatchSceneTest, ABattleLinesUpFortyNineComputerSnakesOfTwoHundredPoints) {
   w.seconds(5.0);
   EXPECT_EQ(w.computerSnakes().size(), 49u) << "nobody more comes";
   EXPECT_EQ(w.gm().playersListLB.size(), 50u);
-  EXPECT_EQ(w.gm().totalSnakesTxt->text(), "Alive : 50");
+  EXPECT_EQ(w.gm().battle->totalSnakesTxt->text(), "Alive : 50");
   EXPECT_FALSE(w.gm().isEnableCollisions) << "contacts wait for the battle countdown";
 }
 
@@ -275,12 +276,12 @@ TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnd
   headOn();
   EXPECT_FALSE(small.dieing) << "counting down";
   apart();
-  EXPECT_FALSE(gm.miniMap->activeSelf());
+  EXPECT_FALSE(gm.battle->miniMap->activeSelf());
   while (platform::Time::timeAsDouble() < countdown + 3.45) w.seconds(kFrame);
   EXPECT_FALSE(gm.isEnableCollisions);
   w.seconds(0.1);
   EXPECT_TRUE(gm.isEnableCollisions);
-  EXPECT_TRUE(gm.miniMap->activeSelf()) << "the map appears as the battle begins";
+  EXPECT_TRUE(gm.battle->miniMap->activeSelf()) << "the map appears as the battle begins";
   ASSERT_FALSE(big.dieing);
   headOn();
   EXPECT_TRUE(small.dieing) << "contacts kill";
@@ -303,22 +304,22 @@ TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
   gm.isEnableCollisions = true;
   std::vector<Snake*> snakes = w.computerSnakes();
   const int alive = static_cast<int>(gm.playersListLB.size());
-  ASSERT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive));
+  ASSERT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive));
   for (int i = 0; i < 3; ++i) {
     snakes[static_cast<std::size_t>(i)]->DeathRoutine();
-    EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 1 - i));
+    EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 1 - i));
   }
   // A kill by the player shows at once, though the death itself is told first.
   snakes[3]->DeathRoutine();
   gm.killedByPlayer.invoke(*snakes[3]);
-  EXPECT_EQ(gm.totalSnakeKillsTxt->text(), "Kills : 1");
-  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4));
+  EXPECT_EQ(gm.battle->totalSnakeKillsTxt->text(), "Kills : 1");
+  EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4));
   Snake::player->DeathRoutine();
-  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4)) << "the player's death leaves it";
+  EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4)) << "the player's death leaves it";
   // The end step counts again: the late arrivals of the field, and the player still among them.
   w.seconds(1.2);
   EXPECT_TRUE(gm.IsOpenResultPageCalled);
-  EXPECT_EQ(gm.totalSnakesTxt->text(), "Alive : " + std::to_string(gm.playersListLB.size()));
+  EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(gm.playersListLB.size()));
   EXPECT_TRUE(std::any_of(gm.playersListLB.begin(), gm.playersListLB.end(),
                           [](const platform::Ref<GameObject>& r) { return r.get() == &Snake::player->gameObject(); }));
 }
@@ -332,32 +333,32 @@ TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
 
   // No: the popup closes and the match has been running all along.
   gm.pauseClick();
-  EXPECT_TRUE(gm.pausePop->activeSelf());
+  EXPECT_TRUE(gm.pause->pausePop->activeSelf());
   EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.0f);
   const Vector3 before = Snake::player->SnakeHead->transform().position();
   w.seconds(1.0);
   EXPECT_GT((Snake::player->SnakeHead->transform().position() - before).magnitude(), 3.0f);
   gm.pauseNoClick();
   w.seconds(0.5);
-  EXPECT_FALSE(gm.pausePop->activeSelf());
+  EXPECT_FALSE(gm.pause->pausePop->activeSelf());
   EXPECT_FALSE(gm.IsOpenResultPageCalled);
 
   // The back key opens the popup while none is open, and closes it again half a second later.
   ui.back();
-  EXPECT_TRUE(gm.pausePop->activeSelf());
+  EXPECT_TRUE(gm.pause->pausePop->activeSelf());
   w.seconds(0.2);
   ui.back();
-  EXPECT_TRUE(gm.pausePop->activeSelf()) << "the key that opened it cannot close it at once";
+  EXPECT_TRUE(gm.pause->pausePop->activeSelf()) << "the key that opened it cannot close it at once";
   w.seconds(0.4);
   ui.back();
   w.seconds(0.5);
-  EXPECT_FALSE(gm.pausePop->activeSelf());
+  EXPECT_FALSE(gm.pause->pausePop->activeSelf());
   EXPECT_FALSE(gm.IsOpenResultPageCalled);
 
   // Not while the player is blasted (the continue offer or the revival after it).
   gm.isPlayerBlasted = true;
   ui.back();
-  EXPECT_FALSE(gm.pausePop->activeSelf());
+  EXPECT_FALSE(gm.pause->pausePop->activeSelf());
   gm.isPlayerBlasted = false;
 
   // Yes: the match ends at once, without the continue offer this match has.
@@ -369,10 +370,10 @@ TEST(MatchSceneTest, ThePausePopupAsksWhileTheMatchGoesOn) {
   EXPECT_TRUE(gm.isPlayerBlasted);
   EXPECT_FALSE(Snake::player->gameObject().activeSelf());
   EXPECT_FALSE(Snake::player->dieing) << "taken out of play, not killed: no continue offer";
-  EXPECT_FALSE(gm.pauseBtn->activeSelf());
+  EXPECT_FALSE(gm.pause->pauseBtn->activeSelf());
   ui.back();
   w.seconds(0.5);
-  EXPECT_FALSE(gm.pausePop->activeSelf()) << "the back key no longer pauses an ended match";
+  EXPECT_FALSE(gm.pause->pausePop->activeSelf()) << "the back key no longer pauses an ended match";
   ASSERT_TRUE(ResultPage::mee);
   EXPECT_TRUE(ResultPage::mee->gameObject().activeSelf()) << "the result page, at once";
   ASSERT_TRUE(ResumePage::instance);
@@ -384,10 +385,10 @@ TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {
   w.seconds(1.2);
   GameManagerWrendle& gm = w.gm();
   gm.captureScreenShot();
-  EXPECT_FALSE(gm.capturedTexture) << "taken once the frame is drawn";
+  EXPECT_FALSE(gm.screenshots->capturedTexture) << "taken once the frame is drawn";
   w.seconds(kFrame);
-  ASSERT_TRUE(gm.capturedTexture);
-  const platform::Texture& shot = *gm.capturedTexture;
+  ASSERT_TRUE(gm.screenshots->capturedTexture);
+  const platform::Texture& shot = *gm.screenshots->capturedTexture;
   ASSERT_EQ(shot.width(), 640);
   ASSERT_EQ(shot.height(), 360);
   // The back end still holds the frame the capture was taken from.
@@ -402,13 +403,13 @@ TEST(MatchSceneTest, AScreenshotIsTheFinishedFrameAtScreenSize) {
     }
   EXPECT_EQ(differing, 0);
   // And the picture shows beside the button for a moment.
-  EXPECT_TRUE(gm.capturedScreenshot->activeSelf());
-  auto* picture = gm.capturedScreenshot->getComponentInChildren<platform::Image>(true);
+  EXPECT_TRUE(gm.screenshots->capturedScreenshot->activeSelf());
+  auto* picture = gm.screenshots->capturedScreenshot->getComponentInChildren<platform::Image>(true);
   ASSERT_NE(picture, nullptr);
   ASSERT_TRUE(picture->sprite);
-  EXPECT_EQ(picture->sprite->texture, gm.capturedTexture);
+  EXPECT_EQ(picture->sprite->texture, gm.screenshots->capturedTexture);
   w.seconds(3.0);
-  EXPECT_FALSE(gm.capturedScreenshot->activeSelf());
+  EXPECT_FALSE(gm.screenshots->capturedScreenshot->activeSelf());
 }
 
 // ---- the autopilot ----------------------------------------------------------------------------

@@ -257,6 +257,28 @@ TEST(MenuSceneTest, TheOfferStartsBigAfterAWatchedVideo) {
   EXPECT_TRUE(w.loads.back().bigStart);
 }
 
+TEST(MenuSceneTest, TheBackKeyDuringTheOffersVideoClosesTheVideoAlone) {
+  MenuSceneWorld w(true);
+  PrefKeys::playedCountForVideo.set(4);
+  w.openMenu();
+  w.typeName("Zoë");
+  ASSERT_TRUE(w.tap("playAIBtn"));
+  w.seconds(1.2);  // the popup's entrance; the video has loaded
+  ASSERT_TRUE(w.tap("yesBtn"));
+  ASSERT_TRUE(w.visible("HouseAd"));
+  w.seconds(1.0);
+  auto& ui = w.engine.module<platform::UiModule>();
+  ui.back();  // as the card's close button: the video ends unwatched
+  w.seconds(0.1);
+  EXPECT_FALSE(w.visible("HouseAd"));
+  EXPECT_TRUE(w.visible("watchVideoPop2")) << "the offer under the video stays";
+  EXPECT_NE(w.lastLoad(), "GameScene");
+  ui.back();  // now the offer's own turn
+  w.seconds(0.3);
+  EXPECT_FALSE(w.visible("watchVideoPop2"));
+  EXPECT_TRUE(w.visible("playAIBtn"));
+}
+
 TEST(MenuSceneTest, WithoutAVideoYesLeavesTheOfferUpAndNoStartsNormally) {
   MenuSceneWorld w;
   PrefKeys::playedCountForVideo.set(4);

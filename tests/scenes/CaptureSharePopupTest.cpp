@@ -26,6 +26,7 @@
 #include "services/ScreenshotServer.h"
 #include "services/captureShare.h"
 #include "support/LoopbackServer.h"
+#include "support/MatchTestParts.h"
 #include "support/TapKit.h"
 
 using platform::GameObject;
@@ -64,7 +65,7 @@ class CaptureSharePopupTest : public ::testing::Test {
     engine.runFrames(2);
     auto capture = platform::Texture::create(320, 180, "screenshot");
     capture->fill(platform::Color::hex(0x336699));
-    gm().capturedTexture = std::move(capture);
+    gm().screenshots->capturedTexture = std::move(capture);
   }
   // 60 fps frames, a millisecond apart, until `done` or `wallSeconds` have passed.
   template <class F>
@@ -183,7 +184,7 @@ TEST_F(CaptureSharePopupTest, AnOnlineMatchWithAScreenshotEndsOnTheSharePopupThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load(true, c.mode);
-    if (!c.capture) gm().capturedTexture.reset();
+    if (!c.capture) gm().screenshots->capturedTexture.reset();
     const std::int32_t coins = StoreManager::GetCoins();
     GameManagerWrendle::myPlayerMass = 300;
     gm().pauseYesClick();  // leaves the match through its end step
@@ -233,7 +234,7 @@ TEST_F(CaptureSharePopupTest, TheManagersUploadMarksThePictureAndItsDeleteClears
   EXPECT_EQ(popup().screenShotURL, "") << "a failed upload empties the address";
   EXPECT_EQ(uploads.size(), 2u);
 
-  gm().capturedTexture.reset();
+  gm().screenshots->capturedTexture.reset();
   popup().screenShotURL = ScreenshotServer::uploadUrl();
   run(gm().UploadPNG());
   EXPECT_EQ(uploads.size(), 2u) << "no capture, nothing to send";

@@ -209,12 +209,13 @@ TEST_F(LaunchSceneTest, TwoEntriesMakeTwoPromoButtonsAndTheSecondEntrysValuesWin
     EXPECT_EQ(mini(i)._url, latest);
     EXPECT_TRUE(hasPicture(mini(i)));
     auto* b = mini(i).gameObject().getComponent<platform::Button>();
-    EXPECT_EQ(b->onClick.listenerCount(), handlers[i] + 2) << "one more handler per entry";
+    EXPECT_EQ(b->onClick.listenerCount(), handlers[i]) << "set up twice, still one handler";
     const std::size_t before = platform::UrlOpener::recorded().size();
     b->onClick.invoke();
     EXPECT_EQ(std::vector<std::string>(platform::UrlOpener::recorded().begin() + static_cast<std::ptrdiff_t>(before),
                                        platform::UrlOpener::recorded().end()),
-              std::vector<std::string>(b->onClick.listenerCount(), latest));
+              std::vector<std::string>{latest})
+        << "one press, one opening";
   }
   // A press on the large promo button opens its own address.
   const std::size_t before = platform::UrlOpener::recorded().size();

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
 #include "scenes/SoundBank.h"
+#include "scenes/SoundSlots.h"
 #include "services/AudioClipManager.h"
 #include "support/TempDir.h"
 
@@ -104,25 +108,45 @@ Measures measure(const std::vector<float>& s) {
 }
 
 struct Slot {
-  const char* name;
+  std::string name;  // "menu MenuBG": the scene and the clip's name
   AudioClipPtr clip;
   bool loop;
 };
 
+// A scene's slots as the table lists them, with the clip the cache holds for each.
+template <class SlotEnum>
+void addSlots(std::vector<Slot>& out, const char* scene, std::span<const SoundSlot<SlotEnum>> rows,
+              const std::vector<AudioClipPtr>& clips, std::initializer_list<SlotEnum> loops) {
+  for (const SoundSlot<SlotEnum>& row : rows) {
+    const auto i = static_cast<std::size_t>(row.slot);
+    const bool loop = std::find(loops.begin(), loops.end(), row.slot) != loops.end();
+    out.push_back({std::string(scene) + " " + row.name, i < clips.size() ? clips[i] : nullptr, loop});
+  }
+}
+
 std::vector<Slot> everySlot() {
-  const std::vector<AudioClipPtr>& menu = menuSoundClips();
-  const std::vector<AudioClipPtr>& game = gameSoundClips();
-  const char* menuNames[] = {"menu BG",       "menu Button",    "menu Loading",        "menu LoadingIn",
-                             "menu LoadingOut", "menu MenuIntro", "menu CharacterSound", "menu VSSound"};
-  const char* gameNames[] = {"game BG",         "game Button",            "game PageEffect",    "game EatFood",
-                             "game ResultPage", "game ChallengeComplete", "game playerBooster", "game AIBooster"};
   std::vector<Slot> slots;
-  for (std::size_t i = 0; i < 8; ++i) slots.push_back({menuNames[i], i < menu.size() ? menu[i] : nullptr, i == 0});
-  for (std::size_t i = 0; i < 8; ++i)
-    slots.push_back({gameNames[i], i < game.size() ? game[i] : nullptr,
-                     i == 0 || i == static_cast<std::size_t>(InGameSounds::playerBooster) ||
-                         i == static_cast<std::size_t>(InGameSounds::AIBooster)});
+  addSlots(slots, "menu", menuSoundSlots(), menuSoundClips(), {MenuSounds::BG});
+  addSlots(slots, "game", gameSoundSlots(), gameSoundClips(),
+           {InGameSounds::BG, InGameSounds::playerBooster, InGameSounds::AIBooster});
   return slots;
+}
+
+// The cache holds, in every slot, the clip its row names, with the samples its composition makes
+// on this thread too: the set made on the worker thread shares nothing that could change them.
+template <class SlotEnum>
+void expectRowsMade(std::span<const SoundSlot<SlotEnum>> rows, const std::vector<AudioClipPtr>& clips) {
+  ASSERT_EQ(clips.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(clips[i]) << rows[i].name;
+    EXPECT_EQ(clips[i]->name(), rows[i].name);
+    EXPECT_EQ(clips[i]->contentHash(), platform::synth::toClip(rows[i].name, rows[i].compose())->contentHash()) << rows[i].name;
+  }
+}
+
+TEST(SoundBankTest, EverySlotHoldsTheClipItsRowComposes) {
+  expectRowsMade(menuSoundSlots(), menuSoundClips());
+  expectRowsMade(gameSoundSlots(), gameSoundClips());
 }
 
 // Every clip is written to a WAV file and read back; the measures are taken on what was read.
@@ -159,7 +183,7 @@ TEST(SoundBankTest, EveryClipIsCleanLevelledAndLoopsJoinWithoutAClick) {
 
   const auto clipOf = [&slots](const char* name) {
     for (const Slot& s : slots)
-      if (std::string(s.name) == name) return s.clip;
+      if (s.name == name) return s.clip;
     return AudioClipPtr{};
   };
   struct Length {
@@ -167,7 +191,7 @@ TEST(SoundBankTest, EveryClipIsCleanLevelledAndLoopsJoinWithoutAClick) {
     float min;
     float max;
   };
-  for (const Length& l : {Length{"menu BG", 8.0f, 16.0f}, Length{"game BG", 8.0f, 16.0f},
+  for (const Length& l : {Length{"menu MenuBG", 8.0f, 16.0f}, Length{"game GameBG", 8.0f, 16.0f},
                           Length{"game playerBooster", 1.0f, 4.0f}, Length{"game AIBooster", 1.0f, 4.0f},
                           Length{"game EatFood", 0.02f, 0.079f}, Length{"menu Button", 0.01f, 0.1f},
                           Length{"game ChallengeComplete", 1.0f, 3.0f}, Length{"game ResultPage", 0.8f, 3.0f}}) {

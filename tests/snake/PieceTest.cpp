@@ -79,7 +79,7 @@ class ReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     snake = &w.spawn(false);
-    w.manager->isStartGamePlay = false;
+    w.arena->mayMove = false;
     w.grow(*snake);
   }
   SnakeVisibleCodeMover& reporter(int i) { return *pieceAt(*snake, i).mySnakeVisible; }

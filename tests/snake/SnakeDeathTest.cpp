@@ -1,6 +1,5 @@
 // The death routine: food from the body where the camera sees it, one death per death, the
-// respawn through the population, battle-mode removal and the win, and the player's hand-over to
-// the result page or the continue offer.
+// respawn through the population. What the match makes of a death is in tests/match/MatchDeathTest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +9,6 @@
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
-#include "match/ResumePage.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/store/PreferenceStore.h"
@@ -41,7 +39,7 @@ struct DeathWorld : SnakeTestWorld {
 
   // A computer snake grown to `pieces` pieces (head included), standing still.
   Snake& snakeOf(int pieces, Vector3 at) {
-    manager->isStartGamePlay = false;
+    arena->mayMove = false;
     Snake& s = spawn(false, at, 25 * (pieces - 1) - 250);
     grow(s);
     frames(1);
@@ -131,7 +129,7 @@ TEST(SnakeDeathTest, ASecondDeathDoesNothing) {
 
 TEST(SnakeDeathTest, DeathWithoutAFoodManagerOrCameraStillFreezesAndRespawns) {
   SnakeTestWorld w;
-  w.manager->isStartGamePlay = false;
+  w.arena->mayMove = false;
   Snake& s = w.spawn(false, {10.0f, 0.0f, 10.0f});
   w.grow(s);
   s.DeathRoutine();
@@ -168,7 +166,7 @@ TEST(SnakeDeathTest, AComputerSnakeComesBackWithItsFirstPointsAfterOneSecondFroz
   for (std::size_t i = 1; i < s.snakePieces.size(); ++i)
     EXPECT_LT(Vector3::distance(s.snakePieces[i]->position(), s.snakePieces[i - 1]->position()), 1.25f) << i;
 
-  w.manager->isStartGamePlay = true;
+  w.arena->mayMove = true;
   for (int f = 0; f < 55; ++f) {
     w.frames(1);
     ASSERT_EQ(s.SnakeHead->transform().position(), head) << "frozen, frame " << f;
@@ -181,105 +179,16 @@ TEST(SnakeDeathTest, AComputerSnakeComesBackWithItsFirstPointsAfterOneSecondFroz
 
 // ---- battle mode ---------------------------------------------------------------------------
 
-TEST(SnakeDeathTest, BattleDeathsLeaveTheMatchAndTheLastComputerDeathWins) {
-  DeathWorld w;
-  matchRun().settings.kind = MatchKind::Battle;
-  Snake& me = w.spawn(true, {0.0f, 0.0f, 0.0f});
-  std::vector<Snake*> others;
-  for (int i = 0; i < 3; ++i) others.push_back(&w.spawn(false, {60.0f * static_cast<float>(i + 1), 0.0f, 0.0f}));
-  w.frames(1);
-  ASSERT_EQ(w.manager->playersListLB.size(), 4u);
-
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    others[static_cast<std::size_t>(i)]->DeathRoutine();
-    EXPECT_FALSE(others[static_cast<std::size_t>(i)]->gameObject().activeSelf());
-    EXPECT_EQ(w.manager->playersListLB.size(), static_cast<std::size_t>(3 - i));
-    EXPECT_TRUE(w.population->freeSnakesToSpawn.empty()) << "no respawn in battle";
-    const bool last = i == 2;
-    EXPECT_EQ(w.manager->isBattleModeWin, last);
-    EXPECT_EQ(w.manager->isInvoking("openResultPage"), last);
-  }
-  EXPECT_EQ(w.manager->playersListLB[0].get(), &me.gameObject());
-  w.frames(55);
-  EXPECT_FALSE(w.manager->IsOpenResultPageCalled);
-  w.frames(10);
-  EXPECT_TRUE(w.manager->IsOpenResultPageCalled);
-  EXPECT_TRUE(w.manager->isPlayerBlasted);
-  EXPECT_TRUE(me.gameObject().activeSelf());
-}
-
-// ---- the player's snake --------------------------------------------------------------------
-
-struct PlayerCase {
-  const char* what;
-  bool offer;
-  bool pauseYes;
-  bool resultPage;  // else the continue offer
-};
-
-class SnakeDeathPlayerTest : public ::testing::TestWithParam<PlayerCase> {};
-
-TEST_P(SnakeDeathPlayerTest, ThePlayerGoesToTheResultPageOrTheContinueOffer) {
-  const PlayerCase& c = GetParam();
-  DeathWorld w;
-  Snake& me = w.spawn(true, {0.0f, 0.0f, 0.0f});
-  w.manager->playerSnake = &me.gameObject();
-  GameObject& soundObject = w.engine.createObject("booster");
-  auto& booster = soundObject.addComponent<platform::AudioSource>();
-  booster.setClip(platform::AudioClip::create("loop", std::vector<float>(4410, 0.1f)));
-  booster.setLoop(true);
-  w.manager->playerBoosterSound = &booster;
-  w.frames(2);
-  booster.play();
-  ASSERT_TRUE(booster.isPlaying());
-  w.manager->IsEnableWatchVideoToResume = c.offer;
-  w.manager->IsPauseYesClicked = c.pauseYes;
-  w.manager->isBattleModeWin = true;
-  GameObject& offerPage = w.engine.createObject("ResumePage");
-  offerPage.addComponent<ResumePage>();
-  offerPage.setActive(false);
-
-  me.DeathRoutine();
-  EXPECT_TRUE(me.dieing);
-  EXPECT_EQ(offerPage.activeSelf(), !c.resultPage) << "the continue page opens with the offer";
-  EXPECT_FALSE(booster.isPlaying());
-  EXPECT_FALSE(w.manager->isBattleModeWin);
-  EXPECT_EQ(w.manager->isInvoking("openResultPage"), c.resultPage);
-  EXPECT_EQ(me.gameObject().activeSelf(), !c.resultPage);
-  EXPECT_EQ(w.manager->isPlayerBlasted, !c.resultPage);
-  // Withdrawn once offered; a match ended from the pause popup leaves it as it was.
-  EXPECT_EQ(w.manager->IsEnableWatchVideoToResume, c.offer && c.pauseYes);
-  w.frames(65);
-  EXPECT_EQ(w.manager->IsOpenResultPageCalled, c.resultPage);
-  EXPECT_TRUE(me.dieing);
-  EXPECT_EQ(w.population->freeSnakesToSpawn.size(), 0u);
-
-  if (!c.resultPage) {
-    // A granted continue revives the snake; its next death ends the match.
-    w.manager->ResetGame();
-    EXPECT_FALSE(me.dieing);
-    me.DeathRoutine();
-    EXPECT_TRUE(w.manager->isInvoking("openResultPage"));
-    EXPECT_FALSE(me.gameObject().activeSelf());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Players, SnakeDeathPlayerTest,
-                         ::testing::Values(PlayerCase{"no offer this match", false, false, true},
-                                           PlayerCase{"offer, ended from the pause popup", true, true, true},
-                                           PlayerCase{"offer", true, false, false}));
-
 TEST(SnakeDeathTest, ThePlayerUnderTheNoDeathSwitchDropsNothingAndStaysInTheMatch) {
   DeathWorld w;
   Snake& me = w.spawn(true, {0.0f, 0.0f, 0.0f});
   w.grow(me);
   w.addCamera(me.SnakeHead->transform().position());
-  w.manager->IwontDie = true;
+  w.arena->cannotDie = true;
   me.DeathRoutine();
   EXPECT_FALSE(me.dieing);
   EXPECT_TRUE(w.pellets().empty());
-  EXPECT_FALSE(w.manager->isInvoking("openResultPage"));
+  EXPECT_TRUE(w.arena->died.empty()) << "nothing to tell the match";
   EXPECT_TRUE(me.gameObject().activeSelf());
 }
 

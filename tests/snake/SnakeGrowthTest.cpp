@@ -150,7 +150,7 @@ TEST(SnakeGrowthTest, ReusedSegmentTakesTheMaterialOfItsNewIndex) {
   Snake& s = w.spawn(false, {}, 250);
   s.MaterialIndex = 6;
   w.grow(s);
-  GameManagerWrendle& gm = *w.manager;
+  const SnakeMatch& gm = *w.match;
   platform::GameObject& tail = s.snakePieces.back()->gameObject();  // piece20, even
   ASSERT_EQ(bodyMesh(s, 20).material, gm.snakeMaterials[6]);
 
@@ -190,11 +190,11 @@ TEST(SnakeGrowthTest, BigPlayerSnakeRaisesGraphicsQualityFromOneToTwo) {
 
 TEST(SnakeGrowthTest, PlayerSkinComesFromTheSelectedIndex) {
   SnakeTestWorld w;
-  GameManagerWrendle::selectedSnakeIndex = 11;
+  w.arena->skin = 11;
   Snake& s = w.spawn(true);
   s.MaterialIndex = 2;  // ignored for the player
   w.grow(s);
-  GameManagerWrendle& gm = *w.manager;
+  const SnakeMatch& gm = *w.match;
   EXPECT_EQ(bodyMesh(s, 1).material, gm.snakeMaterials2[11]);
   EXPECT_EQ(bodyMesh(s, 2).material, gm.snakeMaterials[11]);
   EXPECT_EQ(s.SnakeHead->snakeHeadObj->getComponent<platform::MeshRenderer>()->material, gm.snakeMaterials2[11]);

@@ -16,7 +16,7 @@ class SnakeContactTest : public ::testing::Test {
     a = &w.spawn(false, {-50.0f, 0.0f, 0.0f});
     b = &w.spawn(false, {50.0f, 0.0f, 0.0f});
     me = &w.spawn(true, {0.0f, 0.0f, 80.0f});
-    w.manager->isStartGamePlay = false;
+    w.arena->mayMove = false;
     w.grow(*a);
   }
   SnakeTestWorld w;
@@ -29,20 +29,16 @@ struct ContactCase {
   const char* name;
   int pointsA, pointsB;  // added to the 250 starting points
   bool headOfB;          // A's head meets B's head (else B's body)
-  bool collisions;
-  int challenge;
-  bool targetReached;
+  bool contactsKill;     // what the match answers (off before a battle's fight, after a target)
   bool aDies, bDies;     // after both heads saw the contact
 };
 
 const ContactCase kContacts[] = {
-    {"equal heads", 50, 50, true, true, 0, false, false, false},
-    {"300 vs 301 heads", 50, 51, true, true, 0, false, true, false},
-    {"bigger head into body", 400, 0, false, true, 0, false, true, false},
-    {"collisions off", 0, 400, true, false, 0, false, false, false},
-    {"challenge running", 0, 0, false, true, 2, false, true, false},
-    {"challenge target reached", 0, 400, true, true, 1, true, false, false},
-    {"kill challenge target reached", 0, 0, false, true, 3, true, false, false},
+    {"equal heads", 50, 50, true, true, false, false},
+    {"300 vs 301 heads", 50, 51, true, true, true, false},
+    {"bigger head into body", 400, 0, false, true, true, false},
+    {"contacts do not kill", 0, 400, true, false, false, false},
+    {"contacts do not kill, into a body", 0, 0, false, false, false, false},
 };
 
 TEST_F(SnakeContactTest, WhoDies) {
@@ -52,9 +48,7 @@ TEST_F(SnakeContactTest, WhoDies) {
     a->points = b->points = 250;
     a->addPointsOnFoodForPlayer(c.pointsA);
     b->addPointsOnFoodForPlayer(c.pointsB);
-    w.manager->isEnableCollisions = c.collisions;
-    GameManagerWrendle::challengeModeType = c.challenge;
-    w.manager->isTargetReached = c.targetReached;
+    w.arena->kill = c.contactsKill;
     if (c.headOfB) {
       a->SnakeHead->onTriggerEnter(headVolume(*b));
       b->SnakeHead->onTriggerEnter(headVolume(*a));
@@ -76,24 +70,24 @@ TEST_F(SnakeContactTest, KillCreditOnlyForThePlayersBody) {
   w.grow(*me);
   b->SnakeHead->onTriggerEnter(segmentVolume(*a, 2));  // computer into computer
   EXPECT_TRUE(b->dieing);
-  EXPECT_EQ(w.manager->enemiesKilledCount, 0);
+  EXPECT_TRUE(w.arena->killed.empty());
   a->SnakeHead->onTriggerEnter(segmentVolume(*me, 2));  // computer into the player
   EXPECT_TRUE(a->dieing);
-  EXPECT_EQ(w.manager->enemiesKilledCount, 1);
+  EXPECT_EQ(w.arena->killed, std::vector<Snake*>{a});
 }
 
 TEST_F(SnakeContactTest, PlayerDiesWithoutCreditAndTheNoDeathSwitchSavesOnlyThePlayer) {
   w.grow(*me);
   b->dieing = false;
-  w.manager->IwontDie = true;
+  w.arena->cannotDie = true;
   me->SnakeHead->onTriggerEnter(segmentVolume(*b, 2));
   EXPECT_FALSE(me->dieing);
   b->SnakeHead->onTriggerEnter(segmentVolume(*me, 2));
   EXPECT_TRUE(b->dieing);
-  w.manager->IwontDie = false;
+  w.arena->cannotDie = false;
   me->SnakeHead->onTriggerEnter(segmentVolume(*a, 2));
   EXPECT_TRUE(me->dieing);
-  EXPECT_EQ(w.manager->enemiesKilledCount, 1);  // b's run into the player only
+  EXPECT_EQ(w.arena->killed, std::vector<Snake*>{b});  // b's run into the player only
 }
 
 TEST_F(SnakeContactTest, DyingHeadIgnoresNewContactsButStillLeavesZones) {
@@ -125,10 +119,8 @@ TEST_F(SnakeContactTest, EdgeZoneTurnsTowardTheCentreUntilLeft) {
   EXPECT_FALSE(a->isCollideWithObstacle);
 }
 
-TEST_F(SnakeContactTest, EdgeAndObstacleStillActWithCollisionsOffOrTargetReached) {
-  w.manager->isEnableCollisions = false;
-  GameManagerWrendle::challengeModeType = 2;
-  w.manager->isTargetReached = true;
+TEST_F(SnakeContactTest, EdgeAndObstacleStillActWhileContactsDoNotKill) {
+  w.arena->kill = false;
   a->SnakeHead->onTriggerEnter(w.zone("EndPath", {}));
   EXPECT_FALSE(a->isEnableMovement);
   a->isEnableMovement = true;
@@ -168,11 +160,11 @@ TEST_F(SnakeSteeringTest, HeadWaitsForItsStartDelayAndForPlay) {
   EXPECT_EQ(s.SnakeHead->transform().position(), Vector3::zero());
   w.frames(4);
   EXPECT_GT(s.SnakeHead->transform().position().z, 0.0f);
-  w.manager->isStartGamePlay = false;
+  w.arena->mayMove = false;
   const Vector3 at = s.SnakeHead->transform().position();
   w.frames(10);
   EXPECT_EQ(s.SnakeHead->transform().position(), at);
-  w.manager->isStartGamePlay = true;
+  w.arena->mayMove = true;
   s.dieing = true;
   w.frames(10);
   EXPECT_EQ(s.SnakeHead->transform().position(), at);
@@ -184,7 +176,7 @@ TEST_F(SnakeSteeringTest, HeadMovesAtSpeedTimesMultiplierAndTakesTheReferenceSca
   const Vector3 at = s.SnakeHead->transform().position();
   s.speedMultiplier = 1;
   s.SnakeHead->lateUpdate();
-  EXPECT_NEAR((s.SnakeHead->transform().position() - at).z, 5.0f / 60.0f, 1e-5f);
+  EXPECT_NEAR((s.SnakeHead->transform().position() - at).magnitude(), 5.0f / 60.0f, 1e-5f);
   EXPECT_NEAR(s.SnakeHead->transform().localScale().y, s.referenceScale, 1e-6f);
 }
 
@@ -276,7 +268,7 @@ TEST(SnakeTriggerTest, HeadDrivingIntoABodyDiesAndOwnBodyNeverCounts) {
     wall.aiModule->gameObject().setActive(false);
     w.engine.destroyImmediate(w.population->gameObject());
     w.frames(1);
-    w.manager->isEnableCollisions = collisions;
+    w.arena->kill = collisions;
     bool died = false;
     for (int f = 0; f < 600 && !died; ++f) {
       w.frames(1);

@@ -61,7 +61,7 @@ TEST(SnakeResetTest, DeathRunsOnceAndTheNoDeathSwitchGuardsOnlyThePlayer) {
   Snake& me = w.spawn(true);
   Snake& other = w.spawn(false, {50.0f, 0.0f, 0.0f});
   w.frames(1);
-  w.manager->IwontDie = true;
+  w.arena->cannotDie = true;
   me.DeathRoutine();
   other.DeathRoutine();
   EXPECT_FALSE(me.dieing);

@@ -34,8 +34,7 @@ TEST(SnakeSetupTest, FirstActivationRegistersAndNamesTheSnakes) {
   EXPECT_FALSE(other.isSnakeInCame);
   EXPECT_EQ(me.gameObject().name(), "MyPlayer");
   EXPECT_EQ(other.gameObject().name(), "Zed");
-  ASSERT_EQ(w.manager->playersListLB.size(), 2u);
-  EXPECT_EQ(w.manager->playersListLB[0].get(), &me.gameObject());
+  EXPECT_EQ(w.arena->joined, (std::vector<Snake*>{&me, &other})) << "each told the match it joined, once";
   EXPECT_TRUE(me.isEnableMovement);
   EXPECT_EQ(me.originalSpeedMultiplier, 2);
   // Head parts on the root's layer; the player's head's third child on the UI layer.
@@ -47,21 +46,6 @@ TEST(SnakeSetupTest, FirstActivationRegistersAndNamesTheSnakes) {
   EXPECT_EQ(me.SnakeHead->transform().child(2)->gameObject().layer(), 5);
   EXPECT_EQ(me.SnakeHead->snakeHeadObj->layer(), platform::Layers::fromName("snake1"));
   EXPECT_EQ(segmentVolume(other, 1).gameObject().layer(), 12);
-}
-
-TEST(SnakeSetupTest, InBattleEachNewSnakeRefreshesTheBattleCounters) {
-  SnakeTestWorld w;
-  matchRun().settings.kind = MatchKind::Battle;
-  auto& alive = w.engine.createObject("alive").addComponent<platform::Label>();
-  auto& kills = w.engine.createObject("kills").addComponent<platform::Label>();
-  w.manager->totalSnakesTxt = &alive;
-  w.manager->totalSnakeKillsTxt = &kills;
-  w.manager->enemiesKilledCount = 3;
-  w.spawn(true);
-  w.spawn(false, {40.0f, 0.0f, 0.0f});
-  w.frames(1);
-  EXPECT_EQ(alive.text(), "Alive : 2");
-  EXPECT_EQ(kills.text(), "Kills : 3");
 }
 
 TEST(SnakeSetupTest, HeadsDecideWhoIsThePlayer) {
@@ -81,26 +65,15 @@ TEST(SnakeSetupTest, ASecondPlayerReplacesTheFirst) {
   EXPECT_EQ(Snake::player.get(), &second);
 }
 
-TEST(SnakeSetupTest, WithoutAManagerFirstActivationIsSkipped) {
+TEST(SnakeSetupTest, OutsideAMatchFirstActivationIsSkipped) {
   SnakeTestWorld w;
-  w.engine.destroyImmediate(w.manager->gameObject());
-  ASSERT_FALSE(GameManagerWrendle::instance);
+  w.engine.destroyImmediate(w.arena->gameObject());
+  ASSERT_FALSE(SnakeMatch::current);
   Snake& s = w.spawn(true);
   w.frames(1);
   EXPECT_FALSE(s.isEnableMovement);
   EXPECT_EQ(Snake::player.get(), nullptr);
   EXPECT_EQ(s.pieceDistance, 3.05f);  // the first segment was still added
-}
-
-TEST(SnakeSetupTest, BigStartAddsFiveHundredPointsOnce) {
-  SnakeTestWorld w;
-  GameManagerWrendle::startWithBigSize = true;
-  Snake& s = w.spawn(true);
-  w.frames(1);
-  EXPECT_EQ(s.points, 750);
-  EXPECT_FALSE(GameManagerWrendle::startWithBigSize);
-  EXPECT_EQ(w.manager->captureEnableAtMassValue, 600);
-  EXPECT_EQ(s.myPreviousPointsWhenInited, 0);  // points were not 0 any more
 }
 
 TEST(SnakeSetupTest, PlayerSpawnsOnOneOfTheSpawnPoints) {
@@ -109,7 +82,7 @@ TEST(SnakeSetupTest, PlayerSpawnsOnOneOfTheSpawnPoints) {
   for (const Vector3& p : places) {
     platform::GameObject& o = w.engine.createObject("spawn");
     o.transform().setPosition(p);
-    w.manager->myPlayerSpawnPoses.emplace_back(&o.transform());
+    w.match->myPlayerSpawnPoses.emplace_back(&o.transform());
   }
   Snake& s = w.spawn(true);
   ASSERT_TRUE(s.randomSpawnCircle);

@@ -20,7 +20,7 @@ class SnakeSprintTest : public ::testing::Test {
     settings.loop = true;
     settings.playOnAwake = false;
     sound = &o.addComponent<platform::AudioSource>(settings);
-    w.manager->playerBoosterSound = sound;
+    w.match->playerBoosterSound = sound;
     s = &w.spawn(true);
     w.grow(*s);
   }
@@ -94,7 +94,7 @@ TEST_F(SnakeSprintTest, SoundStartsWithTheSprintAndStopsOnReleaseOrEmpty) {
 
 TEST_F(SnakeSprintTest, FillBarShowsTheChargeClamped) {
   auto& bar = w.engine.createObject("boosterFillBar").addComponent<platform::Image>();
-  w.manager->boosterFillBar = &bar;
+  w.match->boosterFillBar = &bar;
   s->spintFillerCount = 0.5;
   w.frames(10);
   EXPECT_NEAR(bar.fillAmount(), 0.51f, 1e-6f);
@@ -138,9 +138,9 @@ TEST(ComputerSprintTest, AiSprintUsesTheTemplateMultiplier) {
     s.aiModule->sprint = true;
     w.frames(1);
     EXPECT_EQ(s.speedMultiplier, multiplier);
-    const float z = s.SnakeHead->transform().position().z;
+    const platform::Vector3 at = s.SnakeHead->transform().position();
     w.frames(1);
-    EXPECT_NEAR(s.SnakeHead->transform().position().z - z, 5.0f / 60.0f * static_cast<float>(multiplier), 1e-4f);
+    EXPECT_NEAR((s.SnakeHead->transform().position() - at).magnitude(), 5.0f / 60.0f * static_cast<float>(multiplier), 1e-4f);
     s.aiModule->sprint = false;
     w.frames(1);
     EXPECT_EQ(s.speedMultiplier, 1);

@@ -14,7 +14,7 @@ class SnakeTrailTest : public ::testing::Test {
  protected:
   void SetUp() override {
     snake = &w.spawn(false);
-    w.manager->isStartGamePlay = false;
+    w.arena->mayMove = false;
     w.grow(*snake);
     head = &snake->SnakeHead->transform();
   }
@@ -111,7 +111,7 @@ TEST_F(SnakeTrailTest, OffScreenEachRecordedPointMovesOneSegmentNeckToTail) {
 TEST(SnakeOffScreenTest, FollowingWaitsWhileTheCursorIsPastTheBody) {
   SnakeTestWorld w;
   Snake& s = w.spawn(false, {}, 250);  // 20 segments
-  w.manager->isStartGamePlay = false;
+  w.arena->mayMove = false;
   w.grow(s);
   s.currentPieceForMove = 18;
   s.addPointsOnFoodForPlayer(-250);  // 250 points: 10 pieces, the cursor is past the tail

@@ -1,13 +1,19 @@
 #pragma once
 // Pieces the test worlds share with the game scene's set-up.
 #include "arena/Population.h"
+#include "match/BattleModeUI.h"
+#include "match/ChallengeTargets.h"
+#include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
+#include "match/Leaderboard.h"
+#include "match/PausePopup.h"
+#include "match/ScreenshotCycle.h"
 #include "scenes/ArenaScene.h"
 
 // The shipped nickname lists, as the game scene gives them to its match manager.
 inline void giveShippedNames(GameManagerWrendle& manager) {
-  manager.onlinePlayerNamesList = loadNameList("names_online.txt").text;
-  manager.offlinePlayerNamesList = loadNameList("names_offline.txt").text;
+  manager.onlinePlayerNamesListNew = splitNameList(loadNameList("names_online.txt").text);
+  manager.offlinePlayerNamesListNew = splitNameList(loadNameList("names_offline.txt").text);
 }
 
 // For a population made after the manager's set-up: the lists and the cursor that set-up hands over.

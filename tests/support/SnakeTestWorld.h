@@ -1,14 +1,18 @@
 #pragma once
-// A headless match for snake tests: an engine, a match manager with the 15 skins, the joystick,
-// the population, and snakes spawned from the real templates. Statics are reset on both ends.
+// A headless arena for snake tests: an engine, the snake layer's own match (TestArena: switches
+// the test sets, the news counted) with the 15 skins, the joystick, the population, and snakes
+// spawned from the real templates. No match manager: the snake layer needs none. A match test
+// passes its own SnakeMatch (the match manager) instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "arena/AI.h"
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "input/Virtualjoystick.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
@@ -24,30 +28,65 @@
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 #include "snake/SnakeVisibleCodeMover.h"
+#include "snake/SnakeMatch.h"
 #include "snake/snakeColliderPosSet.h"
-#include "support/MatchTestParts.h"
+
+// The match as the snake layer sees it, with every switch in the test's hands and its news kept.
+struct TestArena : SnakeMatch {
+  bool mayMove = true;
+  bool kill = true;
+  bool cannotDie = false;
+  int skin = 0;
+  std::vector<Snake*> joined, died, killed, ate;
+
+  bool snakesMayMove() const override { return mayMove; }
+  bool contactsKill() const override { return kill; }
+  bool playerCannotDie() const override { return cannotDie; }
+  int playerSkin() const override { return skin; }
+  void awake() override {
+    SnakeMatch::awake();
+    snakeJoined.addListener([this](Snake& s) { joined.push_back(&s); });
+    snakeDied.addListener([this](Snake& s) { died.push_back(&s); });
+    killedByPlayer.addListener([this](Snake& s) { killed.push_back(&s); });
+    snakeAte.addListener([this](Snake& s) { ate.push_back(&s); });
+  }
+};
 
 struct SnakeTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
+  // Makes the match the snakes play in, inside the world's first build (TestArena by default).
+  using ArenaMaker = std::function<SnakeMatch&(platform::Engine&)>;
 
   GameEngine engine;
-  GameManagerWrendle* manager = nullptr;
+  SnakeMatch* match = nullptr;
+  TestArena* arena = nullptr;  // the default match, when the world made it
   Virtualjoystick* joystick = nullptr;
   Population* population = nullptr;
 
-  SnakeTestWorld() {
+  explicit SnakeTestWorld(const ArenaMaker& makeArena = {}) {
     platform::Random::seed(7);
     registerSnakeLayers();
-    engine.beginBuild();  // the name lists are in before the manager's set-up
-    platform::GameObject& m = engine.createObject("GameManager");
-    manager = &m.addComponent<GameManagerWrendle>();
-    installSnakeSkins(*manager);
-    giveShippedNames(*manager);
+    engine.beginBuild();
+    if (makeArena) {
+      match = &makeArena(engine);
+    } else {
+      arena = &engine.createObject("Arena").addComponent<TestArena>();
+      installSnakeSkins(*arena);
+      match = arena;
+    }
     engine.endBuild();
     joystick = &engine.createObject("joystick").addComponent<Virtualjoystick>();
-    connectMatch(*manager, joystick);
     population = &engine.createObject("population").addComponent<Population>();
-    handNames(*manager, *population);
+    if (!arena) return;
+    // The arena's own listeners, in the match's order: the body becomes food, the population
+    // marks hunters and brings computer snakes back.
+    arena->snakeJoined.addListener([](Snake& s) {
+      if (Population* p = Population::instance.get()) p->onSnakeJoined(s);
+    });
+    arena->snakeDied.addListener([](Snake& s) {
+      if (FoodManager* food = FoodManager::instance.get()) food->dropSnakeBody(s);
+      if (Population* p = Population::instance.get()) p->onSnakeDied(s);
+    });
   }
   SnakeTestWorld(const SnakeTestWorld&) = delete;
   SnakeTestWorld& operator=(const SnakeTestWorld&) = delete;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
 #include "platform/app/EngineModules.h"
@@ -69,17 +71,65 @@ TEST(ScriptPlayerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
   EXPECT_TRUE(marked.parse("\xEF\xBB\xBF# caf\xC3\xA9 \xF0\x9F\x90\x8D\r\nwait\t1\r\n", {}, markedError)) << markedError;
   // Game conditions come from the hooks.
   ScriptHooks hooks;
-  hooks.knowsCondition = [](std::string_view word, std::string_view args, std::string& reason) {
-    if (word != "player") return false;
-    if (args == "alive") return true;
-    reason = "player takes alive or dead";
-    return false;
-  };
+  hooks.conditions.push_back({"player", [](std::string_view args, std::string& reason) -> GameCheck {
+                                if (args == "alive") return [](Engine&, std::string*) { return true; };
+                                reason = "player takes alive or dead";
+                                return {};
+                              }});
   ScriptPlayer p;
   std::string error;
   EXPECT_TRUE(p.parse("expect player alive\nwait-until player alive 3\n", hooks, error)) << error;
   EXPECT_FALSE(p.parse("expect player asleep", hooks, error));
   EXPECT_EQ(error, "script line 1: player takes alive or dead");
+}
+
+// Where each value of a line ends up: a trailing number is a timeout except after conditions
+// whose value runs to the end of the line; optional seconds default to one frame.
+TEST(ScriptPlayerTest, LinesAreReadIntoTheirCommandsWithTheirLineNumbers) {
+  ScriptHooks hooks;
+  hooks.conditions.push_back({"player", [](std::string_view args, std::string&) -> GameCheck {
+                                if (args != "alive") return {};
+                                return [](Engine&, std::string*) { return true; };
+                              }});
+  script::ParsedScript s;
+  std::string error;
+  ASSERT_TRUE(parseScript("# a flow\n\nwait 1.5\nwait-until scene Menu 5\nwait-until text title Hello 3\n"
+                          "wait-until player alive\nexpect pref volume 0.5\nexpect pref name Bo\nkey back\nkey space 0.25\n"
+                          "steer -1 0.5\ntype nameField Zo\xC3\xAB  and friends\nscreenshot out/a b.png\nautopilot off\nquit\n",
+                          hooks, s, error))
+      << error;
+  ASSERT_EQ(s.lines.size(), 13u);
+  EXPECT_TRUE(s.drawsFrames);
+  for (std::size_t i = 0; i < s.lines.size(); ++i) EXPECT_EQ(s.lines[i].number, static_cast<int>(i) + 3);
+  auto command = [&](std::size_t i) -> const script::Command& { return s.lines[i].command; };
+
+  EXPECT_EQ(std::get<script::Wait>(command(0)).seconds, 1.5);
+  const auto& scene = std::get<script::WaitUntil>(command(1));
+  EXPECT_EQ(std::get<script::InScene>(scene.condition).name, "Menu");
+  EXPECT_EQ(scene.timeout, 5.0);
+  const auto& text = std::get<script::WaitUntil>(command(2));
+  EXPECT_EQ(std::get<script::TextIs>(text.condition).text, "Hello 3");
+  EXPECT_EQ(text.timeout, kScriptDefaultTimeout);
+  const auto& game = std::get<script::WaitUntil>(command(3));
+  EXPECT_EQ(std::get<script::GameCondition>(game.condition).args, "alive");
+  EXPECT_EQ(game.timeout, kScriptDefaultTimeout);
+  const auto& volume = std::get<script::PrefIs>(std::get<script::Expect>(command(4)).condition);
+  EXPECT_EQ(volume.key, "volume");
+  EXPECT_EQ(volume.number, 0.5);
+  EXPECT_FALSE(std::get<script::PrefIs>(std::get<script::Expect>(command(5)).condition).number);
+  EXPECT_EQ(std::get<script::Key>(command(6)).seconds, 0.0);
+  EXPECT_EQ(std::get<script::Key>(command(7)).seconds, 0.25);
+  EXPECT_NE(std::get<script::Key>(command(6)).scancode, std::get<script::Key>(command(7)).scancode);
+  const auto& steer = std::get<script::Steer>(command(8));
+  EXPECT_EQ(steer.x, -1.0f);
+  EXPECT_EQ(steer.z, 0.5f);
+  EXPECT_EQ(steer.seconds, 0.0);
+  EXPECT_EQ(std::get<script::Type>(command(9)).text, "Zo\xC3\xAB  and friends");
+  EXPECT_EQ(std::get<script::Screenshot>(command(10)).file, "out/a b.png");
+  EXPECT_FALSE(std::get<script::Autopilot>(command(11)).on);
+  EXPECT_TRUE(std::holds_alternative<script::Quit>(command(12)));
+  EXPECT_FALSE(parseScript("wait 1\njump", hooks, s, error));
+  EXPECT_TRUE(s.lines.empty());  // nothing of a refused script is kept
 }
 
 // A canvas with a button, a field, a label and an optional cover over the button.
@@ -120,9 +170,9 @@ struct ScriptWorld {
   }
 
   // Runs the script to its end; the exit code, with the message in `message`.
-  int play(const std::string& script, std::string& message, int maxFrames = 3000) {
+  int play(const std::string& script, std::string& message, int maxFrames = 3000, ScriptHooks hooks = {}) {
     ScriptPlayer p;
-    if (!p.parse(script, {}, message)) return ScriptPlayer::kBroken;
+    if (!p.parse(script, std::move(hooks), message)) return ScriptPlayer::kBroken;
     for (int i = 0; i < maxFrames && p.beforeFrame(engine); ++i) engine.tick(1.0 / 60.0);
     message = p.message();
     return p.finished() ? p.exitCode() : -1;
@@ -178,6 +228,32 @@ TEST(ScriptPlayerTest, TapsThatAPersonCouldNotMakeFail) {
     EXPECT_EQ(message, c.message) << c.script;
     EXPECT_EQ(w.clicks, 0) << c.script;
   }
+}
+
+// A game condition is checked every frame of a wait-until, and says what it saw when it fails.
+TEST(ScriptPlayerTest, GameConditionsAreCheckedEveryFrameAndSayWhatTheySaw) {
+  ScriptHooks hooks;
+  hooks.conditions.push_back({"frame", [](std::string_view args, std::string& reason) -> GameCheck {
+                                int at = 0;
+                                if (args == "never") at = 1 << 30;
+                                else if (args == "ten") at = 10;
+                                else {
+                                  reason = "frame takes ten or never";
+                                  return {};
+                                }
+                                return [at](Engine&, std::string* seen) {
+                                  if (seen) *seen = "frame " + std::to_string(Time::frameCount());
+                                  return Time::frameCount() >= at;
+                                };
+                              }});
+  ScriptWorld w;
+  std::string message;
+  ASSERT_EQ(w.play("wait-until frame ten 1\nexpect frame ten\n", message, 3000, hooks), 0) << message;
+  EXPECT_EQ(Time::frameCount(), 10);
+  EXPECT_EQ(w.play("wait-until frame never 0.5", message, 3000, hooks), 1);
+  EXPECT_EQ(message, "script line 1: expected frame never within 0.5 s, got frame 40");
+  EXPECT_EQ(w.play("expect frame soon", message, 3000, hooks), 2);
+  EXPECT_EQ(message, "script line 1: frame takes ten or never");
 }
 
 TEST(ScriptPlayerTest, PreferenceConditionsCompareByTheStoredType) {

@@ -1,0 +1,117 @@
+#include "scenes/HelpPage.h"
+
+#include "input/joyStickPositionSet.h"
+#include "input/virtualjoystick2.h"
+#include "menu/startPage.h"
+#include "platform/core/Engine.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/PortableMath.h"
+#include "platform/render/SpriteFactory.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/JoystickWidgets.h"
+#include "scenes/MenuArt.h"
+#include "scenes/MenuPieces.h"
+#include "scenes/SnakeTemplates.h"
+#include "scenes/Widgets.h"
+
+using platform::Button;
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Image;
+using platform::Label;
+using platform::Ref;
+using platform::SpriteFactory;
+using platform::TextAnchor;
+using platform::Transform;
+using platform::Vector2;
+using namespace widgets;
+
+namespace {
+
+// Turns the help page's arrow toward the practice stick's direction.
+class PracticeArrow final : public platform::Component {
+ public:
+  void update() override {
+    const virtualjoystick2* stick = virtualjoystick2::mee.get();
+    if (!stick) return;
+    const float x = stick->Horizontal(), z = stick->Vertical();
+    if (x * x + z * z < 1e-6f) return;
+    // The arrow points up at rest; screen angles turn counter-clockwise.
+    transform().setLocalEulerAngles({0.0f, 0.0f, platform::portable::atan2(-x, z) * platform::kRad2Deg});
+  }
+};
+
+void pellet(Engine& e, Transform& parent, Vector2 at, Color c) {
+  image(e, "Glow", parent, {.position = at, .size = {38, 38}}, SpriteFactory::glow(64), c.withAlpha(0.8f));
+  image(e, "Pellet", parent, {.position = at, .size = {14, 14}}, SpriteFactory::circle(32), c);
+}
+
+GameObject& helpPanel(Engine& e, const char* name, Transform& parent, float x, const char* heading, const char* text) {
+  Image& card = panel(e, name, parent, {.position = {x, 40}, .size = {340, 330}}, palette::panelSolid, 28);
+  Label& h = label(e, "Heading", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 112}, .size = {300, 48}}, heading, type::heading,
+                   palette::gold);
+  h.outline = true;
+  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 20}, .size = {296, 90}}, text, type::small + 1, palette::text);
+  return card.gameObject();
+}
+
+void buildPracticeStick(Engine& e, Transform& parent) {
+  GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {300, 150}});
+  group.addComponent<joyStickPositionSet>().joyStickParent = &group;
+  // Mapping variant 0: the background's pivot at its lower right, so u runs over -1..0.
+  const float side = 130.0f;
+  Image& background = image(e, "virtualjoystick2", group.transform(),
+                            {.anchor = {0, 0.5f}, .position = {side, -side * 0.5f}, .size = {side, side}, .pivot = {1, 0}},
+                            joystickBaseSprite(side), palette::white, true);
+  image(e, "Knob", background.transform(), {.size = {56, 56}}, joystickKnobSprite(56));
+  background.gameObject().addComponent<virtualjoystick2>().Sidecount = 0;
+  Image& arrow = image(e, "PracticeArrow", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 60, 0}, .size = {44, 60}},
+                       SpriteFactory::arrow(64, 88), palette::neon);
+  arrow.gameObject().addComponent<PracticeArrow>();
+  label(e, "Hint", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 96, 0}, .size = {120, 80}}, "Drag to steer",
+        type::small, palette::muted, TextAnchor::MiddleLeft);
+}
+
+}  // namespace
+
+startPage& buildHelpPage(Engine& e, Transform& canvas, const SnakeSkinMaterials& skins) {
+  GameObject& root = cover(e, "startPage", canvas);
+  dimmer(e, "Backdrop", root.transform(), palette::dim.withAlpha(0.78f), true);
+  auto& help = root.addComponent<startPage>();
+  Label& heading = label(e, "Heading", root.transform(), {.anchor = {0.5f, 1}, .position = {0, -36}, .size = {800, 70}}, "How to play",
+                         type::title, palette::gold);
+  heading.outline = true;
+
+  const Color c1 = skins.head[1]->color, b1 = skins.band[1]->color;
+  const Color c3 = skins.head[3]->color, b3 = skins.band[3]->color;
+  const Color c9 = skins.head[9]->color, b9 = skins.band[9]->color;
+  GameObject& eat = helpPanel(e, "eatObj", root.transform(), -370, "Eat", "Glowing food makes your snake longer and thicker.");
+  miniSnake(e, eat.transform(), {-110, 64}, {10, 64}, 5, 38, b1, c1);
+  pellet(e, eat.transform(), {50, 64}, Color::hex(0xFFE03B));
+  pellet(e, eat.transform(), {90, 80}, Color::hex(0x2BFFB8));
+  pellet(e, eat.transform(), {122, 58}, Color::hex(0xFF4FD8));
+
+  GameObject& big = helpPanel(e, "bigObj", root.transform(), 0, "Trap", "Make other snakes run their heads into your body.");
+  miniSnake(e, big.transform(), {-120, 40}, {110, 40}, 8, 40, b3, c3);
+  miniSnake(e, big.transform(), {-10, 110}, {-10, 70}, 2, 30, b9, c9);
+  label(e, "Bump", big.transform(), {.position = {18, 58}, .size = {30, 30}}, menuart::kCross, 24, palette::danger);
+
+  GameObject& small = helpPanel(e, "smallObj", root.transform(), 370, "Dodge",
+                                "Keep your head off other bodies. Hold the booster to sprint.");
+  miniSnake(e, small.transform(), {-120, 64}, {120, 64}, 7, 34, b9, c9);
+  miniSnake(e, small.transform(), {-40, 110}, {40, 100}, 3, 28, b1, c1);
+
+  buildPracticeStick(e, root.transform());
+  Button& go = button(e, "conquerBtn", root.transform(), {.anchor = {0.5f, 0}, .position = {0, 44}, .size = {320, 88}},
+                      {.face = palette::accent, .caption = "Let's go!", .captionSize = type::heading, .radius = 44});
+  help.eatObj = &eat;
+  help.bigObj = &big;
+  help.smallObj = &small;
+  help.conquerBtn = &go.gameObject();
+  onClick(go, Ref<startPage>(&help), [](startPage& p) { p.conquerClick(); });
+  return help;
+}
