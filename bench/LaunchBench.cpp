@@ -16,12 +16,12 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 #include "services/XMLMenu.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -25,6 +24,7 @@
 #include "snake/Snake.h"
 #include "AllocCounter.h"
 #include "Summary.h"
+#include "support/MatchTestParts.h"
 
 namespace {
 

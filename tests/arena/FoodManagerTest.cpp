@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "FoodTestWorld.h"
 #include "platform/render/Renderer.h"
+#include "support/FoodTestWorld.h"
 
 using platform::Color;
 using platform::GameObject;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FoodTestWorld.h"
 #include "arena/foodPickUpType2.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
+#include "support/FoodTestWorld.h"
 
 using platform::Vector3;
 

@@ -16,7 +16,6 @@
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
@@ -30,6 +29,7 @@
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector3;

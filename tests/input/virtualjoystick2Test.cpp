@@ -11,9 +11,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/Widgets.h"
+#include "support/UiTestScene.h"
 
 using platform::RectTransform;
 using platform::Vector2;

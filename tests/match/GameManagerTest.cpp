@@ -16,7 +16,6 @@
 #include "match/ChallengeTargets.h"
 #include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "match/Leaderboard.h"
 #include "match/PausePopup.h"
 #include "match/ResumePage.h"
@@ -32,6 +31,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Ref;

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
+#include "support/TempDir.h"
 
 using platform::preferences;
 using platform::PreferenceStore;

@@ -20,12 +20,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "TapKit.h"
 #include "scenes/Adverts.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
 #include "services/ShowRewardedAdButton.h"
+#include "support/TapKit.h"
 
 using platform::GameObject;
 using Route = AdManager::RewardRoute;

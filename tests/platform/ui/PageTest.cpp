@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Page.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

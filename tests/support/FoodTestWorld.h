@@ -24,7 +24,7 @@
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
 
 // The population owns the arena's half-extents.
 inline void setRangeX(Population& population, float rangeX) { population.RangeX = rangeX; }
