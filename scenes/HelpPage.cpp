@@ -1,7 +1,6 @@
 #include "scenes/HelpPage.h"
 
 #include "input/PracticeArrow.h"
-#include "input/joyStickPositionSet.h"
 #include "input/virtualjoystick2.h"
 #include "menu/startPage.h"
 #include "platform/core/Engine.h"
@@ -47,7 +46,6 @@ GameObject& helpPanel(Engine& e, const char* name, Transform& parent, float x, c
 
 void buildPracticeStick(Engine& e, Transform& parent) {
   GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {300, 150}});
-  group.addComponent<joyStickPositionSet>().joyStickParent = &group;
   // Mapping variant 0: the background's pivot at its lower right, so u runs over -1..0.
   const float side = 130.0f;
   Image& background = image(e, "virtualjoystick2", group.transform(),

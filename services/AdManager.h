@@ -38,7 +38,7 @@ class AdManager : public platform::Component {
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static constexpr std::int32_t kVideoCoins = kVideoRewardCoins;  // what a watched video pays a coin popup
 
-  // ---- fields, in declared order ----
+  // ---- advert units and the panels they show on ----
   bool _testMode = true;               // adds the test devices to every request
   std::string PackageName;             // the store package, for RateUS
   std::string _admobInterststial;      // interstitial ad-unit identifier
