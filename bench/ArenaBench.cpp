@@ -74,14 +74,12 @@ std::size_t residentBytes() {
 
 // The endless match at `scale` times the snakes, pellets and area of the default.
 struct ArenaMatch {
-  GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
+  GameEngine engine;  // its own store, in memory
   Arena arena;
   GameManagerWrendle* manager = nullptr;
   Snake* player = nullptr;
 
   explicit ArenaMatch(int scale, std::uint64_t seed = kSeed) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(seed);
     matchRun().settings = MatchSettings::fromSaved(MatchKind::Endless);
     registerSnakeLayers();
@@ -116,9 +114,6 @@ struct ArenaMatch {
     engine.createObject("AudioClipManager").addComponent<AudioClipManager>();
     buildFollowCamera(engine, {});
     engine.endBuild();
-  }
-  ~ArenaMatch() {
-    platform::setPreferences(std::move(previousStore));
   }
   ArenaMatch(const ArenaMatch&) = delete;
   ArenaMatch& operator=(const ArenaMatch&) = delete;

@@ -32,20 +32,15 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRepeats = 3;
 
 struct Match {
-  GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
+  GameEngine engine;  // its own store, in memory
 
   explicit Match(MatchKind mode) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(20240613);
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
     registerScenes(engine);
     matchRun().settings = MatchSettings::fromSaved(mode);
     engine.scenes().loadImmediate(kGameSceneName);
     gm().IwontDie = true;  // the match runs for as long as the bench needs it
-  }
-  ~Match() {
-    platform::setPreferences(std::move(previousStore));
   }
   Match(const Match&) = delete;
   Match& operator=(const Match&) = delete;
