@@ -14,7 +14,8 @@
 void LevelUpPop::awake() {
   lvluppage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::LevelUpPop, *this, lvluppage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::LevelUpPop, *this, [this] { return lvluppage; }, [this] { lvluppage = false; });
   auto* page = gameObject().getComponent<platform::Page>();
   if (!page) return;
   page->addEntrance(closing::slideIn(popUp, -1000.0f, 0.5f));

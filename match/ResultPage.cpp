@@ -28,7 +28,8 @@ void setNumber(platform::Label* label, std::int64_t value) {
 void ResultPage::awake() {
   repage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::ResultPage, *this, repage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::ResultPage, *this, [this] { return repage; }, [this] { repage = false; });
   auto* page = gameObject().getComponent<platform::Page>();
   if (!page) return;
   page->addEntrance(closing::slideIn(popUp, 1000.0f, 0.5f));

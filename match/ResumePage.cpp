@@ -30,7 +30,8 @@ constexpr const char* kOpenGameOverPage = "OpenGameOverPage";
 void ResumePage::awake() {
   respage = false;
   instance = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::ResumePage, *this, respage, [this] { Callresumegame(); });
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::ResumePage, *this, [this] { return respage; }, [this] { Callresumegame(); });
   auto* page = gameObject().getComponent<platform::Page>();
   if (!page) return;
   // The background fades out at once, then back in; the panel slides up to its place above the

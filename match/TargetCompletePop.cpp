@@ -17,7 +17,8 @@
 void TargetCompletePop::awake() {
   TCpage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::TargetCompletePop, *this, TCpage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::TargetCompletePop, *this, [this] { return TCpage; }, [this] { TCpage = false; });
   auto* page = gameObject().getComponent<platform::Page>();
   if (!page) return;
   page->addEntrance(closing::slideIn(popUp, -1000.0f, 0.5f));
