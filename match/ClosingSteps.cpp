@@ -10,13 +10,23 @@
 namespace closing {
 
 platform::PageTween slideIn(const platform::Ref<platform::GameObject>& panel, float fromY, float time, float delay) {
-  return {.target = panel, .property = platform::PageProperty::LocalPosition, .from = platform::Vector3(0, fromY, 0),
-          .axes = platform::kAxisY, .time = time, .delay = delay, .ease = platform::Ease::Spring};
+  return {.target = panel,
+          .property = platform::PageProperty::LocalPosition,
+          .from = platform::Vector3(0, fromY, 0),
+          .axes = platform::kAxisY,
+          .time = time,
+          .delay = delay,
+          .ease = platform::Ease::Spring};
 }
 
 platform::PageTween growIn(const platform::Ref<platform::GameObject>& button, float time, float delay) {
-  return {.target = button, .property = platform::PageProperty::Scale, .from = platform::Vector3(0, 0, 1),
-          .axes = platform::kAxisX | platform::kAxisY, .time = time, .delay = delay, .ease = platform::Ease::Spring,
+  return {.target = button,
+          .property = platform::PageProperty::Scale,
+          .from = platform::Vector3(0, 0, 1),
+          .axes = platform::kAxisX | platform::kAxisY,
+          .time = time,
+          .delay = delay,
+          .ease = platform::Ease::Spring,
           .rest = platform::Vector3::one()};
 }
 

@@ -7,13 +7,13 @@
 #include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
-#include "progress/StoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
 #include "services/BGSoundManager.h"
 
@@ -36,9 +36,10 @@ void ResumePage::awake() {
   if (!page) return;
   // The background fades out at once, then back in; the panel slides up to its place above the
   // centre; the continue button grows in; the heart beats for as long as the page shows.
-  page->addEntrance({.target = BG, .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.1f,
-                     .ignoreTimeScale = true});
-  page->addEntrance({.target = BG, .property = PageProperty::Alpha, .to = Vector3(1, 1, 1), .time = 0.4f, .delay = 0.1f});
+  page->addEntrance(
+      {.target = BG, .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.1f, .ignoreTimeScale = true});
+  page->addEntrance(
+      {.target = BG, .property = PageProperty::Alpha, .to = Vector3(1, 1, 1), .time = 0.4f, .delay = 0.1f});
   PageTween panel = closing::slideIn(popUp, -1000.0f, 0.5f, 0.4f);
   panel.rest = Vector3(0, 50, 0);
   page->addEntrance(panel);
@@ -47,8 +48,12 @@ void ResumePage::awake() {
     if (ResumePage* p = self.get()) p->animateWatchBtn();
   };
   page->addEntrance(button);
-  page->addEntrance({.target = Heart, .property = PageProperty::Scale, .from = Vector3(0.9f, 0.9f, 1.0f),
-                     .axes = platform::kAxisX | platform::kAxisY, .time = 0.5f, .pingPong = -1});
+  page->addEntrance({.target = Heart,
+                     .property = PageProperty::Scale,
+                     .from = Vector3(0.9f, 0.9f, 1.0f),
+                     .axes = platform::kAxisX | platform::kAxisY,
+                     .time = 0.5f,
+                     .pingPong = -1});
 }
 
 void ResumePage::Open() {
@@ -74,7 +79,8 @@ void ResumePage::FillBar(float value) {
     shownCount_ = left;
     char text[4];
     const int n = std::snprintf(text, sizeof text, "%d", left);
-    if (platform::Label* count = timeCount.get(); count && n > 0) count->setText(std::string_view(text, static_cast<std::size_t>(n)));
+    if (platform::Label* count = timeCount.get(); count && n > 0)
+      count->setText(std::string_view(text, static_cast<std::size_t>(n)));
   }
   if (value >= 1.0f) invoke(kOpenGameOverPage, IsWatchToContinueClicked ? 2.0f : 1.0f, [this] { OpenGameOverPage(); });
 }
@@ -83,7 +89,8 @@ void ResumePage::FillBar(float value) {
 void ResumePage::endOffer() {
   offering_ = false;
   respage = false;
-  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) gm->endMatch(MatchEnd::ContinueOffer, MatchResult::Lost);
+  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get())
+    gm->endMatch(MatchEnd::ContinueOffer, MatchResult::Lost);
 }
 
 void ResumePage::withdraw() {
@@ -100,9 +107,7 @@ void ResumePage::OpenGameOverPage() {
   Close();
 }
 
-void ResumePage::Close() {
-  closing::hidePage(*this);
-}
+void ResumePage::Close() { closing::hidePage(*this); }
 
 void ResumePage::ContinueClick() {
   if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();

@@ -70,6 +70,4 @@ void TargetCompletePop::homeBtnClick() {
   gameObject().engine().scenes().load("Menu");
 }
 
-void TargetCompletePop::watchVideoBtnClick() {
-  closing::askForVideo(TCpage);
-}
+void TargetCompletePop::watchVideoBtnClick() { closing::askForVideo(TCpage); }

@@ -21,9 +21,10 @@ void BackButton::awake() {
     backListener_ = ui->addBackListener([self = platform::Ref<BackButton>(this)] {
       if (BackButton* b = self.get()) b->onBackKey();
     });
-  loadingListener_ = engine.scenes().sceneLoading.addListener([self = platform::Ref<BackButton>(this)](const std::string&) {
-    if (BackButton* b = self.get()) b->OnSceneLoaded();
-  });
+  loadingListener_ = engine.scenes().sceneLoading.addListener(
+      [self = platform::Ref<BackButton>(this)](const std::string&) {
+        if (BackButton* b = self.get()) b->OnSceneLoaded();
+      });
 }
 
 void BackButton::onDestroy() {
@@ -45,7 +46,8 @@ void BackButton::Add(platform::GameObject& currentObj) {
 void BackButton::Remove() {
   platform::GameObject* current = CurrentPopup.get();
   auto& open = CurrentlyOpenedPopups.ref();
-  auto it = std::find_if(open.begin(), open.end(), [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
+  auto it = std::find_if(open.begin(), open.end(),
+                         [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
   if (it != open.end()) open.erase(it);
   CurrentPopup = CurrentlyOpenedPopups->empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups->back();
 }
@@ -58,7 +60,9 @@ void BackButton::OnSceneLoaded() {
   CurrentlyOpenedPopups->clear();
 }
 
-platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) { return CloseCurrentPopupEvent->addListener(std::move(close)); }
+platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) {
+  return CloseCurrentPopupEvent->addListener(std::move(close));
+}
 
 void BackButton::unsubscribe(platform::ListenerId id) { CloseCurrentPopupEvent->removeListener(id); }
 
@@ -81,7 +85,8 @@ void BackButton::popPopup(platform::ListenerId& subscription) {
 }
 
 void BackButton::forgetPopup(const platform::GameObject& popup, platform::ListenerId& subscription) {
-  std::erase_if(CurrentlyOpenedPopups.ref(), [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
+  std::erase_if(CurrentlyOpenedPopups.ref(),
+                [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
   CurrentPopup = CurrentlyOpenedPopups->empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups->back();
   unsubscribe(subscription);
   subscription = platform::ListenerId::None;

@@ -6,8 +6,8 @@
 //
 // The device back key (Android back, Escape on desktop) raises CloseCurrentPopupEvent while
 // SetBackClick() is true, or NothingToCloseEvent when no popup is open; SetBackClick() reads
-// false for 0.5 s after every push, so the tap or key that opened a popup cannot close it at once. Every scene load empties the stack, so a popup left
-// pushed when its scene went away never comes back as the current one.
+// false for 0.5 s after every push, so the tap or key that opened a popup cannot close it at once. Every scene load
+// empties the stack, so a popup left pushed when its scene went away never comes back as the current one.
 //
 // Protocol for a popup (settings page, skin page, big-snake offer):
 //   open:  BackButton::pushPopup(gameObject(), closeSubscription_, [this] { close(); });
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;

@@ -33,8 +33,8 @@ void setNumber(platform::Label* label, long long value);
 void setNumber(platform::Label* label, const char* prefix, long long value);
 
 // Grows x and y from 0 back to `rest` (put there first), spring curve, local.
-[[nodiscard]] platform::PageTween growFromNothing(const platform::Ref<platform::GameObject>& target, float time, float delay,
-                                                  platform::Vector3 rest = platform::Vector3::one(),
+[[nodiscard]] platform::PageTween growFromNothing(const platform::Ref<platform::GameObject>& target, float time,
+                                                  float delay, platform::Vector3 rest = platform::Vector3::one(),
                                                   platform::Ease ease = platform::Ease::Spring);
 // Slides the local position from `from` on `axes` back to `rest`, spring curve.
 [[nodiscard]] platform::PageTween slideFrom(const platform::Ref<platform::GameObject>& target, std::uint8_t axes,

@@ -1,10 +1,7 @@
 #include "menu/menuPageHandler.h"
 
 #include "menu/PageSteps.h"
-#include "progress/PrefKeys.h"
-#include "progress/SETTINGUTILS.h"
 #include "menu/RatePopHandler.h"
-#include "progress/StoreManager.h"
 #include "menu/settingsPage.h"
 #include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
@@ -15,8 +12,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "services/AudioClipManager.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
+#include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "showcase/snakeDummy.h"
 #include "showcase/snakeHeadDummy.h"
@@ -38,7 +38,6 @@ platform::MeshRenderer* meshOf(const GameObject* o) {
 
 }  // namespace
 
-
 // ---- creation and first activation --------------------------------------------------------
 
 void menuPageHandler::awake() {
@@ -58,7 +57,8 @@ void menuPageHandler::awake() {
 void menuPageHandler::start() {
   if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(MenuSounds::BG);
   if (BGSoundManager* music = BGSoundManager::Instance()) music->SetVolume(100.0f);
-  if (platform::InputField* field = nameEntryObj.get()) field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
+  if (platform::InputField* field = nameEntryObj.get())
+    field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
   GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
 
   pagesteps::setNumber(finalScore.get(), "Your final size was: ", GameManagerWrendle::myPlayerMass);
@@ -74,8 +74,8 @@ void menuPageHandler::start() {
   show(myLeaderBoardObj, false);
   show(leaderBoardLoading, true);
 
-  for (const Ref<GameObject>* o : {&playAIBtn, &playOnlineBtn, &playChallengeBtn, &playBattleBtn, &LBBtn, &changeFidget, &settings,
-                                   &rate, &NameEntryBtn, &ScoreObj, &titleParticleEffect})
+  for (const Ref<GameObject>* o : {&playAIBtn, &playOnlineBtn, &playChallengeBtn, &playBattleBtn, &LBBtn, &changeFidget,
+                                   &settings, &rate, &NameEntryBtn, &ScoreObj, &titleParticleEffect})
     show(*o, false);
 
   open();
@@ -88,7 +88,8 @@ void menuPageHandler::open() {
   displayCoins();
   gameObject().setActive(true);
   pagesteps::setNumber(PlayerLevelTxt.get(), "Level ", PrefKeys::PlayerLevel.get());
-  for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj}) show(*o, true);
+  for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj})
+    show(*o, true);
 
   const bool rated = PrefKeys::IsRated.get();
   entrance_.clear();
@@ -96,7 +97,8 @@ void menuPageHandler::open() {
     if (t.target) entrance_.push_back(std::move(t));
   };
   add(pagesteps::growFromNothing(NameEntryBtn, 0.4f, dummyDelay));
-  add(pagesteps::slideFrom(playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, {0.0f, kPlayButtonY, 0.0f}, 0.5f, dummyDelay + 0.25f));
+  add(pagesteps::slideFrom(playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, {0.0f, kPlayButtonY, 0.0f}, 0.5f,
+                           dummyDelay + 0.25f));
   add(pagesteps::growFromNothing(settings, 0.5f, dummyDelay + 0.35f));
   add(pagesteps::growFromNothing(changeFidget, 0.4f, dummyDelay + 0.4f));
   if (!rated) add(pagesteps::growFromNothing(rate, 0.5f, dummyDelay + 0.4f));
@@ -112,7 +114,9 @@ void menuPageHandler::open() {
 
   if (PrefKeys::myName.get().empty()) {
     platform::Tween::cancelAll(gameObject());
-    platform::Tween::value(gameObject(), 0.0f, 1.0f, 1.0f).setLoopPingPong().setOnUpdate([this](float v) { loopAmount(v); });
+    platform::Tween::value(gameObject(), 0.0f, 1.0f, 1.0f).setLoopPingPong().setOnUpdate([this](float v) {
+      loopAmount(v);
+    });
   }
 }
 

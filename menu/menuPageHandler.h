@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "match/GameManagerWrendle.h"
+#include "menu/PlayerNameRule.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
-#include "match/GameManagerWrendle.h"
-#include "menu/PlayerNameRule.h"
 #include "platform/ui/Page.h"
 
 namespace platform {
@@ -34,7 +34,7 @@ class menuPageHandler : public platform::Component {
   static inline platform::Registered<menuPageHandler> mee;
   platform::Ref<platform::GameObject> watchvideopoup;  // activated before the endless button's offer
   platform::Ref<platform::GameObject> title;
-  platform::Ref<platform::GameObject> LBBtn;  // hidden at start and never shown
+  platform::Ref<platform::GameObject> LBBtn;         // hidden at start and never shown
   platform::Ref<platform::GameObject> changeFidget;  // the skin-page button
   platform::Ref<platform::GameObject> settings;
   platform::Ref<platform::GameObject> rate;
@@ -46,7 +46,8 @@ class menuPageHandler : public platform::Component {
   static inline platform::Setting<&LastName::playerName> playerName;  // the field's text at the last mode-button press
   platform::Ref<platform::InputField> nameEntryObj;
   platform::Ref<platform::Label> finalScore, bestScore, PlayerLevelTxt;
-  platform::Ref<platform::GameObject> leaderBoardContent, playerDetail, leaderBoardObj, leaderBoardLoading, myLeaderBoardObj;
+  platform::Ref<platform::GameObject> leaderBoardContent, playerDetail, leaderBoardObj, leaderBoardLoading,
+      myLeaderBoardObj;
   platform::Ref<platform::GameObject> titleParticleEffect;
   platform::Ref<platform::GameObject> NameEntryBtn;  // the name-entry group
   platform::Ref<platform::GameObject> ScoreObj;      // the size / best-size group
@@ -59,7 +60,6 @@ class menuPageHandler : public platform::Component {
   platform::Ref<platform::Image> NameEntryBackAnimPatch;  // its fill runs as the name hint
   bool isOpenLB = false;
   float dummyDelay = 0.1f;  // base delay of the entrance, seconds
-
 
   // ---- mode buttons ----
   void playOnline();

@@ -3,11 +3,11 @@
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
 #include "menu/PageSteps.h"
-#include "progress/PrefKeys.h"
-#include "progress/SETTINGUTILS.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -30,7 +30,9 @@ void settingsPage::open() {
   setJoyStickType(PrefKeys::joystickType.get());
 
   entrance_.clear();
-  if (popUp) entrance_.push_back(pagesteps::slideFrom(popUp, platform::kAxisY, {0.0f, 1000.0f, 0.0f}, {0.0f, -15.0f, 0.0f}, 0.5f, 0.0f));
+  if (popUp)
+    entrance_.push_back(
+        pagesteps::slideFrom(popUp, platform::kAxisY, {0.0f, 1000.0f, 0.0f}, {0.0f, -15.0f, 0.0f}, 0.5f, 0.0f));
   if (title) entrance_.push_back(pagesteps::growFromNothing(title, 0.4f, 0.3f));
   if (CloseBtn) entrance_.push_back(pagesteps::growFromNothing(CloseBtn, 0.3f, 0.6f));
   platform::Page::play(entrance_, gameObject());
@@ -50,8 +52,10 @@ void settingsPage::SetToggles() {
   SETTINGUTILS::GetSaved_SoundStatus();
   SETTINGUTILS::GetSaved_MusicStatus();
   const bool on = SETTINGUTILS::sound;
-  if (GameObject* face = soundOn.get()) face->transform().setLocalScale(on ? Vector3::one() : Vector3(0.0f, 0.0f, 1.0f));
-  if (GameObject* face = soundOff.get()) face->transform().setLocalScale(on ? Vector3(0.0f, 0.0f, 1.0f) : Vector3::one());
+  if (GameObject* face = soundOn.get())
+    face->transform().setLocalScale(on ? Vector3::one() : Vector3(0.0f, 0.0f, 1.0f));
+  if (GameObject* face = soundOff.get())
+    face->transform().setLocalScale(on ? Vector3(0.0f, 0.0f, 1.0f) : Vector3::one());
 }
 
 void settingsPage::SoundOnOff() {
@@ -67,7 +71,9 @@ void settingsPage::SoundOnOff() {
   showFace->transform().setLocalScale(Vector3::one());
   platform::Tween::scaleX(*hideFace, 0.0f, timeStamp).setEase(platform::Ease::EaseInBack);
   platform::Tween::scaleY(*hideFace, 0.0f, timeStamp).setEase(platform::Ease::EaseInBack);
-  platform::Tween::scaleFrom(*showFace, {0.0f, 0.0f, 1.0f}, timeStamp).setDelay(timeStamp).setEase(platform::Ease::Spring);
+  platform::Tween::scaleFrom(*showFace, {0.0f, 0.0f, 1.0f}, timeStamp)
+      .setDelay(timeStamp)
+      .setEase(platform::Ease::Spring);
 }
 
 void settingsPage::setJoyStickType(int type) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Page.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -27,7 +27,6 @@ class settingsPage : public platform::Component {
   platform::Ref<platform::GameObject> promoBtn;
   platform::Vector3 titlePos{};
   float timeStamp = 0.15f;  // seconds: duration and delay of the switch's flip
-
 
   void open();
   void close();

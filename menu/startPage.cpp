@@ -2,11 +2,11 @@
 
 #include "match/GameManagerWrendle.h"
 #include "menu/PageSteps.h"
-#include "progress/MatchOutcome.h"
-#include "progress/PrefKeys.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/MatchOutcome.h"
+#include "progress/PrefKeys.h"
 
 using platform::Vector3;
 
@@ -27,7 +27,8 @@ void startPage::awake() {
   slide(eatObj, -kPanelFrom, 0.0f);
   slide(bigObj, kPanelFrom, 0.2f);
   slide(smallObj, -kPanelFrom, 0.4f);
-  if (conquerBtn) entrance_.push_back(pagesteps::growFromNothing(conquerBtn, 0.5f, 0.7f, conquerBtn->transform().localScale()));
+  if (conquerBtn)
+    entrance_.push_back(pagesteps::growFromNothing(conquerBtn, 0.5f, 0.7f, conquerBtn->transform().localScale()));
 }
 
 void startPage::start() {

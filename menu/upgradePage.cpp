@@ -3,8 +3,6 @@
 #include "match/GameManagerWrendle.h"
 #include "menu/BackButton.h"
 #include "menu/PageSteps.h"
-#include "progress/PrefKeys.h"
-#include "progress/StoreManager.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
 #include "showcase/SnakeAnimation.h"
 
@@ -34,7 +34,6 @@ void setMaterial(const Ref<GameObject>& o, const std::shared_ptr<platform::Mater
 }
 
 }  // namespace
-
 
 void upgradePage::awake() {
   mee = this;
@@ -66,7 +65,9 @@ void upgradePage::open() {
   if (spinnerUnlockCheck* buttons = spinnerUnlockCheck::instance.get()) buttons->setItemBtns(scrollCount);
 
   entrance_.clear();
-  if (scroller) entrance_.push_back(pagesteps::slideFrom(scroller, platform::kAxisY, {0.0f, -300.0f, 0.0f}, Vector3::zero(), 0.4f, 0.0f));
+  if (scroller)
+    entrance_.push_back(
+        pagesteps::slideFrom(scroller, platform::kAxisY, {0.0f, -300.0f, 0.0f}, Vector3::zero(), 0.4f, 0.0f));
   if (title) entrance_.push_back(pagesteps::growFromNothing(title, 0.4f, 0.3f));
   if (backBtn) entrance_.push_back(pagesteps::growFromNothing(backBtn, 0.4f, 0.5f));
   if (totalCoins) entrance_.push_back(pagesteps::growFromNothing(totalCoins, 0.4f, 0.3f));
@@ -98,7 +99,8 @@ void upgradePage::setBrowsable(const Ref<GameObject>& button, bool on) {
   GameObject* b = button.get();
   if (!b) return;
   if (auto* press = b->getComponent<platform::Button>()) press->setInteractable(on);
-  if (auto* image = b->getComponent<platform::Image>()) image->setColor(platform::Color::white().withAlpha(on ? 1.0f : kDimmedAlpha));
+  if (auto* image = b->getComponent<platform::Image>())
+    image->setColor(platform::Color::white().withAlpha(on ? 1.0f : kDimmedAlpha));
 }
 
 void upgradePage::changeSnakeTexture(int index) {
@@ -108,7 +110,8 @@ void upgradePage::changeSnakeTexture(int index) {
   if (index < 0 || index >= n || index >= static_cast<int>(snakeMaterial2.size())) return;
   const auto k = static_cast<std::size_t>(index);
   setMaterial(snakeHead, snakeMaterial1[k]);
-  for (std::size_t i = 0; i < snakePieces.size(); ++i) setMaterial(snakePieces[i], i % 2 == 1 ? snakeMaterial2[k] : snakeMaterial1[k]);
+  for (std::size_t i = 0; i < snakePieces.size(); ++i)
+    setMaterial(snakePieces[i], i % 2 == 1 ? snakeMaterial2[k] : snakeMaterial1[k]);
 }
 
 void upgradePage::playChange() {

@@ -16,7 +16,6 @@ namespace {
 constexpr int kOpenSoundSlot = 2;
 }  // namespace
 
-
 void watchVideoPop2::awake() {
   forbigsnake = false;
   mee = this;
@@ -29,7 +28,9 @@ void watchVideoPop2::open() {
   pagesteps::playSlot(kOpenSoundSlot);
   pagesteps::openRoot(gameObject());
   entrance_.clear();
-  if (popUp) entrance_.push_back(pagesteps::slideFrom(popUp, platform::kAxisY, {0.0f, -1000.0f, 0.0f}, Vector3::zero(), 0.5f, 0.0f));
+  if (popUp)
+    entrance_.push_back(
+        pagesteps::slideFrom(popUp, platform::kAxisY, {0.0f, -1000.0f, 0.0f}, Vector3::zero(), 0.5f, 0.0f));
   if (yesBtn) entrance_.push_back(pagesteps::growFromNothing(yesBtn, 0.4f, 0.3f));
   if (noBtn) entrance_.push_back(pagesteps::growFromNothing(noBtn, 0.3f, 0.5f));
   platform::Page::play(entrance_, gameObject());

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/ui/Page.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -22,7 +22,6 @@ class watchVideoPop2 : public platform::Component {
   platform::Ref<platform::GameObject> yesBtn, noBtn;
   static inline platform::Registered<watchVideoPop2> mee;
   bool forbigsnake = false;  // a video was asked for here and its reward is awaited
-
 
   void open();
   void close();

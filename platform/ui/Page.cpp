@@ -195,9 +195,11 @@ void Page::close() {
   for (const PageTween& t : exit_) longest = std::max(longest, t.delay + t.time);
   // The root's own timer ends the exit; a later open() makes it stale.
   const std::uint64_t serial = ++closeSerial_;
-  Tween::value(root, 0.0f, 1.0f, longest).setIgnoreTimeScale(exit_.front().ignoreTimeScale).setOnComplete([this, serial] {
-    if (serial == closeSerial_ && closing_) finishClose();
-  });
+  Tween::value(root, 0.0f, 1.0f, longest)
+      .setIgnoreTimeScale(exit_.front().ignoreTimeScale)
+      .setOnComplete([this, serial] {
+        if (serial == closeSerial_ && closing_) finishClose();
+      });
 }
 
 void Page::hide() {

@@ -37,13 +37,28 @@ struct PageWorld {
     okBtn = &uitest::makeWidget(engine, "okBtn", panel->transform(), {.size = {200, 80}});
     heart = &uitest::makeWidget(engine, "Heart", panel->transform(), {.size = {60, 60}});
     childProbe = &okBtn->addComponent<Woken>();
-    page->addEntrance({.target = panel, .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .delay = 0.4f,
+    page->addEntrance({.target = panel,
+                       .from = Vector3(0, -1000, 0),
+                       .axes = kAxisY,
+                       .time = 0.5f,
+                       .delay = 0.4f,
                        .ease = Ease::Spring});
-    page->addEntrance({.target = okBtn, .property = PageProperty::Scale, .from = Vector3(0, 0, 0), .axes = kAxisX | kAxisY,
-                       .time = 0.4f, .delay = 0.8f, .ease = Ease::Spring, .onComplete = [this] { ++completions; }});
-    page->addEntrance({.target = heart, .property = PageProperty::Scale, .from = Vector3(0.9f, 0.9f, 1), .axes = kAxisX | kAxisY,
-                       .time = 0.5f, .pingPong = -1});
-    page->addExit({.target = panel, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .ease = Ease::EaseInBack});
+    page->addEntrance({.target = okBtn,
+                       .property = PageProperty::Scale,
+                       .from = Vector3(0, 0, 0),
+                       .axes = kAxisX | kAxisY,
+                       .time = 0.4f,
+                       .delay = 0.8f,
+                       .ease = Ease::Spring,
+                       .onComplete = [this] { ++completions; }});
+    page->addEntrance({.target = heart,
+                       .property = PageProperty::Scale,
+                       .from = Vector3(0.9f, 0.9f, 1),
+                       .axes = kAxisX | kAxisY,
+                       .time = 0.5f,
+                       .pingPong = -1});
+    page->addExit(
+        {.target = panel, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .ease = Ease::EaseInBack});
     engine.endBuild();
   }
   [[nodiscard]] std::size_t tweens() { return engine.module<TweenModule>().activeCount(); }
