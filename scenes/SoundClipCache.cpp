@@ -41,11 +41,15 @@ class Bank {
       std::shared_future<ClipSet>& other = scene == SoundScene::Menu ? game_ : menu_;
       ClipSet (*makeOther)() = scene == SoundScene::Menu ? &makeGameSet : &makeMenuSet;
       ClipSet (*makeMine)() = scene == SoundScene::Menu ? &makeMenuSet : &makeGameSet;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+      other = std::async(std::launch::deferred, makeOther).share();  // a browser build has no threads
+#else
       try {
         other = std::async(std::launch::async, makeOther).share();
       } catch (const std::system_error&) {
         other = std::async(std::launch::deferred, makeOther).share();
       }
+#endif
       mine = std::async(std::launch::deferred, makeMine).share();
     });
     const ClipSet& set = (scene == SoundScene::Menu ? menu_ : game_).get();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/app/BrowserHost.h"
 #include "platform/app/EngineModules.h"
 #include "platform/app/ErrorScreen.h"
 #include "platform/app/ScriptPlayer.h"
@@ -324,10 +325,13 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     int frames = 0;
     double last = pacer.seconds();
     bool scriptDone = false;
-    while (!engine.quitRequested() && !(options.headless && failed())) {
+    // One frame of the run; false once the run is over. The desktop loop below calls it, a browser
+    // calls it from its animation frames (BrowserHost.h): the same frame order, steps and scale.
+    auto frame = [&]() -> bool {
+      if (engine.quitRequested() || (options.headless && failed())) return false;
       if (started && script && !scriptDone && !script->beforeFrame(engine)) {
         // The last frame still to be saved is the next one, drawn as the run quits.
-        if (!capture.wantsLast() || capture.savedLast()) break;
+        if (!capture.wantsLast() || capture.savedLast()) return false;
         scriptDone = true;
         engine.requestQuit();
       }
@@ -341,31 +345,46 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       const double made = pacer.seconds() - begin;
       if (!options.headless) render.noteFrameTime(made);  // the drawn quality follows it
       if (started && hooks.afterFrame) hooks.afterFrame(engine, made);
-      if (failed() && options.headless) break;
+      if (failed() && options.headless) return false;
       if (StopOnSignals::received() != 0) {
         logInfo("app: stopping on signal %d", StopOnSignals::received());
-        break;
+        return false;
       }
-      if (options.frames > 0 && ++frames >= options.frames) break;
+      return !(options.frames > 0 && ++frames >= options.frames);
+    };
+    // After the last frame, while the engine and its scene still exist.
+    auto end = [&] {
+      if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
+      if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
+      if (!failure.empty()) exitCode = kExitFailure;
+      if (script && started && exitCode == kExitOk) {
+        if (!script->finished()) {
+          std::fprintf(stderr, "twistrel: the run ended before the script did\n");
+          exitCode = ScriptPlayer::kFailed;
+        } else {
+          if (!script->message().empty()) std::fprintf(stderr, "twistrel: %s\n", script->message().c_str());
+          exitCode = script->exitCode();
+        }
+      }
+      preferences().flush();
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames; this call does not return, the run ends in the last hook.
+    runInBrowser(frame, options.headless, hooks.script, [&] {
+      end();
+      running.reset();
+      FontLibrary::shutdown();
+      return exitCode;
+    });
+#endif
+    while (frame()) {
       if (!options.headless) {
         pacer.wait(pump && pump->hidden() ? 0.1 : 0.0);  // slow down while nothing shows
       } else if (options.realtime) {
         pacer.wait(1.0 / 60.0);
       }
     }
-    if (started && hooks.beforeShutdown) hooks.beforeShutdown(engine);
-    if (capture.wantsLast() && !capture.savedLast()) exitCode = kExitFailure;
-    if (!failure.empty()) exitCode = kExitFailure;
-    if (script && started && exitCode == kExitOk) {
-      if (!script->finished()) {
-        std::fprintf(stderr, "twistrel: the run ended before the script did\n");
-        exitCode = ScriptPlayer::kFailed;
-      } else {
-        if (!script->message().empty()) std::fprintf(stderr, "twistrel: %s\n", script->message().c_str());
-        exitCode = script->exitCode();
-      }
-    }
-    preferences().flush();
+    end();
   }
   running.reset();  // and with it the store
   FontLibrary::shutdown();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/app/BrowserHost.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderModule.h"
@@ -42,6 +43,9 @@ UiModule& SdlEventPump::ui() {
     // so it may outlive it.
     if (polling_)
       ui_->setTextInputHook([](bool active, RectF area) {
+#ifdef __EMSCRIPTEN__
+        showPageKeyboard(active, area);  // a page has no keyboard of SDL's for a phone
+#endif
         if (active) {
           SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),
                      static_cast<int>(area.h)};

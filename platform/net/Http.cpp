@@ -1,3 +1,5 @@
+// The desktop back end: libcurl. A browser build uses HttpBrowser.cpp instead.
+#ifndef __EMSCRIPTEN__
 #include "platform/net/Http.h"
 
 #include <curl/curl.h>
@@ -76,20 +78,6 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 }  // namespace
-
-// ---- HttpForm -----------------------------------------------------------------------------
-
-HttpForm& HttpForm::field(std::string name, std::string value) {
-  parts_.push_back({std::move(name), std::move(value), {}, {}, false});
-  return *this;
-}
-
-HttpForm& HttpForm::file(std::string name, std::string fileName, std::string contentType,
-                         std::vector<std::uint8_t> bytes) {
-  parts_.push_back(
-      {std::move(name), std::string(bytes.begin(), bytes.end()), std::move(fileName), std::move(contentType), true});
-  return *this;
-}
 
 // ---- HttpRequest --------------------------------------------------------------------------
 
@@ -309,20 +297,5 @@ void HttpModule::detach(HttpTransfer& t) {
   }
 }
 
-// ---- free functions -----------------------------------------------------------------------
-
-HttpRequest httpGet(std::string url, const HttpOptions& options) {
-  if (Engine::hasCurrent())
-    if (HttpModule* m = Engine::current().findModule<HttpModule>()) return m->get(std::move(url), options);
-  logError("http: no HTTP module in the engine; GET %s fails", url.c_str());
-  return {};
-}
-
-HttpRequest httpPost(std::string url, const HttpForm& form, const HttpOptions& options) {
-  if (Engine::hasCurrent())
-    if (HttpModule* m = Engine::current().findModule<HttpModule>()) return m->post(std::move(url), form, options);
-  logError("http: no HTTP module in the engine; POST %s fails", url.c_str());
-  return {};
-}
-
 }  // namespace platform
+#endif  // __EMSCRIPTEN__

@@ -1,11 +1,18 @@
 #include "platform/net/Url.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include <cstdlib>
+// web/library.js: the page's URL parser; a malloc'd string, or null.
+extern "C" char* twistrel_url_resolve(const char* base, const char* ref);
+#else
+#include <curl/curl.h>
+#endif
 
 namespace platform {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 struct UrlDeleter {
@@ -22,6 +29,7 @@ struct CurlString {
 };
 
 }  // namespace
+#endif
 
 bool isHttpUrl(std::string_view url) noexcept {
   auto startsNoCase = [&](std::string_view prefix) {
@@ -44,6 +52,13 @@ bool isHttpUrl(std::string_view url) noexcept {
 }
 
 std::string resolveUrl(std::string_view base, std::string_view ref) {
+#ifdef __EMSCRIPTEN__
+  const std::string b(base), r(ref);
+  char* resolved = twistrel_url_resolve(b.c_str(), r.c_str());
+  std::string out = resolved ? resolved : "";
+  std::free(resolved);
+  return out;
+#else
   UrlPtr u(curl_url());
   if (!u) return {};
   const std::string b(base), r(ref);
@@ -52,6 +67,7 @@ std::string resolveUrl(std::string_view base, std::string_view ref) {
   CurlString out;
   if (curl_url_get(u.get(), CURLUPART_URL, &out.text, 0) != CURLUE_OK || !out.text) return {};
   return out.text;
+#endif
 }
 
 std::string urlEncode(std::string_view text) {

@@ -466,6 +466,7 @@ bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const char
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     noteWrite(false);
+    if (transactionDepth_ == 0 && persistent_) committed.invoke();
     return true;
   }
   logError("Preferences: %s \"%.*s\" failed: %s", what, logLength(key), logText(key), describe(db_.get(), rc).c_str());
@@ -523,6 +524,7 @@ void PreferenceStore::endTransaction(bool keep) {
   }
   // A failed statement or commit may already have ended the transaction.
   if (!kept && sqlite3_get_autocommit(db_.get()) == 0) (void)runInTransaction("ROLLBACK");
+  if (kept && persistent_) committed.invoke();
 }
 
 bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {

@@ -72,6 +72,11 @@ class PreferenceStore {
   };
   Transaction transaction();
 
+  // Raised after every change that reached the file: a write outside any transaction, or the
+  // commit of the outermost one. Never for a rolled-back or failed write, nor for a store that
+  // keeps its changes in memory. A browser build copies the file to the page's storage then.
+  Event<> committed;
+
   // Raised once, at the first change this store will not keep: a failed write, or any write to
   // the in-memory copy of a file it may not write. Never for a store opened as ":memory:".
   Event<> changesNotKept;

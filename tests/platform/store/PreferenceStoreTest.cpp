@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include <algorithm>
@@ -606,6 +607,45 @@ TEST_F(PreferenceStoreTest, FlushFoldsTheLogIntoTheMainFile) {
   EXPECT_EQ(copy->getString("myName", ""), "You");
   EXPECT_TRUE(PreferenceStore::open(":memory:")->flush());
   EXPECT_TRUE(loggedErrors().empty());
+}
+
+// The page's storage is brought up to date on every change that reached the file, and only then.
+TEST_F(PreferenceStoreTest, CommittedIsRaisedOncePerChangeThatReachesTheFile) {
+  auto prefs = PreferenceStore::open(file());
+  int commits = 0;
+  prefs->committed.addListener([&] { ++commits; });
+  prefs->setInt("coins", 10);
+  prefs->setString("myName", "You");
+  prefs->deleteKey("absent");
+  EXPECT_EQ(commits, 3) << "each write outside a transaction";
+  {
+    auto outer = prefs->transaction();
+    prefs->setInt("coins", 20);
+    {
+      auto inner = prefs->transaction();
+      prefs->setInt("bestScore", 5);
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(commits, 3) << "nothing is in the file before the outermost commit";
+    EXPECT_TRUE(outer.commit());
+  }
+  EXPECT_EQ(commits, 4) << "one for the whole transaction";
+  {
+    auto dropped = prefs->transaction();
+    prefs->setInt("coins", 30);
+  }
+  EXPECT_FALSE(prefs->setFloat("speed", std::nanf("")));
+  EXPECT_EQ(commits, 4) << "a rolled-back transaction and a refused write change nothing";
+  EXPECT_EQ(prefs->getInt("coins", 0), 20);
+
+  int memoryCommits = 0;
+  auto memory = PreferenceStore::open(":memory:");
+  memory->committed.addListener([&] { ++memoryCommits; });
+  memory->setInt("coins", 1);
+  auto second = PreferenceStore::open(file());  // the file is held: a copy in memory
+  second->committed.addListener([&] { ++memoryCommits; });
+  second->setInt("coins", 2);
+  EXPECT_EQ(memoryCommits, 0) << "changes that stay in memory are not announced";
 }
 
 // Going to the background is announced on another thread (the activity thread on Android),

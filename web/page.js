@@ -1,0 +1,304 @@
+// The page around the game (twistrel.js / twistrel.wasm): the command line from the address,
+// the saved progress in the browser's storage, the lifecycle, the browser's back action, the
+// soft keyboard, sound unlocked by the first touch, the service worker, and the result of a run
+// (window.twistrelResult). The engine's side is platform/app/BrowserHost.h.
+'use strict';
+(() => {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('canvas');
+  const statusBox = document.getElementById('status');
+  const statusText = document.getElementById('status-text');
+  const input = document.getElementById('keyboard');
+
+  // What a run tells the page, for a person (the status line) and for tests and benchmarks.
+  const result = {
+    done: false,        // the run ended (a script finished, a frame count was reached, a quit)
+    exitCode: null,     // as the desktop executable's: 0 ok, 1 failed, 2 bad input
+    message: '',        // the run's last "twistrel: ..." line (a script's failure)
+    report: null,       // the --report summary (frame times, the match's state and stateHash)
+    firstFrameMs: null, // from the start of the page's load to the end of the first frame
+    storageSyncs: 0,    // copies of the data directory made to the browser's storage
+    audio: 'none',      // the audio context's state: suspended until the first touch unlocks it
+    log: [],
+    error: null,        // why the page could not start the game
+  };
+  window.twistrelResult = result;
+
+  const say = (text) => {
+    statusText.textContent = text;
+    statusBox.classList.toggle('shown', !!text);
+  };
+  const fail = (why) => {
+    result.error = why;
+    result.done = true;
+    say(why);
+  };
+
+  // ---- the command line -----------------------------------------------------------------------
+  // ?seed=N&mode=KIND&autopilot&frames=N&headless&promo-url=URL ... become the game's options;
+  // ?script=NAME plays scripts/NAME (a file of the site), and such a run writes its report.
+  const valued = ['seed', 'mode', 'frames', 'promo-url', 'image-server', 'share-server', 'quality', 'draw-path',
+                  'ads', 'scene'];
+  const switches = ['autopilot', 'headless', 'realtime'];
+  const args = ['--data-dir', '/data'];
+  for (const name of valued) if (params.has(name)) args.push('--' + name, params.get(name));
+  for (const name of switches) if (params.has(name)) args.push('--' + name);
+  const scriptName = params.get('script');
+  if (scriptName !== null && !/^[A-Za-z0-9][A-Za-z0-9_.-]{0,63}$/.test(scriptName)) {
+    fail('The script name may hold only letters, digits, ".", "_" and "-".');
+    return;
+  }
+  const reported = scriptName !== null || params.has('frames') || params.has('report');
+  if (reported) args.push('--report', '/run/report.json');
+  if (scriptName !== null) args.push('--script', '/run/' + scriptName);
+
+  // ---- saved progress ---------------------------------------------------------------------------
+  // The data directory is an in-memory file system copied to IndexedDB: read in before the game
+  // starts, written back after every change the store commits and when the page hides. Copies
+  // never overlap; one asked for during a copy follows it.
+  let syncing = false, syncAgain = false;
+  const idleWaiters = [];
+  const syncStorage = () => {
+    if (typeof FS === 'undefined' || !FS.syncfs) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('storage: saving failed', err);
+      else result.storageSyncs++;
+      if (syncAgain) {
+        syncAgain = false;
+        syncStorage();
+      } else {
+        while (idleWaiters.length) idleWaiters.shift()();
+      }
+    });
+  };
+  // Resolves once no copy is running or asked for.
+  window.twistrelStorageIdle = () => new Promise((resolve) => {
+    if (!syncing) resolve();
+    else idleWaiters.push(resolve);
+  });
+
+  function mountStorage() {
+    FS.mkdir('/data');
+    FS.mkdir('/run');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('storage');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('storage: the saved progress could not be read', err);
+      removeRunDependency('storage');
+    });
+    // Asks the browser not to clear the game's storage when space runs low.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+  }
+
+  function fetchScript() {
+    if (scriptName === null) return;
+    addRunDependency('script');
+    fetch('scripts/' + encodeURIComponent(scriptName), { cache: 'no-store' })
+      .then((r) => {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      })
+      .then((bytes) => {
+        FS.writeFile('/run/' + scriptName, new Uint8Array(bytes));
+        removeRunDependency('script');
+      })
+      .catch((e) => fail('No script ' + scriptName + ' (' + e.message + ')'));
+  }
+
+  // ---- the end of a run -------------------------------------------------------------------------
+  function runEnded(code) {
+    result.exitCode = code;
+    if (reported) {
+      try {
+        result.report = JSON.parse(FS.readFile('/run/report.json', { encoding: 'utf8' }));
+      } catch (e) {
+        result.log.push('page: no report (' + e.message + ')');
+      }
+    }
+    syncStorage();
+    result.done = true;
+    say(code === 0 ? 'Finished.' : 'Stopped: ' + (result.message || 'exit code ' + code));
+  }
+
+  // ---- the soft keyboard ----------------------------------------------------------------------
+  // A focused text field of the game focuses the hidden input, which brings up a phone's
+  // keyboard; what is typed there goes to the game as text, Backspace and Enter as keys. The
+  // input keeps one space so that a Backspace in an empty field still arrives as an edit.
+  const kBackspace = 42, kReturn = 40, kEscape = 41;  // SDL scancodes
+  let composing = false;
+  const resetInput = () => {
+    input.value = ' ';
+    input.setSelectionRange(1, 1);
+  };
+  function keyboard(active, x, y, w, h) {
+    if (!active) {
+      if (document.activeElement === input) input.blur();
+      return;
+    }
+    const r = canvas.getBoundingClientRect();
+    const sx = r.width / (canvas.width || 1), sy = r.height / (canvas.height || 1);
+    input.style.left = r.left + x * sx + 'px';
+    input.style.top = r.top + (y + h) * sy + 'px';
+    input.style.width = Math.max(1, w * sx) + 'px';
+    resetInput();
+    input.focus({ preventScroll: true });
+  }
+  const sendText = (text) => {
+    if (text && ready) Module.ccall('twistrel_type_text', null, ['string'], [text]);
+  };
+  const sendKey = (scancode) => {
+    if (ready) Module._twistrel_type_key(scancode);
+  };
+  input.addEventListener('compositionstart', () => { composing = true; });
+  input.addEventListener('compositionend', () => {
+    composing = false;
+    sendText(input.value.slice(1));
+    resetInput();
+  });
+  input.addEventListener('input', () => {
+    if (composing) return;
+    if (input.value === '') sendKey(kBackspace);
+    else sendText(input.value.slice(1));
+    resetInput();
+  });
+  for (const type of ['keydown', 'keyup', 'keypress']) {
+    input.addEventListener(type, (e) => {
+      e.stopPropagation();  // the input owns the keyboard while it has focus, not SDL's handlers
+      if (type !== 'keydown' || composing) return;
+      const key = { Backspace: kBackspace, Enter: kReturn, Escape: kEscape }[e.key];
+      if (key === undefined) return;
+      e.preventDefault();
+      if (key === kBackspace && input.value !== ' ') return;  // the input event deletes it
+      sendKey(key);
+    });
+  }
+
+  // ---- touch, back, lifecycle, sound ------------------------------------------------------------
+  let ready = false;  // the game's main loop runs
+  // No scroll, pinch zoom, double-tap zoom or pull-to-refresh anywhere on the page.
+  const stop = (e) => { if (e.target !== input) e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop, { passive: false });
+  document.addEventListener('dblclick', stop, { passive: false });
+
+  // The browser's back action is the game's back key: a history entry of our own is always on
+  // top, so going back stays on the page and the game closes its topmost popup instead.
+  const trapBack = () => history.pushState({ twistrel: 'game' }, '', location.href);
+  history.replaceState({ twistrel: 'base' }, '', location.href);
+  trapBack();
+  window.addEventListener('popstate', () => {
+    trapBack();
+    if (ready) Module._twistrel_back();
+  });
+
+  // Browsers keep sound off until the player touches the page; the first touch, click or key
+  // starts the game's audio. Hiding the page silences it at once.
+  let unlocked = false;
+  const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
+  const noteAudio = () => {
+    const ctx = audioContext();
+    result.audio = ctx ? ctx.state : 'none';
+  };
+  const unlock = () => {
+    unlocked = true;
+    const ctx = audioContext();
+    if (ctx && ctx.state !== 'running') ctx.resume().then(noteAudio, noteAudio);
+    noteAudio();
+    if (history.state && history.state.twistrel !== 'game') trapBack();
+  };
+  for (const type of ['touchend', 'pointerup', 'keydown'])
+    document.addEventListener(type, unlock, { capture: true, passive: true });
+
+  // Hidden is the app going to the background: the game flushes its store and pauses, the sound
+  // stops, and the saved progress is copied out; shown again, it resumes.
+  const setHidden = (hidden) => {
+    if (ready) Module._twistrel_page_visibility(hidden ? 1 : 0);
+    const ctx = audioContext();
+    if (ctx) {
+      if (hidden) ctx.suspend().catch(() => {});
+      else if (unlocked) ctx.resume().catch(() => {});
+    }
+    if (hidden) syncStorage();
+  };
+  document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', () => setHidden(true));
+  window.addEventListener('pageshow', (e) => { if (e.persisted) setHidden(false); });
+
+  // An installed app in full screen holds landscape itself; a browser tab asks in portrait.
+  const lockLandscape = () => {
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+  };
+  if (matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches) lockLandscape();
+
+  // ---- probes for tests: where a finger would go, whether a script condition holds ------------
+  const toPage = (x, y) => {
+    const r = canvas.getBoundingClientRect();
+    return { x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height };
+  };
+  window.twistrelProbe = {
+    holds: (condition) => (ready ? Module.ccall('twistrel_probe_holds', 'number', ['string'], [condition]) === 1 : false),
+    aim: (name) => {
+      if (!ready) return null;
+      const at = Module._malloc(8);
+      const found = Module.ccall('twistrel_probe_aim', 'number', ['string', 'number'], [name, at]);
+      const x = HEAPF32[at >> 2], y = HEAPF32[(at >> 2) + 1];
+      Module._free(at);
+      return found === 1 ? toPage(x, y) : null;
+    },
+    joystick: (x, z) => {
+      if (!ready) return null;
+      const at = Module._malloc(16);
+      const found = Module._twistrel_probe_joystick(x, z, at);
+      const v = HEAPF32.slice(at >> 2, (at >> 2) + 4);
+      Module._free(at);
+      return found === 1 ? { press: toPage(v[0], v[1]), hold: toPage(v[2], v[3]) } : null;
+    },
+  };
+
+  // ---- the module -------------------------------------------------------------------------------
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    preRun: [mountStorage, fetchScript],
+    print: (line) => console.log(line),
+    printErr: (line) => {
+      console.warn(line);
+      if (result.log.length < 2000) result.log.push(line);
+      if (line.startsWith('twistrel: ')) result.message = line.slice('twistrel: '.length);
+    },
+    onRuntimeInitialized: () => {
+      ready = true;
+      if (params.has('headless')) say('Running without drawing…');
+    },
+    onAbort: (what) => {
+      result.exitCode = 1;
+      fail('The game stopped: ' + what);
+    },
+    setStatus: (text) => {
+      if (!ready && text) say(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading Twistrel…');
+    },
+    twistrelPage: {
+      syncStorage: syncStorage,
+      runEnded: runEnded,
+      keyboard: keyboard,
+      firstFrame: () => {
+        result.firstFrameMs = performance.now();
+        if (!params.has('headless')) say('');
+        noteAudio();
+      },
+    },
+  };
+
+  // ---- installable and offline --------------------------------------------------------------
+  if ('serviceWorker' in navigator && !params.has('no-offline')) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline copy not installed:', e));
+    });
+  }
+})();
