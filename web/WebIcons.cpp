@@ -58,7 +58,8 @@ void tile(Texture& icon, float corner) {
   const float s = static_cast<float>(icon.width()), r = corner * s, half = s * 0.5f;
   for (int y = 0; y < icon.height(); ++y)
     for (int x = 0; x < icon.width(); ++x) {
-      const float px = std::fabs(static_cast<float>(x) + 0.5f - half), py = std::fabs(static_cast<float>(y) + 0.5f - half);
+      const float px = std::fabs(static_cast<float>(x) + 0.5f - half),
+                  py = std::fabs(static_cast<float>(y) + 0.5f - half);
       const float qx = std::fmax(px - (half - r), 0.0f), qy = std::fmax(py - (half - r), 0.0f);
       const float outside = std::hypot(qx, qy) - r;  // < 0 inside the rounded square
       const float cover = r > 0.0f ? std::fmin(1.0f, std::fmax(0.0f, 0.5f - outside)) : 1.0f;
@@ -89,13 +90,14 @@ void snake(Texture& icon, float scale) {
     const float d = 2.0f * radius * (isHead ? 1.25f : 0.75f + 0.25f * t);
     const platform::BallFrameLayout f = platform::ballFrameLayout(d, d, true);
     Texture ball(f.width, f.height, "icon ball");
-    platform::paintBall(ball.view(), platform::BallLook{platform::MaterialPattern::Gradient, i % 2 ? head : band,
-                                                        Color::lerp(i % 2 ? head : band, Color::white(), 0.55f), true},
+    platform::paintBall(ball.view(),
+                        platform::BallLook{platform::MaterialPattern::Gradient, i % 2 ? head : band,
+                                           Color::lerp(i % 2 ? head : band, Color::white(), 0.55f), true},
                         d, d, p.heading);
     stamp(icon, ball, p.x, p.y, f.originX, f.originY);
     if (isHead) {
       // Eyes across the heading, looking ahead.
-      const float ex = std::cos(p.heading), ey = std::sin(p.heading);  // sideways
+      const float ex = std::cos(p.heading), ey = std::sin(p.heading);   // sideways
       const float fx = std::sin(p.heading), fy = -std::cos(p.heading);  // ahead
       for (const float sideSign : {-1.0f, 1.0f}) {
         const float x = p.x + ex * sideSign * d * 0.22f + fx * d * 0.12f;

@@ -5,9 +5,10 @@
 
 mergeInto(LibraryManager.library, {
   // ---- HTTP: fetch() with an AbortController per request --------------------------------------
+  // (A library's objects are written out as source: no Map survives that, a plain object does.)
   $TwistrelHttp: {
     next: 0,
-    live: new Map(),  // request number -> its controller, while the game waits for it
+    live: {},  // request number -> its controller, while the game waits for it
   },
 
   twistrel_http_start__deps: ['$TwistrelHttp', 'malloc'],
@@ -16,7 +17,7 @@ mergeInto(LibraryManager.library, {
     const address = UTF8ToString(url);
     const controller = new AbortController();
     const state = { controller: controller, timedOut: false, tooLarge: false };
-    TwistrelHttp.live.set(id, state);
+    TwistrelHttp.live[id] = state;
     const init = {
       method: UTF8ToString(method),
       signal: controller.signal,
@@ -73,7 +74,8 @@ mergeInto(LibraryManager.library, {
         total = 0;
       }
       clearTimeout(timer);
-      if (!TwistrelHttp.live.delete(id)) return;  // cancelled: nobody waits for it
+      if (!TwistrelHttp.live[id]) return;  // cancelled: nobody waits for it
+      delete TwistrelHttp.live[id];
       let bodyPtr = 0;
       if (total > 0) {
         bodyPtr = _malloc(total);
@@ -90,9 +92,9 @@ mergeInto(LibraryManager.library, {
 
   twistrel_http_cancel__deps: ['$TwistrelHttp'],
   twistrel_http_cancel: function (id) {
-    const state = TwistrelHttp.live.get(id);
+    const state = TwistrelHttp.live[id];
     if (!state) return;
-    TwistrelHttp.live.delete(id);
+    delete TwistrelHttp.live[id];
     state.controller.abort();
   },
 
@@ -112,6 +114,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- the page -------------------------------------------------------------------------------
+  // SDL's browser audio (its own JavaScript, not a library of emscripten's) calls these two:
+  // its callback through dynCall, and the resume of its audio context on the first touch.
+  twistrel_storage_sync__deps: ['$autoResumeAudioContext', '$dynCall'],
   twistrel_storage_sync: function () {
     if (Module.twistrelPage) Module.twistrelPage.syncStorage();
   },

@@ -242,7 +242,16 @@
     return { x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height };
   };
   window.twistrelProbe = {
-    holds: (condition) => (ready ? Module.ccall('twistrel_probe_holds', 'number', ['string'], [condition]) === 1 : false),
+    // {holds, seen}: whether a script condition holds now, and what is there when it does not
+    // ("\"230\"" for `text coinsTxt 0`); holds is null for a line that is no condition.
+    check: (condition) => {
+      if (!ready) return { holds: false, seen: 'not started' };
+      const room = 512, seen = Module._malloc(room);
+      const r = Module.ccall('twistrel_probe_check', 'number', ['string', 'number', 'number'], [condition, seen, room]);
+      const text = UTF8ToString(seen);
+      Module._free(seen);
+      return { holds: r === 1 ? true : r === 0 ? false : null, seen: r === 1 ? '' : text };
+    },
     aim: (name) => {
       if (!ready) return null;
       const at = Module._malloc(8);

@@ -3,8 +3,8 @@
 // and the floating-point overloads of std::from_chars / std::to_chars. Included before every
 // source file of the web build (cmake/web-libraries.cmake); a newer libc++ has them itself.
 #include <bit>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +15,8 @@
 namespace std {
 
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
+    bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 
@@ -36,7 +36,8 @@ from_chars_result parseFloat(const char* first, const char* last, T& value) noex
   if (buffer[sign] == '0' && (buffer[sign + 1] == 'x' || buffer[sign + 1] == 'X')) buffer[sign + 1] = '\0';
   char* end = nullptr;
   errno = 0;
-  const T parsed = std::is_same_v<T, float> ? static_cast<T>(strtof(buffer, &end)) : static_cast<T>(strtod(buffer, &end));
+  const T parsed = std::is_same_v<T, float> ? static_cast<T>(strtof(buffer, &end))
+                                            : static_cast<T>(strtod(buffer, &end));
   if (end == buffer) return {first, errc::invalid_argument};
   if (errno == ERANGE) return {first + (end - buffer), errc::result_out_of_range};
   value = parsed;

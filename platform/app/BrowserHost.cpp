@@ -59,9 +59,7 @@ void animationFrame(void*) {
   twistrel_run_ended(code);
 }
 
-SdlEventPump* currentPump() {
-  return Engine::hasCurrent() ? Engine::current().findModule<SdlEventPump>() : nullptr;
-}
+SdlEventPump* currentPump() { return Engine::hasCurrent() ? Engine::current().findModule<SdlEventPump>() : nullptr; }
 
 void pushKey(SDL_Scancode scancode) {
   for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -89,9 +87,7 @@ void runInBrowser(std::function<bool()> frame, bool batched, ScriptHooks probes,
   __builtin_unreachable();
 }
 
-void showPageKeyboard(bool active, RectF area) {
-  twistrel_keyboard(active ? 1 : 0, area.x, area.y, area.w, area.h);
-}
+void showPageKeyboard(bool active, RectF area) { twistrel_keyboard(active ? 1 : 0, area.x, area.y, area.w, area.h); }
 
 }  // namespace platform
 
@@ -138,8 +134,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twistrel_type_key(int scancode) {
 
 // ---- probes ----------------------------------------------------------------------------------
 
-// Whether the script condition COND holds now: 1 yes, 0 no, -1 not a condition (or no run).
-extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_holds(const char* condition) {
+// Whether the script condition COND holds now: 1 yes, 0 no (and what is there instead into
+// seen[0..room), as a failed script line says it), -1 not a condition (or no run).
+extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_check(const char* condition, char* seen, int room) {
   using namespace platform;
   if (!g_run || g_run->over || !condition || !Engine::hasCurrent()) return -1;
   script::ParsedScript parsed;
@@ -148,7 +145,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_holds(const char* condition) 
     return -1;
   const auto* expect = std::get_if<script::Expect>(&parsed.lines[0].command);
   if (!expect) return -1;
-  return conditionHolds(Engine::current(), expect->condition, g_run->scratch, nullptr, nullptr) ? 1 : 0;
+  std::string there;
+  const bool holds = conditionHolds(Engine::current(), expect->condition, g_run->scratch, &there, nullptr);
+  if (seen && room > 0) {
+    const std::size_t n = std::min(there.size(), static_cast<std::size_t>(room - 1));
+    std::memcpy(seen, there.data(), n);
+    seen[n] = '\0';
+  }
+  return holds ? 1 : 0;
 }
 
 // Where a tap on the widget NAME lands, in output pixels, into at[0..1]: 1 when it is there to

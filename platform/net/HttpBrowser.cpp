@@ -84,8 +84,8 @@ std::string multipartBody(const HttpForm& form, std::string& boundary) {
   for (const HttpForm::Part& p : form.parts()) {
     out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + "\"";
     if (p.isFile) {
-      out += "; filename=\"" + p.fileName + "\"\r\nContent-Type: " +
-             (p.contentType.empty() ? std::string("application/octet-stream") : p.contentType);
+      out += "; filename=\"" + p.fileName +
+             "\"\r\nContent-Type: " + (p.contentType.empty() ? std::string("application/octet-stream") : p.contentType);
     }
     out += "\r\n\r\n" + p.value + "\r\n";
   }
@@ -230,9 +230,9 @@ HttpRequest HttpModule::start(std::unique_ptr<HttpTransfer> t, const HttpOptions
   t->cap = options.maxResponseBytes;
   t->totalTimeoutMs = std::max(1, options.totalTimeoutMs);
   t->maxRedirects = std::max(0, options.maxRedirects);
-  t->id = twistrel_http_start(t->url.c_str(), t->method.c_str(), t->contentType.empty() ? nullptr : t->contentType.c_str(),
-                              t->body.data(), static_cast<int>(t->body.size()), t->totalTimeoutMs,
-                              static_cast<double>(t->cap), t->maxRedirects > 0 ? 1 : 0);
+  t->id = twistrel_http_start(
+      t->url.c_str(), t->method.c_str(), t->contentType.empty() ? nullptr : t->contentType.c_str(), t->body.data(),
+      static_cast<int>(t->body.size()), t->totalTimeoutMs, static_cast<double>(t->cap), t->maxRedirects > 0 ? 1 : 0);
   if (t->id <= 0) {
     t->id = 0;
     t->failNow(HttpOutcome::NetworkError, "the transfer could not start");
