@@ -22,6 +22,8 @@ target_link_options(
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
+  # A run that ends (a refused command line, a finished script) ends the program: the page hears of it.
+  -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=67108864
   -sMAX_WEBGL_VERSION=2
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"

@@ -18,6 +18,8 @@
     report: null,       // the --report summary (frame times, the match's state and stateHash)
     firstFrameMs: null, // from the start of the page's load to the end of the first frame
     storageSyncs: 0,    // copies of the data directory made to the browser's storage
+    storageBusy: false, // a copy is under way
+    storageWriter: true, // this tab keeps the progress (false: another tab of the game does)
     audio: 'none',      // the audio context's state: suspended until the first touch unlocks it
     log: [],
     error: null,        // why the page could not start the game
@@ -27,6 +29,13 @@
   const say = (text) => {
     statusText.textContent = text;
     statusBox.classList.toggle('shown', !!text);
+  };
+  // A line over the game for a few seconds.
+  const notice = (text) => {
+    const box = document.getElementById('notice');
+    box.textContent = text;
+    box.classList.add('shown');
+    setTimeout(() => box.classList.remove('shown'), 8000);
   };
   const fail = (why) => {
     result.error = why;
@@ -53,43 +62,101 @@
   if (scriptName !== null) args.push('--script', '/run/' + scriptName);
 
   // ---- saved progress ---------------------------------------------------------------------------
-  // The data directory is an in-memory file system copied to IndexedDB: read in before the game
-  // starts, written back after every change the store commits and when the page hides. Copies
-  // never overlap; one asked for during a copy follows it.
-  let syncing = false, syncAgain = false;
+  // The data directory is an in-memory file system (IDBFS) kept in IndexedDB: read in before the
+  // game starts, and written back after every change the store commits and when the page hides.
+  // Writing back is one IndexedDB transaction issued at once, within the frame that committed,
+  // with every file of the directory (they are a few kilobytes): IDBFS's own syncfs first reads
+  // what the database holds, a round trip of its own, and a tab closed meanwhile loses the change.
+  // The index SQLite rebuilds on open (-shm) and the lock file are not kept.
+  const kDataDir = '/data', kFileStore = 'FILE_DATA';
+  let database = null;          // IDBFS's connection, once the saved files are read in
+  const kept = new Set();       // paths the database holds
+  let pending = 0;              // transactions not yet complete
   const idleWaiters = [];
+  const worthKeeping = (p) => !p.endsWith('-shm') && !p.endsWith('.lock');
+  const localFiles = (all = false) => {
+    const found = new Map(), todo = [kDataDir];
+    while (todo.length) {
+      const dir = todo.pop();
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = dir + '/' + name, st = FS.stat(p);
+        if (FS.isDir(st.mode)) todo.push(p);
+        if (FS.isDir(st.mode) || (FS.isFile(st.mode) && (all || worthKeeping(p)))) found.set(p, st);
+      }
+    }
+    return found;
+  };
+  // One tab writes the saved progress, as one running copy of the game writes its file on the
+  // desktop: a second tab plays from what was saved, and keeps its changes to itself, so that a
+  // tab left open with older progress never writes it over newer.
+  let writer = true;
   const syncStorage = () => {
-    if (typeof FS === 'undefined' || !FS.syncfs) return;
-    if (syncing) {
-      syncAgain = true;
+    if (!database || !writer) return;
+    let tx;
+    try {
+      tx = database.transaction([kFileStore], 'readwrite');
+      const store = tx.objectStore(kFileStore);
+      const files = localFiles();
+      for (const [p, st] of files) {
+        const entry = { timestamp: st.mtime, mode: st.mode };
+        if (FS.isFile(st.mode)) entry.contents = FS.readFile(p);
+        store.put(entry, p);
+        kept.add(p);
+      }
+      for (const p of [...kept]) {
+        if (files.has(p)) continue;
+        store.delete(p);
+        kept.delete(p);
+      }
+      if (tx.commit) tx.commit();  // nothing more comes: the browser may write it now
+    } catch (e) {
+      console.warn('storage: saving failed', e);
       return;
     }
-    syncing = true;
-    FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) console.warn('storage: saving failed', err);
-      else result.storageSyncs++;
-      if (syncAgain) {
-        syncAgain = false;
-        syncStorage();
-      } else {
+    pending++;
+    result.storageBusy = true;
+    const done = (ok) => () => {
+      if (ok) result.storageSyncs++;
+      else console.warn('storage: saving failed', tx.error);
+      if (--pending === 0) {
+        result.storageBusy = false;
         while (idleWaiters.length) idleWaiters.shift()();
       }
-    });
+    };
+    tx.oncomplete = done(true);
+    tx.onerror = tx.onabort = done(false);
   };
-  // Resolves once no copy is running or asked for.
+  // Resolves once every copy asked for is in the database.
   window.twistrelStorageIdle = () => new Promise((resolve) => {
-    if (!syncing) resolve();
+    if (pending === 0) resolve();
     else idleWaiters.push(resolve);
   });
 
+  function takeWriterLock() {
+    if (!navigator.locks || !navigator.locks.request) return;  // no way to tell: this tab writes
+    addRunDependency('writer');
+    navigator.locks.request('twistrel-progress', { ifAvailable: true }, (lock) => {
+      writer = !!lock;
+      result.storageWriter = writer;
+      if (!writer) notice('Twistrel is open in another tab: what you do here is not saved.');
+      removeRunDependency('writer');
+      if (lock) return new Promise(() => {});  // held as long as the page lives
+      return undefined;
+    }).catch(() => removeRunDependency('writer'));
+  }
+
   function mountStorage() {
-    FS.mkdir('/data');
+    takeWriterLock();
+    FS.mkdir(kDataDir);
     FS.mkdir('/run');
-    FS.mount(IDBFS, {}, '/data');
+    FS.mount(IDBFS, {}, kDataDir);
     addRunDependency('storage');
     FS.syncfs(true, (err) => {
       if (err) console.warn('storage: the saved progress could not be read', err);
+      database = IDBFS.dbs[kDataDir] || null;
+      // All it read in is in the database; what is not worth keeping goes at the first save.
+      if (database) for (const p of localFiles(true).keys()) kept.add(p);
       removeRunDependency('storage');
     });
     // Asks the browser not to clear the game's storage when space runs low.
@@ -252,10 +319,23 @@
       Module._free(seen);
       return { holds: r === 1 ? true : r === 0 ? false : null, seen: r === 1 ? '' : text };
     },
-    aim: (name) => {
+    // Where a tap on NAME lands: {x, y}, or {why} when it cannot be tapped (yet).
+    aim: (name, last) => {
+      if (!ready) return { why: 'not started' };
+      const at = Module._malloc(8), room = 256, why = Module._malloc(room);
+      const found = Module.ccall('twistrel_probe_aim', 'number', ['string', 'number', 'number', 'number', 'number'],
+                                 [name, last ? 1 : 0, at, why, room]);
+      const x = HEAPF32[at >> 2], y = HEAPF32[(at >> 2) + 1], reason = UTF8ToString(why);
+      Module._free(at);
+      Module._free(why);
+      if (found === 1) return toPage(x, y);
+      return { why: found < 0 ? 'no object named ' + name : reason || name + ' not there yet' };
+    },
+    // The centre of the one visible widget NAME, tappable or not.
+    where: (name) => {
       if (!ready) return null;
       const at = Module._malloc(8);
-      const found = Module.ccall('twistrel_probe_aim', 'number', ['string', 'number'], [name, at]);
+      const found = Module.ccall('twistrel_probe_where', 'number', ['string', 'number'], [name, at]);
       const x = HEAPF32[at >> 2], y = HEAPF32[(at >> 2) + 1];
       Module._free(at);
       return found === 1 ? toPage(x, y) : null;
@@ -284,6 +364,10 @@
     onRuntimeInitialized: () => {
       ready = true;
       if (params.has('headless')) say('Running without drawing…');
+    },
+    // The program ended without a frame (a command line it refused, a start-up failure).
+    onExit: (code) => {
+      if (!result.done) runEnded(code);
     },
     onAbort: (what) => {
       result.exitCode = 1;

@@ -14,6 +14,7 @@
 #include "platform/app/SdlEventPump.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/RectTransform.h"
 
 extern "C" {
 // web/library.js
@@ -57,6 +58,7 @@ void animationFrame(void*) {
   emscripten_cancel_main_loop();
   const int code = g_run->last();
   twistrel_run_ended(code);
+  emscripten_force_exit(code);  // static objects go as at the end of a desktop run
 }
 
 SdlEventPump* currentPump() { return Engine::hasCurrent() ? Engine::current().findModule<SdlEventPump>() : nullptr; }
@@ -156,15 +158,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_check(const char* condition, 
 }
 
 // Where a tap on the widget NAME lands, in output pixels, into at[0..1]: 1 when it is there to
-// be tapped, 0 not (yet), -1 no such object.
-extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_aim(const char* name, float* at) {
+// be tapped, 0 not (yet), -1 no such object. As the scripted player's tap: a widget that moves
+// (a tween on it or above it) is not yet there unless `last` (the wait for it is over).
+// `why[0..room)` gets the reason a last try is refused ("okBtn covered by Backdrop").
+extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_aim(const char* name, int last, float* at, char* why, int room) {
   using namespace platform;
   if (!g_run || g_run->over || !name || !at || !Engine::hasCurrent()) return -1;
-  const TapAim aim = aimTap(Engine::current(), name, g_run->scratch, false);
+  const TapAim aim = aimTap(Engine::current(), name, g_run->scratch, last != 0);
+  if (why && room > 0) {
+    const std::size_t n = std::min(aim.got.size(), static_cast<std::size_t>(room - 1));
+    std::memcpy(why, aim.got.data(), n);
+    why[n] = '\0';
+  }
   if (aim.verdict == TapAim::Verdict::NoSuchObject) return -1;
   if (aim.verdict != TapAim::Verdict::Ready) return 0;
   at[0] = aim.at.x;
   at[1] = aim.at.y;
+  return 1;
+}
+
+// The centre of the one active widget NAME on screen (output pixels) into at[0..1], whatever it
+// is (a joystick's knob, a picture): 1, or 0 when none shows.
+extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_where(const char* name, float* at) {
+  using namespace platform;
+  if (!g_run || g_run->over || !name || !at || !Engine::hasCurrent()) return 0;
+  findScriptObjects(Engine::current(), name, g_run->scratch);
+  const ActiveObjects active = activeAmong(g_run->scratch);
+  const RectTransform* rt = active.count == 1 ? active.last->getComponent<RectTransform>() : nullptr;
+  if (!rt) return 0;
+  const RectF r = rt->screenRect();
+  at[0] = r.x + r.w * 0.5f;
+  at[1] = r.y + r.h * 0.5f;
   return 1;
 }
 

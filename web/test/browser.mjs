@@ -58,6 +58,7 @@ export async function startServer({ root, mounts = [] }) {
   const args = [path.join(here, '..', 'serve.mjs'), '--root', root, '--port', '0', '--ready-file', ready];
   for (const m of mounts) args.push('--mount', m);
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  process.once('exit', () => child.kill('SIGTERM'));
   const end = Date.now() + 10000;
   while (!fs.existsSync(ready) || !fs.readFileSync(ready, 'utf8')) {
     if (Date.now() > end || child.exitCode !== null) throw new Error('the site server did not start');
@@ -76,3 +77,92 @@ export async function startServer({ root, mounts = [] }) {
     },
   };
 }
+
+// ---- a page of the game, seen through its probes and touched with fingers ---------------------
+export class Game {
+  static opened = [];  // every page opened, for a test to close what it leaves behind
+  constructor(page, name) {
+    this.page = page;
+    this.name = name;
+    this.fingers = new Map();  // id -> {x, y}
+  }
+  static async open(context, url, name) {
+    const page = await context.newPage();
+    await page.emulate(phone);
+    const game = new Game(page, name);
+    Game.opened.push(game);
+    game.errors = [];
+    page.on('pageerror', (e) => game.errors.push(e.message));
+    game.cdp = await page.createCDPSession();
+    await page.goto(url);
+    return game;
+  }
+  result() { return this.page.evaluate(() => window.twistrelResult); }
+  check(condition) { return this.page.evaluate((c) => window.twistrelProbe.check(c), condition); }
+  async waitUntil(condition, seconds = 10) {
+    const end = Date.now() + seconds * 1000;
+    let last = { seen: 'nothing' };
+    while (Date.now() < end) {
+      last = await this.check(condition).catch((e) => ({ holds: false, seen: e.message }));
+      if (last.holds === null) throw new Error(`'${condition}' is no condition`);
+      if (last.holds) return;
+      const r = await this.result();
+      if (r.done && r.exitCode !== null) throw new Error(`the run ended (${r.exitCode} ${r.message}) waiting for ${condition}`);
+      await sleep(100);
+    }
+    throw new Error(`waited ${seconds} s for '${condition}', saw ${last.seen}`);
+  }
+  async expect(condition) {
+    const r = await this.check(condition);
+    if (!r.holds) throw new Error(`expected '${condition}', saw ${r.seen}`);
+  }
+  // The text a label shows ('text NAME ...' reports it when it differs).
+  async text(name) {
+    const r = await this.check(`text ${name} ~none~`);
+    if (r.holds !== false || !r.seen.startsWith('"')) throw new Error(`no text on ${name}: ${r.seen}`);
+    return r.seen.slice(1, -1);
+  }
+  // A number the store holds under `key` ('pref KEY -0.5' never holds and reports it).
+  async prefNumber(key) {
+    const r = await this.check(`pref ${key} -0.5`);
+    const n = Number(r.seen);
+    if (r.holds !== false || !Number.isFinite(n)) throw new Error(`no number under ${key}: ${r.seen}`);
+    return n;
+  }
+  // A screenshot into Game.shots.
+  async shot(file) { await this.page.screenshot({ path: path.join(Game.shots, file) }); }
+
+  // Fingers as a touch screen sends them: every event carries all fingers that are down, and
+  // the browser tells which one went down, moved or up. (The protocol's touchEnd lifts every
+  // finger: one finger of several goes up as a move that no longer has it.)
+  async touch(type) {
+    const touchPoints = [...this.fingers].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 6, radiusY: 6, force: 1 }));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : touchPoints });
+  }
+  async press(id, at) { this.fingers.set(id, at); await this.touch('touchStart'); }
+  async move(id, at) { this.fingers.set(id, at); await this.touch('touchMove'); }
+  async lift(id) {
+    this.fingers.delete(id);
+    await this.touch(this.fingers.size > 0 ? 'touchMove' : 'touchEnd');
+  }
+  // Where a finger taps NAME: as the scripted player does, up to 2 s for it to show and settle,
+  // then once more where it shows, moving or not.
+  async aim(name, seconds = 2) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const last = Date.now() >= end;
+      const at = await this.page.evaluate((n, l) => window.twistrelProbe.aim(n, l), name, last);
+      if (at.x !== undefined) return at;
+      if (last) throw new Error(`${name} could not be tapped within ${seconds} s: ${at.why}`);
+      await sleep(100);
+    }
+  }
+  async tap(name) {
+    const at = await this.aim(name);
+    await this.press(0, at);
+    await sleep(90);
+    await this.lift(0);
+    await sleep(150);
+  }
+}
+

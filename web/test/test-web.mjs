@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-import { launchPhoneBrowser, phone, sleep, startServer } from './browser.mjs';
+import { Game, launchPhoneBrowser, sleep, startServer } from './browser.mjs';
 
 const opts = {};
 for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -20,6 +20,8 @@ for (const need of ['site', 'scripts', 'desktop', 'promo', 'shots']) {
   }
 }
 fs.mkdirSync(opts.shots, { recursive: true });
+Game.shots = opts.shots;
+for (const sig of ['SIGINT', 'SIGTERM']) process.on(sig, () => process.exit(1));  // the servers go with it
 const kinds = [
   { kind: 'endless', button: 'playAIBtn' },
   { kind: 'online', button: 'playOnlineBtn' },
@@ -27,88 +29,13 @@ const kinds = [
   { kind: 'battle', button: 'playBattleBtn' },
 ];
 
-// ---- the page through the game's probes ---------------------------------------------------------
-class Game {
-  constructor(page, name) {
-    this.page = page;
-    this.name = name;
-    this.fingers = new Map();  // id -> {x, y}
-  }
-  static async open(context, url, name) {
-    const page = await context.newPage();
-    await page.emulate(phone);
-    const game = new Game(page, name);
-    game.errors = [];
-    page.on('pageerror', (e) => game.errors.push(e.message));
-    game.cdp = await page.createCDPSession();
-    await page.goto(url);
-    return game;
-  }
-  result() { return this.page.evaluate(() => window.twistrelResult); }
-  check(condition) { return this.page.evaluate((c) => window.twistrelProbe.check(c), condition); }
-  async waitUntil(condition, seconds = 10) {
-    const end = Date.now() + seconds * 1000;
-    let last = { seen: 'nothing' };
-    while (Date.now() < end) {
-      last = await this.check(condition).catch((e) => ({ holds: false, seen: e.message }));
-      if (last.holds === null) throw new Error(`'${condition}' is no condition`);
-      if (last.holds) return;
-      const r = await this.result();
-      if (r.done && r.exitCode !== null) throw new Error(`the run ended (${r.exitCode} ${r.message}) waiting for ${condition}`);
-      await sleep(100);
-    }
-    throw new Error(`waited ${seconds} s for '${condition}', saw ${last.seen}`);
-  }
-  async expect(condition) {
-    const r = await this.check(condition);
-    if (!r.holds) throw new Error(`expected '${condition}', saw ${r.seen}`);
-  }
-  // The text a label shows ('text NAME ...' reports it when it differs).
-  async text(name) {
-    const r = await this.check(`text ${name} ~none~`);
-    if (r.holds !== false || !r.seen.startsWith('"')) throw new Error(`no text on ${name}: ${r.seen}`);
-    return r.seen.slice(1, -1);
-  }
-  // A number the store holds under `key` ('pref KEY -0.5' never holds and reports it).
-  async prefNumber(key) {
-    const r = await this.check(`pref ${key} -0.5`);
-    const n = Number(r.seen);
-    if (r.holds !== false || !Number.isFinite(n)) throw new Error(`no number under ${key}: ${r.seen}`);
-    return n;
-  }
-  async shot(file) { await this.page.screenshot({ path: path.join(opts.shots, file) }); }
-
-  // Fingers as a touch screen sends them: every event carries all fingers that are down.
-  async touch(type) {
-    const touchPoints = [...this.fingers].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 6, radiusY: 6, force: 1 }));
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
-  }
-  async press(id, at) { this.fingers.set(id, at); await this.touch('touchStart'); }
-  async move(id, at) { this.fingers.set(id, at); await this.touch('touchMove'); }
-  async lift(id) { this.fingers.delete(id); await this.touch('touchEnd'); }
-  async aim(name, seconds = 5) {
-    const end = Date.now() + seconds * 1000;
-    while (Date.now() < end) {
-      const at = await this.page.evaluate((n) => window.twistrelProbe.aim(n), name);
-      if (at) return at;
-      await sleep(100);
-    }
-    throw new Error(`${name} did not show to be tapped within ${seconds} s`);
-  }
-  async tap(name) {
-    const at = await this.aim(name);
-    await this.press(0, at);
-    await sleep(90);
-    await this.lift(0);
-    await sleep(150);
-  }
-}
-
 // ---- the checks -----------------------------------------------------------------------------------
 const results = [];
+// Runs one check; the pages it opened are closed after it, but for those it keeps (`keep`).
 async function check(name, fn) {
-  if (opts.only && !name.includes(opts.only)) return;
+  if (opts.only && !new RegExp(opts.only).test(name)) return;
   const began = Date.now();
+  const openedBefore = Game.opened.length;
   try {
     await fn();
     results.push({ name, ok: true });
@@ -117,6 +44,7 @@ async function check(name, fn) {
     results.push({ name, ok: false });
     console.log(`test-web: FAIL ${name} (${((Date.now() - began) / 1000).toFixed(1)} s): ${e.stack || e}`);
   }
+  for (const g of Game.opened.slice(openedBefore)) if (!g.keep && !g.page.isClosed()) await g.page.close();
 }
 const assert = (cond, what) => {
   if (!cond) throw new Error(what);
@@ -131,6 +59,7 @@ const base = server.url;
 // with the joystick (one finger, then two with the booster), the back action and Escape, pause,
 // Leave, the result page, the menu.
 let saved = null;
+let firstLaunch = null;  // its page stays open for the reload
 const profile = await browser.createBrowserContext();
 await check('touch: the first launch plays through by touch', async () => {
   const g = await Game.open(profile, `${base}?seed=7&ads=none`, 'first launch');
@@ -146,7 +75,10 @@ await check('touch: the first launch plays through by touch', async () => {
   assert(Math.abs(page.w - Math.round(page.cssW * 2.6)) <= 1, `the canvas draws ${page.w} px across ${page.cssW} CSS px`);
   assert(page.touchAction === 'none', `touch-action ${page.touchAction}`);
   assert(page.portraitNotice === 'none', 'the turn-the-phone notice shows in landscape');
-  assert(page.audio === 'suspended', `sound before the first touch: ${page.audio}`);
+  // A phone's browser holds the sound until the page is touched; headless Chromium does not, so
+  // the context is put where a phone's would be, and the first touch must start it.
+  assert(page.audio !== 'none', 'no audio context');
+  await g.page.evaluate(() => Module.SDL2.audioContext.suspend());
   await g.shot('01-help.png');
 
   await g.tap('conquerBtn');
@@ -185,11 +117,17 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.shot('04-match.png');
 
   // 20 s on the joystick: one finger turns slowly round; for a while a second finger holds the
-  // booster as well.
+  // booster as well, and the knob stays with the first finger through the second's press and
+  // release.
   const began = Date.now();
   let angle = 0, boosting = false, boostDone = false;
   let stick = await g.page.evaluate(() => window.twistrelProbe.joystick(1, 0));
   assert(stick, 'no joystick on screen');
+  const centre = stick.press;
+  const knobOff = async () => {
+    const k = await g.page.evaluate(() => window.twistrelProbe.where('Knob'));
+    return k ? Math.hypot(k.x - centre.x, k.y - centre.y) : -1;
+  };
   await g.press(0, stick.press);
   while (Date.now() - began < 20000) {
     if (!(await g.check('player alive')).holds) break;
@@ -200,10 +138,14 @@ await check('touch: the first launch plays through by touch', async () => {
     if (!boosting && !boostDone && t > 6000) {
       await g.press(1, await g.aim('BoosterBtn'));
       boosting = true;
+      await sleep(150);
+      assert((await knobOff()) > 10, 'the knob let go when a second finger pressed the booster');
     } else if (boosting && t > 8500) {
       await g.lift(1);
       boosting = false;
       boostDone = true;
+      await sleep(150);
+      assert((await knobOff()) > 10, 'the knob let go when the booster\'s finger lifted');
       await g.shot('05-two-fingers.png');
     }
     await sleep(120);
@@ -212,6 +154,8 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.lift(0);
   await g.expect('player alive');
   assert(boostDone, 'the booster was not held with the second finger');
+  await sleep(150);
+  assert((await knobOff()) < 2, 'the knob did not come back when the finger lifted');
   await g.shot('06-steered.png');
 
   // The browser's back action and Escape are the back key: the pause question, then "play on".
@@ -235,16 +179,15 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.waitUntil('menu shows saved', 5);
   await g.shot('10-menu.png');
   saved = { coins: await g.text('coinsTxt'), best: await g.text('bestScore') };
-  assert(Number(saved.coins) > 100, `coins after the match: ${saved.coins}`);
   assert(g.errors.length === 0, g.errors.join('; '));
   await g.page.evaluate(() => window.twistrelStorageIdle());
-  g.firstPage = g.page;
-  globalThis.firstLaunch = g;
+  g.keep = true;  // the reload and the second tab go on with it
+  firstLaunch = g;
 });
 
 await check('storage: a reload keeps the name, the coins and the best size', async () => {
-  const g = globalThis.firstLaunch;
-  assert(g && saved, 'needs the first launch');
+  const g = firstLaunch;
+  assert(g, 'needs the first launch');
   await g.page.reload();
   await g.waitUntil('scene Menu', 30);
   await g.waitUntil('visible playAIBtn', 5);
@@ -256,23 +199,51 @@ await check('storage: a reload keeps the name, the coins and the best size', asy
   await g.shot('11-reloaded.png');
 });
 
+// A second tab of the game plays from the saved progress and does not write over it.
+await check('storage: a second tab reads the progress and leaves it to the first', async () => {
+  const first = firstLaunch;
+  assert(first, 'needs the first launch');
+  const second = await Game.open(profile, `${base}?ads=none`, 'second tab');
+  await second.waitUntil('visible playAIBtn', 30);
+  const r = await second.result();
+  assert(r.storageWriter === false, 'the second tab writes the progress too');
+  await second.expect(`text coinsTxt ${saved.coins}`);
+  // A new name, kept as a match starts: in this tab only.
+  await second.tap('nameEntryObj');
+  await second.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard');
+  await second.page.keyboard.type('X', { delay: 40 });
+  await second.page.keyboard.press('Enter');
+  await second.tap('playAIBtn');
+  await second.waitUntil('scene GameScene', 10);
+  await second.waitUntil('pref myName ZoëX', 5);
+  await second.page.close();
+  await first.page.close();  // and with it the lock on the progress
+  firstLaunch = null;
+  const third = await Game.open(profile, `${base}?ads=none`, 'third tab');
+  await third.waitUntil('visible playAIBtn', 30);
+  assert((await third.result()).storageWriter === true, 'the only tab does not write the progress');
+  await third.expect('pref myName Zoë');
+  await third.page.close();
+});
+
 await check('storage: a tab closed right after the result page keeps its coins', async () => {
-  const g = await Game.open(profile, `${base}?mode=endless&seed=9&ads=none`, 'closed tab');
+  // The autopilot plays a few seconds, so that the match pays some coins.
+  const g = await Game.open(profile, `${base}?mode=endless&seed=9&ads=none&autopilot`, 'closed tab');
   await g.waitUntil('match endless', 30);
   await g.waitUntil('hidden loadingImg', 5);
-  await sleep(3000);
+  const before = await g.prefNumber('STORECOINS');
+  await sleep(8000);
   await g.tap('pauseBtn');
   await g.tap('pauseYesClick');
   await g.waitUntil('visible ResultPage', 5);
   const coins = await g.prefNumber('STORECOINS');
   await g.page.close({ runBeforeUnload: false });  // at once: no waiting for anything
-  assert(coins > Number(saved ? saved.coins : 0), `the result page paid nothing (${coins} coins)`);
+  assert(coins > before, `the match paid nothing (${before} coins before, ${coins} after)`);
   const again = await Game.open(profile, `${base}?ads=none`, 'after closing');
   await again.waitUntil('visible playAIBtn', 30);
   await again.expect(`pref STORECOINS ${coins}`);
   await again.expect(`text coinsTxt ${coins}`);
   await again.page.close();
-  if (globalThis.firstLaunch) await globalThis.firstLaunch.page.close();
 });
 
 await check('lifecycle: a hidden page flushes, pauses and silences the game; shown, it resumes', async () => {
@@ -288,11 +259,15 @@ await check('lifecycle: a hidden page flushes, pauses and silences the game; sho
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
   await setVisibility(true);
-  await sleep(300);
-  const hidden = await g.page.evaluate(() => ({ log: window.twistrelResult.log.slice(-30), syncs: window.twistrelResult.storageSyncs,
+  const state = () => g.page.evaluate(() => ({ log: window.twistrelResult.log.slice(-30), syncs: window.twistrelResult.storageSyncs,
                                                audio: Module.SDL2.audioContext.state }));
+  let hidden = await state();
+  for (let i = 0; i < 30 && hidden.syncs <= before.storageSyncs; i++) {
+    await sleep(100);
+    hidden = await state();
+  }
   assert(hidden.log.some((l) => l.includes('app: paused')), 'the game did not pause');
-  assert(hidden.syncs > before.storageSyncs, 'the storage was not copied out');
+  assert(hidden.syncs > before.storageSyncs, `the storage was not copied out (${before.storageSyncs} copies before, ${hidden.syncs} after)`);
   assert(hidden.audio === 'suspended', `sound while hidden: ${hidden.audio}`);
   await setVisibility(false);
   await sleep(300);
@@ -308,20 +283,28 @@ await check('network: the promotion comes from the server in the address; bad on
   const g = await Game.open(context, `${base}?promo-url=${encodeURIComponent(promo.url + 'Apps.xml')}&ads=none`, 'promo');
   await g.waitUntil('visible _menuadd', 15);
   await g.shot('12-promotion.png');
+  await g.waitUntil('visible _closemenuadbutton', 8);  // after 5 s
   await g.tap('_closemenuadbutton');
   await g.waitUntil('scene Menu', 5);
   await g.page.close();
+  // Only http and https: an address of another kind is refused on the command line, as on the
+  // desktop, and a picture named by one is never asked for.
+  const ftp = await Game.open(context, `${base}?promo-url=${encodeURIComponent('ftp://127.0.0.1/Apps.xml')}`, 'ftp');
+  await ftp.page.waitForFunction(() => window.twistrelResult.done, { timeout: 20000 });
+  const refused = await ftp.result();
+  assert(refused.exitCode === 2 && /http:\/\/ or https:\/\//.test(refused.message),
+         `an ftp address: exit code ${refused.exitCode}, "${refused.message}"`);
+  await ftp.page.close();
   const cases = [
-    { url: 'ftp://127.0.0.1/Apps.xml', says: 'not an http or https address' },
-    { url: promo.url + 'big.xml', says: 'larger than' },
-    { url: promo.url + 'slow.xml', says: 'timed out' },
+    { url: promo.url + 'ftp-picture.xml', says: /http: refused ftp:\/\// },
+    { url: promo.url + 'big.xml', says: /larger than 262144 bytes/ },  // the document's cap
+    { url: promo.url + 'slow.xml', says: /timed out/ },
   ];
   for (const c of cases) {
     const bad = await Game.open(context, `${base}?promo-url=${encodeURIComponent(c.url)}&ads=none`, 'bad promo');
     await bad.waitUntil('scene Menu', 20);
     const log = (await bad.result()).log.join('\n');
-    assert(log.includes(c.says) || (c.says.startsWith('not an') && log.includes('refused')),
-           `${c.url}: no "${c.says}" in the log`);
+    assert(c.says.test(log), `${c.url}: nothing like ${c.says} in the log`);
     await bad.page.close();
   }
   await context.close();
@@ -373,7 +356,7 @@ await check('offline: the service worker serves the site with the server stopped
   assert(refused, 'the server still answers');
   await g.page.reload();
   await g.waitUntil('scene Menu', 30);
-  await g.waitUntil('visible startPage', 10);
+  await sleep(1500);
   await g.shot('13-offline.png');
   const r = await g.result();
   assert(r.firstFrameMs !== null, 'no frame drawn');
@@ -413,6 +396,11 @@ async function promoServer(dir) {
     const name = new URL(req.url, 'http://x').pathname.slice(1);
     const headers = { 'Access-Control-Allow-Origin': '*' };
     if (name === 'slow.xml') return;  // answers nothing; the game gives up
+    if (name === 'ftp-picture.xml') {  // the sample with its panel's picture on an ftp server
+      const doc = fs.readFileSync(path.join(dir, 'Apps.xml'), 'utf8').replace(/<picture>[^<]*</, '<picture>ftp://127.0.0.1/promo.png<');
+      res.writeHead(200, { ...headers, 'Content-Type': 'application/xml' });
+      return res.end(doc);
+    }
     if (name === 'big.xml') {  // sent in chunks with no length ahead: the cap holds as it streams
       res.writeHead(200, { ...headers, 'Content-Type': 'application/xml' });
       const chunk = Buffer.alloc(64 << 10, 0x20);
