@@ -10,6 +10,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -118,8 +119,13 @@ const server = options.cert
   : http.createServer(handle);
 server.listen(options.port, options.host, () => {
   const port = server.address().port;
-  const shown = options.host.includes(':') ? `[${options.host}]` : options.host;
-  console.log(`serve: ${options.cert ? 'https' : 'http'}://${shown}:${port}/`);
+  const scheme = options.cert ? 'https' : 'http';
+  // On every address: the ones a phone on the same network can open.
+  const hosts = options.host === '0.0.0.0' || options.host === '::'
+    ? Object.values(os.networkInterfaces()).flat()
+      .filter((a) => a && !a.internal && (a.family === 'IPv4' || a.family === 4)).map((a) => a.address)
+    : [options.host];
+  for (const h of hosts.length ? hosts : [options.host]) console.log(`serve: ${scheme}://${h.includes(':') ? `[${h}]` : h}:${port}/`);
   if (options.readyFile) fs.writeFileSync(options.readyFile, String(port));
 });
 for (const sig of ['SIGINT', 'SIGTERM']) {

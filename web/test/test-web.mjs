@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-import { Game, launchPhoneBrowser, sleep, startServer } from './browser.mjs';
+import { Game, launchPhoneBrowser, phone, sleep, startServer } from './browser.mjs';
 
 const opts = {};
 for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -275,6 +275,13 @@ await check('lifecycle: a hidden page flushes, pauses and silences the game; sho
   assert(shown.log.some((l) => l.includes('app: resumed')), 'the game did not resume');
   assert(shown.audio === 'running', `sound when shown again: ${shown.audio}`);
   await g.expect('player alive');
+  // Held upright, the page asks to turn the phone; sideways again, the game shows.
+  const turn = () => g.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  await g.page.setViewport({ ...phone.viewport, width: 412, height: 915, isLandscape: false });
+  assert((await turn()) === 'flex', 'no notice to turn the phone in portrait');
+  await g.shot('14-portrait.png');
+  await g.page.setViewport(phone.viewport);
+  assert((await turn()) === 'none', 'the notice stays in landscape');
   await context.close();
 });
 
@@ -357,7 +364,7 @@ await check('offline: the service worker serves the site with the server stopped
   await g.page.reload();
   await g.waitUntil('scene Menu', 30);
   await sleep(1500);
-  await g.shot('13-offline.png');
+  await g.shot('15-offline.png');
   const r = await g.result();
   assert(r.firstFrameMs !== null, 'no frame drawn');
   await context.close();
