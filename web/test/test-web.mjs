@@ -350,14 +350,19 @@ for (const { kind } of kinds) {
 
 // Last: the offline copy serves the whole game with the server stopped.
 await check('offline: the service worker serves the site with the server stopped', async () => {
-  const context = await browser.createBrowserContext();
-  const g = await Game.open(context, `${base}?ads=none`, 'offline');
+  // The browser's own profile (the other checks use private ones, where nothing installs).
+  const g = await Game.open(browser.defaultBrowserContext(), `${base}?ads=none`, 'offline');
   await g.waitUntil('scene Menu', 30);
+  // Installable: the browser finds the manifest, its icons and the worker good enough.
+  const manifest = await g.cdp.send('Page.getAppManifest');
+  assert(manifest.errors.length === 0, `manifest: ${JSON.stringify(manifest.errors)}`);
   await g.page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 100));
     return registration.active.state;
   });
+  const { installabilityErrors } = await g.cdp.send('Page.getInstallabilityErrors');
+  assert(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
   await server.stop();
   const refused = await fetch(base).then(() => false, () => true);
   assert(refused, 'the server still answers');
@@ -367,7 +372,6 @@ await check('offline: the service worker serves the site with the server stopped
   await g.shot('15-offline.png');
   const r = await g.result();
   assert(r.firstFrameMs !== null, 'no frame drawn');
-  await context.close();
 });
 
 await browser.close();
