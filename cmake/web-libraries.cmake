@@ -45,6 +45,8 @@ twistrel_web_library(PkgConfig::CURL OPTIONS "-sFETCH=1")
 # Headers the web's older libc++ lacks under their C++20 names.
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-include)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web-include/libcxx13-compat.h")
+# clang 14 finds those names where libc++ 13 keeps them and says it will stop doing so in 15.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Coroutines hand over to each other with tail calls (a feature of every current browser).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
