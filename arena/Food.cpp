@@ -34,7 +34,7 @@ void Food::onTriggerEnter(platform::Collider& other) {
     eater->addPointsOnFoodForPlayer(pointsFor(foodValue));
 
   if (eater->isPlayer)
-    if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(InGameSounds::EatFood);
+    AudioClipManager::playSound(InGameSounds::EatFood);
   // The match takes the player's new size (and checks a size target).
   if (SnakeMatch* match = SnakeMatch::current.get()) match->raise(SnakeMatch::News::Ate, *eater);
 

@@ -42,14 +42,9 @@ constexpr int kBigStartCaptureMass = 600;
 constexpr float kResultPageDelay = 1.0f;
 constexpr int kPlayerStartRank = 20;
 
-void show(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
+using platform::show;
 
-void playInGameSound(InGameSounds slot) {
-  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(slot);
-}
+void playInGameSound(InGameSounds slot) { AudioClipManager::playSound(slot); }
 
 void stopBackgroundMusic() {
   if (BGSoundManager* music = BGSoundManager::Instance()) music->StopPlaying();

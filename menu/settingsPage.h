@@ -2,15 +2,11 @@
 // The settings popup over the main menu: one switch that turns sound effects and music on and
 // off, and the three joystick layouts (fixed left, fixed right, floating) with a tick on the
 // chosen one. Choices apply at once and are saved. Its root carries the platform::Page (hidden
-// at creation, shown by open); it takes part in the popup stack.
-#include <vector>
-
+// at creation, shown by open, with the entrance the scene gives it); the back key closes it.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
-#include "platform/ui/Page.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -44,8 +40,4 @@ class settingsPage : public platform::Component {
   void Termsbuttonclick() {}
 
   void awake() override;
-
- private:
-  platform::ListenerId closeSubscription_ = platform::ListenerId::None;
-  std::vector<platform::PageTween> entrance_;
 };

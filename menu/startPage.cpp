@@ -1,18 +1,15 @@
 #include "menu/startPage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "menu/PageSteps.h"
 #include "progress/PrefKeys.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-
-using platform::Vector3;
+#include "platform/ui/Page.h"
 
 namespace {
 
 constexpr const char* kSkinPageScene = "UpgradePage";
-constexpr float kPanelFrom = 1000.0f;
 
 // The counters at which a visit to the menu goes to the skin page first.
 bool skinPageDue(int upgradeCounter, int matchesPlayed) {
@@ -21,18 +18,7 @@ bool skinPageDue(int upgradeCounter, int matchesPlayed) {
 
 }  // namespace
 
-void startPage::awake() {
-  mee = this;
-  auto slide = [this](const platform::Ref<platform::GameObject>& o, float fromX, float delay) {
-    if (!o) return;
-    const Vector3 rest = o->transform().localPosition();
-    entrance_.push_back(pagesteps::slideFrom(o, platform::kAxisX, {fromX, rest.y, rest.z}, rest, 0.5f, delay));
-  };
-  slide(eatObj, -kPanelFrom, 0.0f);
-  slide(bigObj, kPanelFrom, 0.2f);
-  slide(smallObj, -kPanelFrom, 0.4f);
-  if (conquerBtn) entrance_.push_back(pagesteps::growFromNothing(conquerBtn, 0.5f, 0.7f, conquerBtn->transform().localScale()));
-}
+void startPage::awake() { mee = this; }
 
 void startPage::start() {
   menuPageHandler* menu = menuPageHandler::mee.get();
@@ -51,7 +37,7 @@ void startPage::start() {
   }
   if (menu) menu->close();
   PrefKeys::HelpFirstTime.set(true);
-  platform::Page::play(entrance_, gameObject());
+  platform::Page::openObject(&gameObject());  // shown from the start: the entrance runs
 }
 
 void startPage::conquerClick() {

@@ -51,5 +51,10 @@ watchVideoPop2& buildBigSnakeOffer(Engine& e, Transform& canvas, const SnakeSkin
   onClick(yes, self, [](watchVideoPop2& o) { o.yesClick(); });
   onClick(no, self, [](watchVideoPop2& o) { o.noClick(); });
   onClick(close, self, [](watchVideoPop2& o) { o.close(); });
+  page.onBack = callOn(self, [](watchVideoPop2& o) { o.close(); });
+
+  page.addEntrance(platform::slideFrom(&pop.gameObject(), platform::kAxisY, {0.0f, -1000.0f, 0.0f}, 0.5f));
+  page.addEntrance(platform::growFromNothing(&yes.gameObject(), 0.4f, 0.3f));
+  page.addEntrance(platform::growFromNothing(&no.gameObject(), 0.3f, 0.5f));
   return offer;
 }

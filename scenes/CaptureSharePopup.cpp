@@ -1,10 +1,7 @@
 #include "scenes/CaptureSharePopup.h"
 
-#include <memory>
-
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
-#include "menu/BackButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -52,11 +49,9 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
   platform::Button& close = button(e, "close", card.transform(), {.anchor = {0.5f, 0}, .position = {-120, 46}, .size = {220, 68}},
                                    {.face = palette::violet, .caption = "Close"});
 
-  popup.addEntrance({.target = &card.gameObject(), .from = Vector3(0, -1000, 0), .axes = platform::kAxisY, .time = 0.45f,
-                     .ease = platform::Ease::Spring});
+  popup.addEntrance(platform::slideFrom(&card.gameObject(), platform::kAxisY, Vector3(0, -1000, 0), 0.45f));
   // The share button grows in after the panel, from nothing to its size.
-  popup.addEntrance({.target = &share.gameObject(), .property = platform::PageProperty::Scale, .from = Vector3(0, 0, 1),
-                     .axes = platform::kAxisX | platform::kAxisY, .time = 0.4f, .delay = 0.3f, .ease = platform::Ease::Spring});
+  popup.addEntrance(platform::growFromNothing(&share.gameObject(), 0.4f, 0.3f));
 
   auto& c = popup.gameObject().addComponent<captureShare>();
   c.capturedImg = &picture;
@@ -67,23 +62,11 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
   c.capturedTexture = [gm] { return gm ? gm->capturedTexture() : nullptr; };
 
   const Ref<captureShare> self(&c);
-  share.onClick.addListener([self] {
-    if (self) self->shareClick();
-  });
-  close.onClick.addListener([self] {
-    if (self) self->close();
-  });
+  onClick(share, self, [](captureShare& s) { s.shareClick(); });
+  onClick(close, self, [](captureShare& s) { s.close(); });
   // The back key closes the popup as its close button does.
-  auto backKey = std::make_shared<platform::ListenerId>(platform::ListenerId::None);
-  popup.onOpened.addListener([self, backKey] {
-    if (self) BackButton::pushPopup(self->gameObject(), *backKey, [self] {
-        if (self) self->close();
-      });
-  });
-  c.closed.addListener([backKey] {
-    BackButton::popPopup(*backKey);
-    afterCaptureShare();
-  });
+  popup.onBack = callOn(self, [](captureShare& s) { s.close(); });
+  c.closed.addListener(afterCaptureShare);
   return self;
 }
 

@@ -23,10 +23,17 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Image;
 using platform::Label;
+using platform::PageProperty;
+using platform::PageTween;
 using platform::Ref;
 using platform::SpriteFactory;
 using platform::TextAnchor;
 using platform::Transform;
+using platform::Vector3;
+using platform::growFromNothing;
+using platform::kAxisX;
+using platform::kAxisY;
+using platform::slideFrom;
 using namespace widgets;
 
 namespace {
@@ -34,13 +41,6 @@ namespace {
 constexpr Color kQuietFace = Color::hex(0xEAF2FF, 0.12f);  // secondary buttons on a card
 constexpr const char* kPlay = "\xE2\x96\xB6";   // U+25B6 BLACK RIGHT-POINTING TRIANGLE
 constexpr const char* kHeart = "\xE2\x99\xA5";  // U+2665 BLACK HEART SUIT
-
-template <class P, class F>
-void onClick(platform::Button& b, Ref<P> page, F f) {
-  b.onClick.addListener([page, f] {
-    if (P* p = page.get()) f(*p);
-  });
-}
 
 void openRatePopup() {
   if (RatePopHandler* rate = RatePopHandler::instance.get()) rate->Open();
@@ -83,7 +83,7 @@ void buildResumePage(Engine& e, Transform& canvas) {
   platform::Page& page = widgets::page(e, "ResumePage", canvas);
   auto& resume = page.gameObject().addComponent<ResumePage>();
   Image& bg = dimmer(e, "BG", page.transform(), palette::dim, true);
-  page.backdrop = &bg.gameObject();
+  page.setBackdrop(bg.gameObject(), 0.0f);  // its own fades below
   Image& card = panel(e, "popUp", page.transform(), {.position = {0, 50}, .size = {560, 500}}, palette::panelSolid, 32);
   Transform& t = card.transform();
   label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {520, 56}}, "Continue?", type::title - 6,
@@ -109,8 +109,21 @@ void buildResumePage(Engine& e, Transform& canvas) {
   resume.timerRing = &ring;
   resume.timeCount = &count;
   resume.Heart = &heart.gameObject();
-  onClick(go, Ref<ResumePage>(&resume), [](ResumePage& p) { p.ContinueClick(); });
-  onClick(no, Ref<ResumePage>(&resume), [](ResumePage& p) { p.NoThanksClick(); });
+  const Ref<ResumePage> self(&resume);
+  onClick(go, self, [](ResumePage& p) { p.ContinueClick(); });
+  onClick(no, self, [](ResumePage& p) { p.NoThanksClick(); });
+
+  // The background fades out at once, then back in; the panel slides up to its place above the
+  // centre; the continue button grows in; the heart beats for as long as the page shows.
+  page.addEntrance({.target = &bg.gameObject(), .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.1f,
+                    .ignoreTimeScale = true});
+  page.addEntrance({.target = &bg.gameObject(), .property = PageProperty::Alpha, .to = Vector3(1, 1, 1), .time = 0.4f, .delay = 0.1f});
+  page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, -1000, 0), 0.5f, 0.4f));
+  PageTween grow = growFromNothing(&go.gameObject(), 0.4f, 0.8f);
+  grow.onComplete = callOn(self, [](ResumePage& p) { p.animateWatchBtn(); });
+  page.addEntrance(std::move(grow));
+  page.addEntrance({.target = &heart.gameObject(), .property = PageProperty::Scale, .from = Vector3(0.9f, 0.9f, 1.0f),
+                    .axes = kAxisX | kAxisY, .time = 0.5f, .pingPong = -1});
 }
 
 void buildResultPage(Engine& e, Transform& canvas) {
@@ -160,6 +173,12 @@ void buildResultPage(Engine& e, Transform& canvas) {
   onClick(retry, r, [](ResultPage& p) { p.retryClick(); });
   onClick(video, r, [](ResultPage& p) { p.watchVideoBtnClick(); });
   share.onClick.addListener(shareGame);
+
+  page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, 1000, 0), 0.5f));
+  page.addEntrance(growFromNothing(&share.gameObject(), 0.4f, 0.4f));
+  page.addEntrance(growFromNothing(&next.gameObject(), 0.4f, 0.5f));
+  page.addEntrance(growFromNothing(&home.gameObject(), 0.3f, 0.5f));
+  page.addEntrance(growFromNothing(&video.gameObject(), 0.4f, 0.5f));
 }
 
 void buildTargetCompletePop(Engine& e, Transform& canvas) {
@@ -188,6 +207,11 @@ void buildTargetCompletePop(Engine& e, Transform& canvas) {
   onClick(next, p, [](TargetCompletePop& x) { x.nextClick(); });
   onClick(home, p, [](TargetCompletePop& x) { x.homeBtnClick(); });
   onClick(video, p, [](TargetCompletePop& x) { x.watchVideoBtnClick(); });
+
+  page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, -1000, 0), 0.5f));
+  page.addEntrance(growFromNothing(&next.gameObject(), 0.4f, 0.35f));
+  page.addEntrance(growFromNothing(&home.gameObject(), 0.4f, 0.25f));
+  page.addEntrance(growFromNothing(&video.gameObject(), 0.4f, 0.5f));
 }
 
 void buildLevelUpPop(Engine& e, Transform& canvas) {
@@ -219,6 +243,10 @@ void buildLevelUpPop(Engine& e, Transform& canvas) {
   onClick(claim, p, [](LevelUpPop& x) { x.claimClick(); });
   onClick(home, p, [](LevelUpPop& x) { x.homeBtnClick(); });
   onClick(video, p, [](LevelUpPop& x) { x.watchVideoBtnClick(); });
+
+  page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, -1000, 0), 0.5f));
+  page.addEntrance(growFromNothing(&claim.gameObject(), 0.4f, 0.3f));
+  page.addEntrance(growFromNothing(&video.gameObject(), 0.4f, 0.5f));
 }
 
 }  // namespace

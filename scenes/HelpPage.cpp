@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/MenuArt.h"
@@ -79,7 +80,9 @@ void buildPracticeStick(Engine& e, Transform& parent) {
 }  // namespace
 
 startPage& buildHelpPage(Engine& e, Transform& canvas, const SnakeSkinMaterials& skins) {
-  GameObject& root = cover(e, "startPage", canvas);
+  platform::Page& page = widgets::page(e, "startPage", canvas);
+  page.startsShown = true;  // it decides at its start whether it shows
+  GameObject& root = page.gameObject();
   dimmer(e, "Backdrop", root.transform(), palette::dim.withAlpha(0.78f), true);
   auto& help = root.addComponent<startPage>();
   Label& heading = label(e, "Heading", root.transform(), {.anchor = {0.5f, 1}, .position = {0, -36}, .size = {800, 70}}, "How to play",
@@ -113,5 +116,12 @@ startPage& buildHelpPage(Engine& e, Transform& canvas, const SnakeSkinMaterials&
   help.smallObj = &small;
   help.conquerBtn = &go.gameObject();
   onClick(go, Ref<startPage>(&help), [](startPage& p) { p.conquerClick(); });
+
+  // The panels slide in from alternate sides, then the button grows in.
+  constexpr float kPanelFrom = 1000.0f;
+  page.addEntrance(platform::slideFrom(&eat, platform::kAxisX, {-kPanelFrom, 0.0f, 0.0f}, 0.5f, 0.0f));
+  page.addEntrance(platform::slideFrom(&big, platform::kAxisX, {kPanelFrom, 0.0f, 0.0f}, 0.5f, 0.2f));
+  page.addEntrance(platform::slideFrom(&small, platform::kAxisX, {-kPanelFrom, 0.0f, 0.0f}, 0.5f, 0.4f));
+  page.addEntrance(platform::growFromNothing(&go.gameObject(), 0.5f, 0.7f));
   return help;
 }

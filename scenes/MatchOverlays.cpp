@@ -12,7 +12,6 @@
 #include "match/Leaderboard.h"
 #include "match/PausePopup.h"
 #include "match/ScreenshotCycle.h"
-#include "menu/BackButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -60,12 +59,6 @@ constexpr int kBattleNumberSize = 190;
 constexpr int kResumeNumberSize = 200;
 constexpr float kNumberOutline = 6.0f;
 
-// Buttons grow from nothing with a spring, as every page's buttons do.
-void growIn(Page& page, GameObject& o, float time, float delay) {
-  page.addEntrance({.target = &o, .property = PageProperty::Scale, .from = Vector3(0, 0, 1), .axes = kAxisX | kAxisY,
-                    .time = time, .delay = delay, .ease = platform::Ease::Spring});
-}
-
 // A panel or label drops in from above the screen.
 void dropIn(Page& page, GameObject& o, float height, float time, float delay = 0.0f) {
   page.addEntrance({.target = &o, .from = Vector3(0, o.transform().localPosition().y + height, 0), .axes = kAxisY,
@@ -84,7 +77,7 @@ void buildPause(Engine& e, Transform& root, MatchOverlays& out) {
 
   // The match goes on behind the question, so it asks rather than announces a pause.
   Page& pop = page(e, "pausePop", root);
-  Image& dim = modalBackdrop(e, pop);
+  modalBackdrop(e, pop);
   Image& card = panel(e, "Panel", pop.transform(), {.size = {500, 270}}, palette::panelSolid, 28);
   label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {460, 54}}, "Leave this match?",
         type::heading, palette::gold);
@@ -96,12 +89,11 @@ void buildPause(Engine& e, Transform& root, MatchOverlays& out) {
                                 {.face = palette::accent, .caption = "Play on"});
   pop.addEntrance({.target = &card.gameObject(), .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.45f,
                    .ease = platform::Ease::Spring, .ignoreTimeScale = true});
-  growIn(pop, yes.gameObject(), 0.35f, 0.2f);
-  growIn(pop, no.gameObject(), 0.35f, 0.28f);
+  pop.addEntrance(platform::growFromNothing(&yes.gameObject(), 0.35f, 0.2f));
+  pop.addEntrance(platform::growFromNothing(&no.gameObject(), 0.35f, 0.28f));
+  // The backdrop fades out with the card.
   pop.addExit({.target = &card.gameObject(), .to = Vector3(0, -900, 0), .axes = kAxisY, .time = 0.3f,
                .ease = platform::Ease::EaseInBack, .ignoreTimeScale = true});
-  pop.addExit({.target = &dim.gameObject(), .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.3f,
-               .ignoreTimeScale = true});
   out.pausePop = &pop.gameObject();
   out.pauseYes = &yes.gameObject();
   out.pauseNo = &no.gameObject();
@@ -131,8 +123,7 @@ void buildMiniMap(Engine& e, Transform& root, MatchOverlays& out) {
   camera.setEnabled(false);
   controller.mapCamera = &camera;
 
-  map.addEntrance({.target = &frame.gameObject(), .property = PageProperty::Scale, .from = Vector3(0, 0, 1),
-                   .axes = kAxisX | kAxisY, .time = 0.5f, .ease = platform::Ease::Spring});
+  map.addEntrance(platform::growFromNothing(&frame.gameObject(), 0.5f, 0.0f));
   out.miniMap = &map.gameObject();
   out.map = &controller;
 }
@@ -233,8 +224,7 @@ void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
   Image& picture = image(e, "Shot", preview.transform(), {.anchor = {1, 0.5f}, .position = {-116, kCaptureY}, .size = {192, 108}},
                          nullptr, palette::white);
   image(e, "Border", picture.transform(), {.size = {200, 116}}, SpriteFactory::roundedRectOutline(64, 64, 10, 4), palette::white);
-  preview.addEntrance({.target = &picture.gameObject(), .property = PageProperty::Scale, .from = Vector3(0, 0, 1),
-                       .axes = kAxisX | kAxisY, .time = 0.4f, .ease = platform::Ease::Spring});
+  preview.addEntrance(platform::growFromNothing(&picture.gameObject(), 0.4f, 0.0f));
   preview.addExit({.target = &picture.gameObject(), .property = PageProperty::Scale, .to = Vector3(0, 0, 1),
                    .axes = kAxisX | kAxisY, .time = 0.3f, .ease = platform::Ease::EaseInBack});
   out.capturedScreenshot = &preview.gameObject();
@@ -298,44 +288,6 @@ void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   out.ResumeCountDownUI = &overlay.gameObject();
   out.waitingTime = &heading;
   out.countDownTxt = &number;
-}
-
-template <class F>
-void onClick(GameObject* o, Ref<GameManagerWrendle> gm, F f) {
-  auto* b = o ? o->getComponent<platform::Button>() : nullptr;
-  if (!b) return;
-  b->onClick.addListener([gm, f] {
-    if (GameManagerWrendle* m = gm.get()) f(*m);
-  });
-}
-
-// The back key: "Play on" while the pause popup is the open popup, the pause popup while no popup
-// is open and the match is in play.
-void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
-  const Ref<GameManagerWrendle> gm(&manager);
-  const Ref<GameObject> pop = o.pausePop;
-  const Ref<GameObject> pauseBtn = o.pauseBtn;
-  Page* page = pop ? pop->getComponent<Page>() : nullptr;
-  if (!page) return;
-  auto subscription = std::make_shared<platform::ListenerId>(platform::ListenerId::None);
-  page->onOpened.addListener([pop, subscription] {
-    // One capture: the handler fits in its std::function, so opening the popup allocates nothing.
-    if (GameObject* p = pop.get())
-      BackButton::pushPopup(*p, *subscription, [pop] {
-        GameObject* shown = pop.get();
-        GameManagerWrendle* m = GameManagerWrendle::instance.get();
-        if (shown && m && BackButton::mayClose(*shown) && shown->activeSelf()) m->pauseNoClick();
-      });
-  });
-  page->onClosed.addListener([pop, subscription] {
-    if (GameObject* p = pop.get()) BackButton::forgetPopup(*p, *subscription);
-  });
-  BackButton::NothingToCloseEvent->addListener([gm, pauseBtn] {
-    GameManagerWrendle* m = gm.get();
-    const GameObject* button = pauseBtn.get();
-    // Not over the continue offer or the revival either: the question is for a match in play.
-    if (m && button && button->activeInHierarchy() && !m->IsOpenResultPageCalled && !m->isPlayerBlasted) m->pauseClick();
-  });
 }
 
 }  // namespace
@@ -420,12 +372,14 @@ void connectMatchOverlays(GameManagerWrendle& gm, const MatchOverlays& o, Popula
     gm.battle = ui;
   }
 
-  const Ref<GameManagerWrendle> manager(&gm);
-  onClick(o.pauseBtn.get(), manager, [](GameManagerWrendle& m) { m.pauseClick(); });
-  onClick(o.pauseYes.get(), manager, [](GameManagerWrendle& m) { m.pauseYesClick(); });
-  onClick(o.pauseNo.get(), manager, [](GameManagerWrendle& m) { m.pauseNoClick(); });
-  onClick(o.captureBtn.get(), manager, [](GameManagerWrendle& m) { m.captureScreenShot(); });
-  connectBackKey(gm, o);
+  auto bind = [match](const Ref<GameObject>& button, void (GameManagerWrendle::*handler)()) {
+    if (auto* b = button ? button->getComponent<platform::Button>() : nullptr)
+      onClick(*b, match, [handler](GameManagerWrendle& m) { (m.*handler)(); });
+  };
+  bind(o.pauseBtn, &GameManagerWrendle::pauseClick);
+  bind(o.pauseYes, &GameManagerWrendle::pauseYesClick);
+  bind(o.pauseNo, &GameManagerWrendle::pauseNoClick);
+  bind(o.captureBtn, &GameManagerWrendle::captureScreenShot);
 
   if (population) {
     const Ref<BattleModeUI> battle = o.battle;

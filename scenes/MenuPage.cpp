@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MenuArt.h"
 #include "scenes/MenuPieces.h"
@@ -228,10 +229,25 @@ void bindMenu(const MenuWidgets& w, Ref<menuPageHandler> menu) {
   bind(w.lbClose, &menuPageHandler::hideLeaderBoard);
 }
 
+// The buttons grow in and the play row rises, one after another from the menu's base delay; the
+// rate button only while the game is not rated (the menu decides when it opens).
+void addMenuEntrance(platform::Page& page, menuPageHandler& menu) {
+  using platform::growFromNothing;
+  const float d = menu.dummyDelay;
+  page.addEntrance(growFromNothing(menu.NameEntryBtn, 0.4f, d));
+  page.addEntrance(platform::slideFrom(menu.playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, 0.5f, d + 0.25f));
+  page.addEntrance(growFromNothing(menu.settings, 0.5f, d + 0.35f));
+  page.addEntrance(growFromNothing(menu.changeFidget, 0.4f, d + 0.4f));
+  menu.rateEntrance = growFromNothing(menu.rate, 0.5f, d + 0.4f);
+  page.addEntrance(growFromNothing(menu.ScoreObj, 0.4f, d + 0.45f));
+}
+
 }  // namespace
 
 menuPageHandler& buildMenuPage(Engine& e, Transform& canvas, const SnakeSkinMaterials& skins) {
-  GameObject& root = cover(e, "menuPageHandler", canvas);
+  platform::Page& page = widgets::page(e, "menuPageHandler", canvas);
+  page.startsShown = true;  // the scene's own screen
+  GameObject& root = page.gameObject();
   auto& menu = root.addComponent<menuPageHandler>();
   MenuWidgets w;
   buildTitle(e, root.transform(), menu);
@@ -245,5 +261,6 @@ menuPageHandler& buildMenuPage(Engine& e, Transform& canvas, const SnakeSkinMate
   menu.snakeMaterial1 = skins.head;
   menu.snakeMaterial2 = skins.band;
   bindMenu(w, &menu);
+  addMenuEntrance(page, menu);
   return menu;
 }

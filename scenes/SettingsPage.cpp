@@ -104,5 +104,10 @@ settingsPage& buildSettingsPage(Engine& e, Transform& canvas) {
   onClick(left, self, [](settingsPage& s) { s.leftHandToggleClick(); });
   onClick(right, self, [](settingsPage& s) { s.rightHandToggleClick(); });
   onClick(floating, self, [](settingsPage& s) { s.floatHandToggleClick(); });
+  page.onBack = callOn(self, [](settingsPage& s) { s.close(); });
+
+  page.addEntrance(platform::slideFrom(&pop.gameObject(), platform::kAxisY, {0.0f, 1000.0f, 0.0f}, 0.5f));
+  page.addEntrance(platform::growFromNothing(&title.gameObject(), 0.4f, 0.3f));
+  page.addEntrance(platform::growFromNothing(&close.gameObject(), 0.3f, 0.6f));
   return settings;
 }

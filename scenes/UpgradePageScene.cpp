@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "scenes/Adverts.h"
 #include "scenes/MenuArt.h"
 #include "scenes/ShowcaseWorld.h"
@@ -132,7 +133,9 @@ void buildUpgradePageScene(Engine& e) {
   const Stage stage = buildStage(e, skins);
 
   Transform& canvasRoot = canvas(e, "Canvas").transform();
-  GameObject& root = cover(e, "upgradePage", canvasRoot);
+  platform::Page& screen = widgets::page(e, "upgradePage", canvasRoot);
+  screen.startsShown = true;  // the scene's own screen
+  GameObject& root = screen.gameObject();
   auto& page = root.addComponent<upgradePage>();
   Transform& r = root.transform();
 
@@ -208,6 +211,14 @@ void buildUpgradePageScene(Engine& e) {
   onClick(prev, self, [](upgradePage& p) { p.prevClick(); });
   onClick(next, self, [](upgradePage& p) { p.nextClick(); });
   onClick(video, self, [](upgradePage& p) { p.watchVideoBtnClick(); });
+  screen.onBack = callOn(self, [](upgradePage& p) { p.close(); });
+  screen.addEntrance(platform::slideFrom(&scroller, platform::kAxisY, {0.0f, -300.0f, 0.0f}, 0.4f));
+  screen.addEntrance(platform::growFromNothing(&title.gameObject(), 0.4f, 0.3f));
+  screen.addEntrance(platform::growFromNothing(&back.gameObject(), 0.4f, 0.5f));
+  screen.addEntrance(platform::growFromNothing(&coins.gameObject(), 0.4f, 0.3f));
+  // The previous-skin arrow is the next one mirrored.
+  screen.addEntrance(platform::growFromNothing(&prev.gameObject(), 0.4f, 0.3f, {-1.0f, 1.0f, 1.0f}));
+  screen.addEntrance(platform::growFromNothing(&next.gameObject(), 0.4f, 0.3f));
   const Ref<spinnerUnlockCheck> check(&buttons);
   onClick(buy, check, [](spinnerUnlockCheck& c) { c.buySpinner(); });
   onClick(select, check, [](spinnerUnlockCheck& c) { c.selectSpinner(); });

@@ -30,6 +30,7 @@ namespace {
 
 constexpr Color kPressed{0.78f, 0.78f, 0.82f, 1.0f};
 constexpr Color kDisabled{0.55f, 0.55f, 0.6f, 0.55f};
+constexpr float kBackdropFade = 0.25f;  // seconds
 
 // Ring sprites are painted at twice their reference size at most, so they stay crisp up to a
 // 1440p screen without huge textures.
@@ -228,9 +229,7 @@ platform::Page& page(Engine& e, const char* name, Transform& canvasRoot) {
 
 Image& modalBackdrop(Engine& e, platform::Page& p, Color colour) {
   Image& dim = dimmer(e, "Backdrop", p.transform(), colour, true);
-  p.backdrop = &dim.gameObject();
-  p.addEntrance({.target = &dim.gameObject(), .property = platform::PageProperty::Alpha, .from = platform::Vector3(0, 0, 0),
-                 .time = 0.25f, .ignoreTimeScale = true});
+  p.setBackdrop(dim.gameObject(), kBackdropFade);
   return dim;
 }
 

@@ -14,6 +14,7 @@
 // Names: an object the game refers to carries the name of the field that holds it (`nextBtn`,
 // `pausePop`), a page's root the name of its component, and a button known only by what it does
 // the name of its handler (`pauseYesClick`). Tests and the scripted player find widgets by them.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -106,13 +107,17 @@ struct ButtonLook {
 // A rounded button: darker while pressed, greyed and see-through while not interactable.
 platform::Button& button(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          const ButtonLook& look = {});
-// Binds a click to a handler of `target`, called while the target lives: onClick(btn, Ref(page),
-// [](Page& p) { p.close(); }).
+// A handler of `target`, called while the target lives: for a click or a page's back key.
+template <class T, class F>
+std::function<void()> callOn(platform::Ref<T> target, F handler) {
+  return [target, handler] {
+    if (T* t = target.get()) handler(*t);
+  };
+}
+// Binds a click to a handler of `target`: onClick(btn, Ref(page), [](Page& p) { p.close(); }).
 template <class T, class F>
 void onClick(platform::Button& button, platform::Ref<T> target, F handler) {
-  button.onClick.addListener([target, handler] {
-    if (T* t = target.get()) handler(*t);
-  });
+  button.onClick.addListener(callOn(std::move(target), std::move(handler)));
 }
 
 // A switch with a box, a check mark and a caption; the whole row takes presses.
@@ -137,8 +142,8 @@ platform::GameObject& busyIndicator(platform::Engine& e, const char* name, platf
 
 // A page root named `name` covering the canvas, with its Page; it starts hidden.
 platform::Page& page(platform::Engine& e, const char* name, platform::Transform& canvas);
-// The page's dimmed, input-blocking backdrop, fading in with its entrance. Build it first, so the
-// page's content lies above it.
+// The page's dimmed, input-blocking backdrop, which the page fades in with its entrance and out
+// with its exit. Build it first, so the page's content lies above it.
 platform::Image& modalBackdrop(platform::Engine& e, platform::Page& page, platform::Color colour = palette::dim);
 
 }  // namespace widgets

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/assets/SdlHandles.h"
@@ -93,6 +94,13 @@ void Label::reserve(std::size_t chars, int widthPx, int heightPx) {
 
 void Label::setText(std::string_view text) {
   if (text_ != text) text_.assign(text);
+}
+
+void setNumber(Label* label, long long value, std::string_view prefix) {
+  if (!label) return;
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "%.*s%lld", static_cast<int>(prefix.size()), prefix.data(), value);
+  if (n > 0) label->setText(std::string_view(text, std::min(static_cast<std::size_t>(n), sizeof text - 1)));
 }
 
 Label::Key Label::keyFor(float canvasScale, const RectF& rect) const {

@@ -115,4 +115,8 @@ class Label final : public Graphic {
   std::shared_ptr<Texture> outline_;
 };
 
+// `prefix` and the number in decimal ("Level 3"); nothing without a label. Allocates nothing
+// beyond the label's own text.
+void setNumber(Label* label, long long value, std::string_view prefix = {});
+
 }  // namespace platform
