@@ -9,6 +9,7 @@
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
 #include "match/GameManagerWrendle.h"
+#include "match/MatchSettings.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -61,12 +62,7 @@ bool skinArgument(std::string_view args, int& skin) {
   return error == std::errc() && end == number.data() + number.size() && skin >= 0;
 }
 
-// The kind of the match in progress, from the mode flags the menu wrote.
-MatchKind matchKind() {
-  if (GameManagerWrendle::isBattleMode) return MatchKind::Battle;
-  if (GameManagerWrendle::challengeModeType != 0) return MatchKind::Challenge;
-  return GameManagerWrendle::isForceOfflineMode ? MatchKind::Online : MatchKind::Endless;
-}
+MatchKind matchKind() { return matchRun().settings.kind; }
 
 // The skin the player's snake wears (its head's material among the match's), or -1.
 int playerSkin() {

@@ -30,7 +30,7 @@ std::vector<platform::GameOption> gameOptions() {
   for (const MatchTraits& t : kMatchKinds) kinds.emplace_back(t.name);
   return {
       {.name = "--mode", .valueName = "KIND", .help = "play a match of this kind straight away", .choices = kinds},
-      {.name = "--autopilot", .help = "the game steers the player's snake (toward food, away from bodies)"},
+      {.name = "--autopilot", .valueName = {}, .help = "the game steers the player's snake (toward food, away from bodies)", .choices = {}},
   };
 }
 

@@ -11,6 +11,7 @@
 #include "app/AllocCounter.h"
 #include "arena/Food.h"
 #include "match/GameManagerWrendle.h"
+#include "match/MatchSettings.h"
 #include "match/StateHash.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -47,12 +48,7 @@ const char* matchState() {
   return "playing";
 }
 
-const char* matchKind() {
-  if (GameManagerWrendle::isBattleMode) return "battle";
-  if (GameManagerWrendle::challengeModeType != 0) return "challenge";
-  if (GameManagerWrendle::isForceOfflineMode) return "online";
-  return "endless";
-}
+std::string_view matchKind() { return traitsOf(matchRun().settings.kind).name; }
 
 void writeCosts(std::FILE* f, const char* name, const RunReport::Costs& c, bool last) {
   std::fprintf(f, "  \"%s\": {\"mean\": %.4f, \"p50\": %.4f, \"p99\": %.4f, \"max\": %.4f}%s\n", name, c.mean, c.p50, c.p99,
@@ -156,7 +152,7 @@ bool RunReport::write(platform::Engine& engine) const {
   const int measured = std::max(frames_ - settings_.warmupFrames, 0);
   const double real = realEnd_ - realStart_;
   std::fprintf(f, "{\n");
-  std::fprintf(f, "  \"mode\": \"%s\",\n", matchKind());
+  std::fprintf(f, "  \"mode\": \"%.*s\",\n", static_cast<int>(matchKind().size()), matchKind().data());
   std::fprintf(f, "  \"scene\": \"%s\",\n", engine.scenes().activeSceneName().c_str());
   if (settings_.seed) {
     std::fprintf(f, "  \"seed\": %llu,\n", static_cast<unsigned long long>(*settings_.seed));

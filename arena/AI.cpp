@@ -113,4 +113,3 @@ void AI::ChasePlayer(GameObject& obj) {
   Chase(obj);
 }
 
-void AI::changeDirection(GameObject&) {}

@@ -68,8 +68,6 @@ class AI : public SnakeSteering {
   // A volume tagged "snakeHead" (lower-case s) entered: sprint toward it. No object of the game
   // carries that tag (heads carry "SnakeHead"), so this never runs in a match; read as a chase.
   void ChasePlayer(platform::GameObject& obj);
-  // Does nothing.
-  void changeDirection(platform::GameObject& obj);
 
  private:
   // The snake's own position: this object's.

@@ -8,7 +8,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
-#include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeMatch.h"
 
@@ -33,9 +32,7 @@ void Food::onTriggerEnter(platform::Collider& other) {
   if (eater->isPlayer || (eater->thisSnakeIsPhotonAI && Snake::all_AIs_Mine))
     eater->addPointsOnFoodForPlayer(pointsFor(foodValue));
 
-  if (eater->isPlayer)
-    AudioClipManager::playSound(InGameSounds::EatFood);
-  // The match takes the player's new size (and checks a size target).
+  // The match plays the player's eating sound, takes its new size (and checks a size target).
   if (SnakeMatch* match = SnakeMatch::current.get()) match->raise(SnakeMatch::News::Ate, *eater);
 
   if (platform::SphereCollider* volume = myCollider.get()) volume->setEnabled(false);

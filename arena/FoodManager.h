@@ -51,7 +51,7 @@ class FoodManager : public platform::Component {
                  bool isDestroyable);
   // Moves an eaten permanent pellet to a new random place under the manager; look and value stay.
   void reSpawnFood(platform::GameObject& food);
-  // A uniform random point of the arena rectangle on the floor (the name is historical).
+  // Moves a pellet to a uniform random point of the arena rectangle on the floor.
   void MoveTransformOnCircle(platform::Transform& foodTransform);
   // A dying snake's body breaks up into pooled pellets of its food value, when its head is
   // within 250 units of the main camera in the x-z plane: two per piece below 100 pieces, else

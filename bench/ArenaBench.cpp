@@ -74,19 +74,18 @@ std::size_t residentBytes() {
 
 // The endless match at `scale` times the snakes, pellets and area of the default.
 struct ArenaMatch {
-  GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
+  GameEngine engine;  // its own store, in memory
   Arena arena;
   GameManagerWrendle* manager = nullptr;
   Snake* player = nullptr;
 
   explicit ArenaMatch(int scale, std::uint64_t seed = kSeed) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(seed);
     matchRun().settings = MatchSettings::fromSaved(MatchKind::Endless);
     registerSnakeLayers();
 
     ArenaSceneSettings s;
+    s.names = loadNameLists();
     s.small *= scale;
     s.medium *= scale;
     s.big *= scale;
@@ -106,8 +105,8 @@ struct ArenaMatch {
     player = &spawnSnake(engine, playerSettings, {});
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
-    manager->onlinePlayerNamesList = arena.onlineNamesText;
-    manager->offlinePlayerNamesList = arena.offlineNamesText;
+    manager->onlinePlayerNamesListNew = s.names.online.names;
+    manager->offlinePlayerNamesListNew = s.names.offline.names;
     manager->playerSnake = &player->gameObject();
     manager->IwontDie = true;  // the camera's snake stays in the match for the whole run
     connectMatch(*manager, nullptr);
@@ -115,9 +114,6 @@ struct ArenaMatch {
     engine.createObject("AudioClipManager").addComponent<AudioClipManager>();
     buildFollowCamera(engine, {});
     engine.endBuild();
-  }
-  ~ArenaMatch() {
-    platform::setPreferences(std::move(previousStore));
   }
   ArenaMatch(const ArenaMatch&) = delete;
   ArenaMatch& operator=(const ArenaMatch&) = delete;

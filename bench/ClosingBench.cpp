@@ -39,24 +39,18 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // An endless match under way, with house adverts, on the given back end.
 struct ClosingMatch {
-  std::unique_ptr<platform::PreferenceStore> previousStore;
-  std::unique_ptr<GameEngine> engine;
+  std::unique_ptr<GameEngine> engine;  // its own store, in memory
 
   explicit ClosingMatch(std::unique_ptr<platform::RenderBackend> backend) {
     platform::Random::seed(7);
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
     platform::EngineModuleSettings settings;
     settings.renderBackend = std::move(backend);
     engine = std::make_unique<GameEngine>(std::move(settings));
+    (void)platform::setAdProvider(std::make_unique<platform::HouseAdProvider>(houseAdCards()));
     registerScenes(*engine);
     matchRun().settings = MatchSettings::fromSaved(MatchKind::Endless);
     engine->scenes().loadImmediate(kGameSceneName);
     engine->runFrames(240, kFrame);
-  }
-  ~ClosingMatch() {
-    engine.reset();
-    platform::setPreferences(std::move(previousStore));
   }
   ClosingMatch(const ClosingMatch&) = delete;
   ClosingMatch& operator=(const ClosingMatch&) = delete;

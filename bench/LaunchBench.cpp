@@ -16,12 +16,12 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
 #include "services/XMLMenu.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -44,10 +44,11 @@ struct LaunchRun {
 // One start of the game on the launch screen; `url` empty: offline.
 LaunchRun launchOnce(const std::string& url) {
   LaunchRun out;
-  auto previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
-  platform::setServerSettings({.promoUrl = url});
   {
     GameEngine engine;
+    // Its own store, in memory, opened before the launch as the application opens its own.
+    (void)platform::setPreferences(platform::PreferenceStore::openInMemory());
+    platform::setServerSettings({.promoUrl = url});
     registerScenes(engine);
     const auto start = std::chrono::steady_clock::now();
     double cpu = threadCpuMs();
@@ -76,8 +77,6 @@ LaunchRun launchOnce(const std::string& url) {
     engine.tick(kFrame);  // the next scene's first frame
     out.nextSceneMs = wallMs(leave);
   }
-  platform::setServerSettings({});
-  platform::setPreferences(std::move(previousStore));
   return out;
 }
 

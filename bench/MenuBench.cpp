@@ -35,16 +35,11 @@ double threadCpuMs() {
 
 // A later launch's store (the help page seen), so each scene opens as a returning player sees it.
 struct MenuBenchWorld {
-  std::unique_ptr<platform::PreferenceStore> previousStore;
-  GameEngine engine;
+  GameEngine engine;  // its own store, in memory
   explicit MenuBenchWorld(platform::EngineModuleSettings settings = {}) : engine(std::move(settings)) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     (void)platform::setAdProvider(nullptr);
     PrefKeys::HelpFirstTime.set(true);
     registerScenes(engine);
-  }
-  ~MenuBenchWorld() {
-    platform::setPreferences(std::move(previousStore));
   }
   // Main-thread milliseconds from the load to the end of the scene's first frame.
   double load(const char* scene) {

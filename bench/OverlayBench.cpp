@@ -14,7 +14,6 @@
 
 #include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -25,6 +24,7 @@
 #include "snake/Snake.h"
 #include "AllocCounter.h"
 #include "Summary.h"
+#include "support/MatchTestParts.h"
 
 namespace {
 
@@ -32,20 +32,15 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRepeats = 3;
 
 struct Match {
-  GameEngine engine;
-  std::unique_ptr<platform::PreferenceStore> previousStore;
+  GameEngine engine;  // its own store, in memory
 
   explicit Match(MatchKind mode) {
-    previousStore = platform::setPreferences(platform::PreferenceStore::openInMemory());
     platform::Random::seed(20240613);
     engine.module<platform::RenderModule>().setBackend(std::make_unique<platform::NullRenderBackend>(1280, 720));
     registerScenes(engine);
     matchRun().settings = MatchSettings::fromSaved(mode);
     engine.scenes().loadImmediate(kGameSceneName);
     gm().IwontDie = true;  // the match runs for as long as the bench needs it
-  }
-  ~Match() {
-    platform::setPreferences(std::move(previousStore));
   }
   Match(const Match&) = delete;
   Match& operator=(const Match&) = delete;
@@ -93,7 +88,7 @@ void overlaySummary() {
     m.seconds(12.0);  // the leaderboard refreshing, the arena past the allocations of its start
     measure(m, "pausePop open", 0.6, [](GameManagerWrendle& gm) { gm.pauseClick(); }, total);
     measure(m, "pausePop close", 0.5, [](GameManagerWrendle& gm) { gm.pauseNoClick(); }, total);
-    measure(m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.LBList); }, total);
+    measure(m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.leaderboard->LBList); }, total);
     measure(m, "LBList open", 0.6, [](GameManagerWrendle& gm) { gm.EnalbeLBList(); }, total);
     measure(m, "captureBtn show", 0.6, [](GameManagerWrendle& gm) {
       gm.showCaptureBtn();
@@ -115,8 +110,8 @@ void overlaySummary() {
     // The field in and the battle's own countdown over, so nothing else opens meanwhile.
     for (int i = 0; i < 60 * 40 && !m.gm().isEnableCollisions; ++i) m.seconds(kFrame);
     m.seconds(1.0);
-    measure(m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.BattleWaitingObj); }, total);
-    measure(m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.BattleWaitingObj); }, total);
+    measure(m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.battle->BattleWaitingObj); }, total);
+    measure(m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->BattleWaitingObj); }, total);
     measure(m, "battle countdown", 3.7, [](GameManagerWrendle&) {
       if (BattleModeUI* ui = BattleModeUI::instance.get()) {
         ui->count = 4;

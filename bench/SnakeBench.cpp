@@ -37,8 +37,8 @@ struct SnakeScene {
     engine.beginBuild();  // the name lists are in before the manager's set-up
     auto& gm = engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(gm);
-    gm.onlinePlayerNamesList = loadNameList("names_online.txt").text;
-    gm.offlinePlayerNamesList = loadNameList("names_offline.txt").text;
+    gm.onlinePlayerNamesListNew = loadNameList("names_online.txt").names;
+    gm.offlinePlayerNamesListNew = loadNameList("names_offline.txt").names;
     engine.endBuild();
     gm.isEnableCollisions = false;  // snakes pass through each other: none dies and freezes
     auto& joystick = engine.createObject("joystick").addComponent<Virtualjoystick>();

@@ -4,10 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "arena/AI.h"
-#include "arena/Population.h"
 #include "input/Virtualjoystick.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/math/PortableMath.h"
 #include "platform/math/Random.h"
@@ -20,6 +17,7 @@
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "snake/SnakeMatch.h"
 #include "snake/SnakeSteering.h"
 
 using platform::Color;
@@ -34,6 +32,13 @@ constexpr float kArenaHalf = 150.0f;
 constexpr float kEdgeDepth = 20.0f;
 constexpr int kGrowUntil = 1500;
 
+// A showcase, not a match: snakes pass through each other instead of dying, and nothing ends.
+class DemoArena final : public SnakeMatch {
+ public:
+  [[nodiscard]] bool contactsKill() const override { return false; }
+  [[nodiscard]] bool playerCannotDie() const override { return true; }
+};
+
 // Feeds the player's snake on a timer up to kGrowUntil points and sends the computer snakes
 // roaming in new directions now and then.
 class SnakeDemoDirector : public platform::Component {
@@ -42,8 +47,6 @@ class SnakeDemoDirector : public platform::Component {
   std::vector<Ref<Snake>> roamers;
 
   void start() override {
-    // A showcase: snakes pass through each other instead of dying.
-    if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) gm->isEnableCollisions = false;
     invokeRepeating("feed", 1.0f, 0.4f, [this] { feed(); });
     invokeRepeating("roam", 0.5f, 3.0f, [this] { roam(); });
   }
@@ -112,12 +115,8 @@ void addFloor(Engine& e) {
 
 void buildSnakeDemo(Engine& e) {
   registerSnakeLayers();
-  auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
-  installSnakeSkins(gm);
-  gm.IwontDie = true;
-  auto& joystick = e.createObject("Virtualjoystick").addComponent<Virtualjoystick>();
-  e.createObject("Population").addComponent<Population>();
-  connectMatch(gm, &joystick);
+  installSnakeSkins(e.createObject("DemoArena").addComponent<DemoArena>());
+  e.createObject("Virtualjoystick").addComponent<Virtualjoystick>();
   addFloor(e);
 
   SnakeTemplateSettings playerSettings;

@@ -3,6 +3,7 @@
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progress/MatchOutcome.h"
 #include "progress/PrefKeys.h"
 #include "services/AdManager.h"
 #include "services/AudioClipManager.h"
@@ -27,9 +28,7 @@ void showMiniad() {
 }
 
 void loadAfterMatch(platform::Engine& engine) {
-  const std::int32_t u = PrefKeys::playedCountForUpgrade.get();
-  if ((u == 2 && GameManagerWrendle::levelNumber == 2) || u == 6) {
-    PrefKeys::playedCountForUpgrade.set(0);
+  if (takeSkinPageTurn(SkinPageVisit::AfterMatch, GameManagerWrendle::levelNumber)) {
     engine.scenes().load("UpgradePage");
   } else {
     engine.scenes().load("Menu");

@@ -17,8 +17,7 @@ void askForVideo(bool& flag);
 void interstitialLeavingMatch(bool hideMiniad);
 void showMiniad();
 
-// The skin-page rule after a match: "UpgradePage" (with "playedCountForUpgrade" back to 0) when
-// the counter is 6, or 2 while two matches have been finished; "Menu" otherwise. Loads it.
+// After a match: "UpgradePage" when its turn has come (takeSkinPageTurn), "Menu" otherwise.
 void loadAfterMatch(platform::Engine& engine);
 
 // The rating prompt: when "IsRated" is not "true" and the finished-match count equals the advert

@@ -64,8 +64,6 @@ platform::Routine ContinueCountdown::CountDown(float waitTime) {
   }
 }
 
-void ContinueCountdown::TextAlphaOne() {}
-
 void ContinueCountdown::OffCountDownText() {
   platform::Page::closeObject(ResumeCountDownUI.get(), true);
   if (GameManagerWrendle* gm = match.get()) gm->revived();

@@ -31,7 +31,6 @@ class ContinueCountdown : public MatchPart {
   void begin();
   void showCountDownTimerAnim();
   platform::Routine CountDown(float waitTime);
-  void TextAlphaOne();
   // The countdown is over: the overlay goes and the match plays on.
   void OffCountDownText();
 };

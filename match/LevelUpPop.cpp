@@ -12,7 +12,8 @@
 void LevelUpPop::awake() {
   lvluppage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::LevelUpPop, *this, lvluppage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::LevelUpPop, *this, [this] { return lvluppage; }, [this] { lvluppage = false; });
 }
 
 void LevelUpPop::Open() {

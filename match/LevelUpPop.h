@@ -33,7 +33,6 @@ class LevelUpPop : public platform::Component {
   void claimClick();
   void homeBtnClick();
   void watchVideoBtnClick();
-  void OpenRewardVideo() {}
 
   void awake() override;
 

@@ -16,7 +16,8 @@ using platform::show;
 void ResultPage::awake() {
   repage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::ResultPage, *this, repage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::ResultPage, *this, [this] { return repage; }, [this] { repage = false; });
 }
 
 void ResultPage::Open() {

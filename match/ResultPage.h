@@ -52,10 +52,6 @@ class ResultPage : public platform::Component {
   void homeBtnClick();
   // Asks for a rewarded video worth 1000 coins.
   void watchVideoBtnClick();
-  void RateClick() {}
-  void shareClick() {}
-  void moreGamesIconClick() {}
-  void OpenRewardVideo() {}
 
   void awake() override;
 

@@ -23,7 +23,8 @@ constexpr const char* kOpenGameOverPage = "OpenGameOverPage";
 void ResumePage::awake() {
   respage = false;
   instance = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::ResumePage, *this, respage, [this] { Callresumegame(); });
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::ResumePage, *this, [this] { return respage; }, [this] { Callresumegame(); });
 }
 
 void ResumePage::Open() {

@@ -18,7 +18,8 @@
 void TargetCompletePop::awake() {
   TCpage = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::TargetCompletePop, *this, TCpage);
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::TargetCompletePop, *this, [this] { return TCpage; }, [this] { TCpage = false; });
 }
 
 void TargetCompletePop::Open() {

@@ -35,8 +35,6 @@ class TargetCompletePop : public platform::Component {
   void playChallengeMode();
   void homeBtnClick();
   void watchVideoBtnClick();
-  void inviteClick() {}
-  void OpenRewardVideo() {}
 
   void awake() override;
 };

@@ -10,7 +10,6 @@ class RateManager : public platform::Component {
  public:
   static inline platform::Registered<RateManager> instance;
   std::string androidAppStoreUrl;
-  std::string iOSAppStoreUrl;  // kept for an iOS build; nothing opens it
   // Opens androidAppStoreUrl.
   void rateGame();
   void awake() override { instance = this; }

@@ -76,10 +76,6 @@ class menuPageHandler : public platform::Component {
   void shareClick();
   void leaderBoardClick();
   void hideLeaderBoard();
-  void fbBtnClick() {}
-  void loginClick() {}
-  void LoadVungleClick() {}
-  void ShowVungleClick() {}
 
   // Shows the menu with its entrance (coins, level, buttons); the name hint runs while no name
   // is stored.

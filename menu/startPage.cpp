@@ -1,6 +1,7 @@
 #include "menu/startPage.h"
 
 #include "match/GameManagerWrendle.h"
+#include "progress/MatchOutcome.h"
 #include "progress/PrefKeys.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
@@ -11,11 +12,6 @@ namespace {
 
 constexpr const char* kSkinPageScene = "UpgradePage";
 
-// The counters at which a visit to the menu goes to the skin page first.
-bool skinPageDue(int upgradeCounter, int matchesPlayed) {
-  return (upgradeCounter == 2 && matchesPlayed == 2) || upgradeCounter == 5;
-}
-
 }  // namespace
 
 void startPage::awake() { mee = this; }
@@ -24,11 +20,9 @@ void startPage::start() {
   menuPageHandler* menu = menuPageHandler::mee.get();
   if (PrefKeys::HelpFirstTime.present()) {
     gameObject().setActive(false);
-    const int u = PrefKeys::playedCountForUpgrade.get();
     GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
-    if (skinPageDue(u, GameManagerWrendle::levelNumber)) {
+    if (takeSkinPageTurn(SkinPageVisit::MenuStart, GameManagerWrendle::levelNumber)) {
       // The skin page is a scene of its own: it opens by loading it.
-      PrefKeys::playedCountForUpgrade.set(0);
       gameObject().engine().scenes().load(kSkinPageScene);
     } else if (menu) {
       menu->open();

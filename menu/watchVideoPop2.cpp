@@ -20,7 +20,8 @@ constexpr int kOpenSoundSlot = 2;
 void watchVideoPop2::awake() {
   forbigsnake = false;
   mee = this;
-  AdManager::routeRewardTo(AdManager::RewardRoute::BigSnakeOffer, *this, forbigsnake, [this] { bigsnake(); });
+  AdManager::routeRewardTo(
+      AdManager::RewardRoute::BigSnakeOffer, *this, [this] { return forbigsnake; }, [this] { bigsnake(); });
 }
 
 void watchVideoPop2::open() {

@@ -86,3 +86,11 @@ Earned recordOutcome(const MatchOutcome& o) {
 Earned claimLevelUp() { return credit(kLevelUpCoins); }
 
 Earned payVideoReward() { return credit(kVideoRewardCoins); }
+
+bool takeSkinPageTurn(SkinPageVisit from, std::int32_t matchesPlayed) {
+  const std::int32_t counter = PrefKeys::playedCountForUpgrade.get();
+  const std::int32_t every = from == SkinPageVisit::AfterMatch ? 6 : 5;
+  if (!((counter == 2 && matchesPlayed == 2) || counter == every)) return false;
+  PrefKeys::playedCountForUpgrade.set(0);
+  return true;
+}

@@ -56,3 +56,10 @@ Earned claimLevelUp();
 // A rewarded video watched to the end from a closing page.
 inline constexpr std::int32_t kVideoRewardCoins = 1000;
 Earned payVideoReward();
+
+// Whether the skin page comes before the menu, from "playedCountForUpgrade" (the matches since it
+// last opened itself) and the finished matches: after a match when the counter reaches 6, from
+// the menu's first showing at 5, and either way at 2 while two matches have been finished. When
+// it is due, the counter goes back to 0.
+enum class SkinPageVisit : std::uint8_t { AfterMatch, MenuStart };
+[[nodiscard]] bool takeSkinPageTurn(SkinPageVisit from, std::int32_t matchesPlayed);

@@ -80,13 +80,6 @@ struct PrefKeys {
   static constexpr PrefFlag IsRated{"IsRated"};              // the rating popup was answered
   static constexpr PrefFlag HelpFirstTime{"HelpFirstTime"};  // only its presence counts
 
-  // Declared key names that nothing reads or writes.
-  static constexpr std::string_view TotalSpins = "TotalSpins";
-  static constexpr std::string_view BG = "BG";
-  static constexpr std::string_view showHelp1 = "showHelp1";
-  static constexpr std::string_view showHelp2 = "showHelp2";
-  static constexpr std::string_view GameLifes = "GameLifes";
-
   // Skin ownership: the flag "s" + index in decimal; skin 0 is owned whatever its key holds.
   static constexpr int skinCount = 15;
   [[nodiscard]] static std::string skinKey(int index);

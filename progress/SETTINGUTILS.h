@@ -34,7 +34,6 @@ class SETTINGUTILS {
   static constexpr std::string_view soundKEY = PrefKeys::skey.name;
   static constexpr std::string_view NotifKey = PrefKeys::NotifKey.name;
   static constexpr std::string_view HintKEY = PrefKeys::Hintkey.name;
-  static constexpr std::string_view LIVES_KEY = PrefKeys::GameLifes;  // nothing reads or writes it
 
   // music = stored switch; on first launch (no key) music is on and stored as 1. Then applies.
   static void GetSaved_MusicStatus();

@@ -15,12 +15,8 @@ class StoreManager {
   };
   static inline platform::Setting<&Cache::Coins> Coins;  // the balance as last read or written
   static constexpr std::string_view KEY_COINS = PrefKeys::STORECOINS.name;
-  static constexpr std::string_view Total_Spins = PrefKeys::TotalSpins;  // nothing reads or writes it
   static constexpr std::string_view Best_Score = PrefKeys::BestScore.name;
   static constexpr std::string_view Video_Coins = PrefKeys::VideoCoins.name;
-  static constexpr std::string_view BG_Selected = PrefKeys::BG;        // nothing reads or writes it
-  static constexpr std::string_view ShowHelp1 = PrefKeys::showHelp1;   // nothing reads or writes it
-  static constexpr std::string_view ShowHelp2 = PrefKeys::showHelp2;   // nothing reads or writes it
   static constexpr std::string_view SelectedSpinner = PrefKeys::spinner.name;
   static constexpr std::string_view joyStickType = PrefKeys::joystickType.name;
 

@@ -7,7 +7,6 @@
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
 #include "arena/Population.h"
-#include "match/GameManagerWrendle.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +17,7 @@
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 #include "snake/SnakeSteering.h"
+#include "snake/SpareSegments.h"
 
 using platform::Color;
 using platform::Engine;
@@ -48,7 +48,8 @@ std::shared_ptr<platform::Sprite> edgeLineSprite() {
 
 std::string nameListProblem(const NameList& list, int required) {
   if (!list.error.empty()) return "arena: " + list.error;
-  const auto entries = static_cast<int>(splitNameList(list.text).size());
+  if (list.source.empty()) return "arena: the nickname lists were not loaded (loadNameLists)";
+  const auto entries = static_cast<int>(list.names.size());
   if (entries >= required) return {};
   return "arena: name list \"" + list.source + "\" (" + platform::assetPath(list.source) + ") has " +
          std::to_string(entries) + " entries; it needs at least " + std::to_string(required);
@@ -109,73 +110,6 @@ GameObject& buildEdge(Engine& e, const char* name, float halfX, float halfZ, con
   return edge;
 }
 
-// Gives every snake of the match, once, the segments its growth target needs plus a spare
-// stock, parked in its own free list, so that growing during play reuses parked segments
-// instead of building objects. Also sizes the snake's per-piece lists and its root's child list
-// once, so that adding those segments later allocates nothing either.
-class SpareSegments : public platform::Component {
- public:
-  int computerSpare = 0;
-  int playerSpare = 0;
-
-  void lateUpdate() override {
-    const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
-    if (!gm) return;
-    const auto& snakes = gm->playersListLB;
-    // New snakes join the list at their first activation; a reused one is already stocked.
-    if (snakes.size() == seen_) return;
-    seen_ = snakes.size();
-    for (const platform::Ref<GameObject>& ref : snakes) {
-      GameObject* root = ref.get();
-      Snake* snake = root ? root->getComponent<Snake>() : nullptr;
-      if (!snake || stocked(*snake)) continue;
-      stock(*snake);
-      stocked_.emplace_back(snake);
-    }
-  }
-
- private:
-  [[nodiscard]] bool stocked(const Snake& snake) const {
-    for (const platform::Ref<Snake>& r : stocked_)
-      if (r.get() == &snake) return true;
-    return false;
-  }
-
-  void stock(Snake& snake) const {
-    const int pieces = static_cast<int>(snake.snakePieces.size());
-    const int total = std::max(snake.snakePartsBasedOnFood, pieces) + (snake.isPlayer ? playerSpare : computerSpare);
-    const int make = total - pieces - static_cast<int>(snake.freePieces.size());
-    Engine& e = snake.gameObject().engine();
-    platform::Transform& root = snake.transform();
-    std::vector<GameObject*> made;
-    made.reserve(static_cast<std::size_t>(std::max(make, 0)));
-    for (int i = 0; i < make; ++i) {
-      // The first segment behind the head comes from its own template; AddNewPart takes the
-      // free list from the front.
-      const bool first = pieces == 1 && snake.freePieces.empty() && i == 0;
-      const Template& t = first ? snake.snakeFirstPieceTemplate
-                                : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
-      if (!t) break;
-      GameObject& piece = e.instantiate(t, kParking, platform::Quaternion::identity());
-      piece.setActive(false);
-      piece.transform().setParent(&root, true);  // grows the root's child list once
-      made.push_back(&piece);
-      snake.freePieces.emplace_back(&piece);
-    }
-    for (GameObject* piece : made) piece->transform().setParent(nullptr, true);
-    const auto n = static_cast<std::size_t>(total + 1);
-    snake.snakePieces.reserve(n);
-    snake.freePieces.reserve(n);
-    snake.myPointsPos.reserve(n);
-    snake.myPointsRot.reserve(n);
-    snake.myVisiblePointsMover.reserve(n);
-  }
-
-  static constexpr Vector3 kParking{5000.0f, 0.0f, 0.0f};  // where removed segments wait too
-  std::size_t seen_ = ~std::size_t{0};
-  std::vector<platform::Ref<Snake>> stocked_;
-};
-
 Arena fail(const std::string& problem, std::string* error) {
   platform::logError("arena scene: %s", problem.c_str());
   if (error) *error = problem;
@@ -189,13 +123,6 @@ FoodSceneSettings arenaFoodSettings() {
   food.poolKinds = droppedFoodKinds(kDroppedPerKind);
   return food;
 }
-
-NameList loadNameList(std::string_view fileName) {
-  platform::TextAsset asset = platform::readAssetText(fileName);
-  return {std::move(asset.name), std::move(asset.text), std::move(asset.error)};
-}
-
-std::vector<std::string> splitNameList(std::string_view text) { return platform::splitLines(text); }
 
 Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
   SnakeTemplateSettings computer = settings;
@@ -212,8 +139,8 @@ Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
 
 std::string validateArena(Engine& engine, const ArenaSceneSettings& settings) {
   const int snakes = settings.small + settings.medium + settings.big;
-  std::string problem = nameListProblem(settings.onlineNames, std::max(kMinOnlineNames, kOnlineNameMargin + snakes + 1));
-  if (problem.empty()) problem = nameListProblem(settings.offlineNames, std::max(kMinOfflineNames, snakes + 1));
+  std::string problem = nameListProblem(settings.names.online, std::max(kMinOnlineNames, kOnlineNameMargin + snakes + 1));
+  if (problem.empty()) problem = nameListProblem(settings.names.offline, std::max(kMinOfflineNames, snakes + 1));
   if (problem.empty() && settings.food.palette.empty()) problem = "arena: the pellet palette holds no colour";
   if (problem.empty()) problem = snakeTemplateProblem(engine, computerSnakeTemplate(settings.computerSnake));
   if (problem.empty() && settings.rangeZ > 0.0f && engine.building())
@@ -235,9 +162,9 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   population.RangeX = settings.rangeX;
   population.basicAttackingPercentage = settings.basicAttackingPercentage;
   population.onlyPlayerMask = kPlayerMask;
-  population.isBattleMode = GameManagerWrendle::isBattleMode;
-  population.isOfflineMode = GameManagerWrendle::isOfflineMode;
-  population.isForceOfflineMode = GameManagerWrendle::isForceOfflineMode;
+  const MatchTraits& kind = traitsOf(settings.kind);
+  population.isBattleMode = kind.battleArena;
+  population.isForceOfflineMode = kind.onlineNames;
 
   std::string foodProblem;
   const FoodArena food = buildFoodArena(engine, settings.food, &foodProblem);
@@ -252,8 +179,8 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   const float battleZ = settings.rangeZ > 0.0f ? settings.rangeZ : Population::kBattleRangeZ;
   GameObject& normal = buildEdge(engine, "EndPathNormal", settings.rangeX, normalZ, settings, lineLook);
   GameObject& battle = buildEdge(engine, "EndPathBattleMode", settings.rangeX, battleZ, settings, lineLook);
-  normal.setActive(!GameManagerWrendle::isBattleMode);
-  battle.setActive(GameManagerWrendle::isBattleMode);
+  normal.setActive(!kind.battleArena);
+  battle.setActive(kind.battleArena);
   auto& spare = engine.createObject("SpareSegments").addComponent<SpareSegments>();
   spare.computerSpare = settings.computerSpareSegments;
   spare.playerSpare = settings.playerSpareSegments;
@@ -267,9 +194,5 @@ Arena buildArena(Engine& engine, const ArenaSceneSettings& settings, std::string
   arena.foodManager = food.manager;
   arena.endPathNormal = &normal;
   arena.endPathBattleMode = &battle;
-  arena.onlineNamesText = settings.onlineNames.text;
-  arena.offlineNamesText = settings.offlineNames.text;
-  arena.onlineNames = splitNameList(settings.onlineNames.text);
-  arena.offlineNames = splitNameList(settings.offlineNames.text);
   return arena;
 }

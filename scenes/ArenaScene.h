@@ -1,7 +1,7 @@
 #pragma once
 // Arena scene data: the population with its computer-snake template, the pool and the food
-// manager (scenes/FoodTemplates), the arena's edge zones for the endless matches and for battle,
-// and the two nickname lists. buildArena() puts all of it into a scene after checking it.
+// manager (scenes/FoodTemplates), the arena's edge zones for the endless matches and for battle.
+// buildArena() puts all of it into a scene after checking it (and the nickname lists it is given).
 //
 // Objects made, top-level, in this order (build order is execution order: the population is
 // set up before the food manager lays out pellets in the arena it owns):
@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/NameLists.h"
+#include "progress/MatchKind.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "scenes/FoodTemplates.h"
@@ -38,18 +40,6 @@ inline constexpr float kArenaRangeX = 472.0f;  // about 1.6 times the endless ha
 inline constexpr int kBasicAttackingPercentage = 20;
 inline constexpr float kSenseVolumeRadius = 10.0f;  // a computer snake feels others and food this far
 
-// A newline-separated nickname list, the asset it came from and why it could not be read.
-struct NameList {
-  std::string source;
-  std::string text;
-  std::string error;  // empty when read; the scene check then refuses the arena with it
-};
-
-// Reads a name list through the asset layer (platform/assets).
-[[nodiscard]] NameList loadNameList(std::string_view fileName);
-// Its entries, one per line (platform::splitLines: empty lines and carriage returns dropped).
-[[nodiscard]] std::vector<std::string> splitNameList(std::string_view text);
-
 // A computer snake as the population copies it: the snake template, the hunters' search mask
 // set to the player's snake's layer ("snake1").
 [[nodiscard]] platform::Template computerSnakeTemplate(const SnakeTemplateSettings& settings = {});
@@ -59,6 +49,7 @@ struct NameList {
 [[nodiscard]] FoodSceneSettings arenaFoodSettings();
 
 struct ArenaSceneSettings {
+  MatchKind kind = MatchKind::Endless;  // sets the population's field, its names and the edge shown
   FoodSceneSettings food = arenaFoodSettings();
   float rangeX = kArenaRangeX;
   // 0: the mode's half-depth, set by the population at its creation (295, battle 468). Another
@@ -77,8 +68,8 @@ struct ArenaSceneSettings {
   // while playing reuses parked ones: about 1200 points for a computer snake, 5000 for the player.
   int computerSpareSegments = 48;
   int playerSpareSegments = 200;
-  NameList onlineNames = loadNameList("names_online.txt");
-  NameList offlineNames = loadNameList("names_offline.txt");
+  // Read by the scene (loadNameLists); the check refuses an arena whose lists are too short.
+  NameLists names;
 };
 
 struct Arena {
@@ -87,12 +78,6 @@ struct Arena {
   platform::Ref<FoodManager> foodManager;
   platform::Ref<platform::GameObject> endPathNormal;
   platform::Ref<platform::GameObject> endPathBattleMode;
-  // The checked nickname lists, as text (the match manager's onlinePlayerNamesList and
-  // offlinePlayerNamesList) and split into entries (its AIOnlinePlayrNames, AIOfflinePlayrNames).
-  std::string onlineNamesText;
-  std::string offlineNamesText;
-  std::vector<std::string> onlineNames;
-  std::vector<std::string> offlineNames;
   [[nodiscard]] explicit operator bool() const noexcept {
     return static_cast<bool>(population) && static_cast<bool>(pool) && static_cast<bool>(foodManager);
   }

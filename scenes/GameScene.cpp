@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
+#include "match/MatchSettings.h"
 #include "match/NameLabels.h"
 #include "menu/BackButton.h"
 #include "platform/core/Engine.h"
@@ -103,9 +105,9 @@ Hud buildInterface(Engine& e) {
   return hud;
 }
 
-void wireManager(GameManagerWrendle& gm, const Hud& hud, const Arena& arena) {
-  gm.onlinePlayerNamesListNew = arena.onlineNames;
-  gm.offlinePlayerNamesListNew = arena.offlineNames;
+void wireManager(GameManagerWrendle& gm, const Hud& hud, const Arena& arena, NameLists&& names) {
+  gm.onlinePlayerNamesListNew = std::move(names.online.names);
+  gm.offlinePlayerNamesListNew = std::move(names.offline.names);
   gm.loadingImg = hud.loadingImg;
   gm.noNetPopObj = hud.noNetPopObj;
   gm.noNetPop = hud.noNetPop;
@@ -123,8 +125,11 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   // Matches start at quality 1; a player's snake past 4000 points raises it to 2.
   if (auto* render = e.findModule<platform::RenderModule>()) render->setQualityLevel(kMatchQualityLevel);
   // The battle's snakes show on its map.
-  const bool battle = GameManagerWrendle::isBattleMode;
+  const MatchKind kind = matchRun().settings.kind;
+  const bool battle = traitsOf(kind).minimap;
   ArenaSceneSettings arenaSettings;
+  arenaSettings.kind = kind;
+  arenaSettings.names = loadNameLists();
   if (battle) arenaSettings.computerSnake.mapIcon = mapIconTemplate(false);
   std::string problem;
   const Arena arena = buildArena(e, arenaSettings, &problem);
@@ -158,7 +163,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
 
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
-  wireManager(gm, hud, arena);
+  wireManager(gm, hud, arena, std::move(arenaSettings.names));
   connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();
   gm.myPlayerSpawnPoses = spawns;

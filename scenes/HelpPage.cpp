@@ -1,11 +1,9 @@
 #include "scenes/HelpPage.h"
 
-#include "input/joyStickPositionSet.h"
+#include "input/PracticeArrow.h"
 #include "input/virtualjoystick2.h"
 #include "menu/startPage.h"
 #include "platform/core/Engine.h"
-#include "platform/math/Mathf.h"
-#include "platform/math/PortableMath.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -33,19 +31,6 @@ using namespace widgets;
 
 namespace {
 
-// Turns the help page's arrow toward the practice stick's direction.
-class PracticeArrow final : public platform::Component {
- public:
-  void update() override {
-    const virtualjoystick2* stick = virtualjoystick2::mee.get();
-    if (!stick) return;
-    const float x = stick->Horizontal(), z = stick->Vertical();
-    if (x * x + z * z < 1e-6f) return;
-    // The arrow points up at rest; screen angles turn counter-clockwise.
-    transform().setLocalEulerAngles({0.0f, 0.0f, platform::portable::atan2(-x, z) * platform::kRad2Deg});
-  }
-};
-
 void pellet(Engine& e, Transform& parent, Vector2 at, Color c) {
   image(e, "Glow", parent, {.position = at, .size = {38, 38}}, SpriteFactory::glow(64), c.withAlpha(0.8f));
   image(e, "Pellet", parent, {.position = at, .size = {14, 14}}, SpriteFactory::circle(32), c);
@@ -62,7 +47,6 @@ GameObject& helpPanel(Engine& e, const char* name, Transform& parent, float x, c
 
 void buildPracticeStick(Engine& e, Transform& parent) {
   GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {300, 150}});
-  group.addComponent<joyStickPositionSet>().joyStickParent = &group;
   // Mapping variant 0: the background's pivot at its lower right, so u runs over -1..0.
   const float side = 130.0f;
   Image& background = image(e, "virtualjoystick2", group.transform(),

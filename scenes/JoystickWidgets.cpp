@@ -10,6 +10,7 @@
 #include "camera/CameraManager.h"
 #include "camera/DirectionArrowController.h"
 #include "camera/FollowPlayerCam.h"
+#include "input/ControlsFit.h"
 #include "input/Virtualjoystick.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/core/Engine.h"
@@ -226,24 +227,6 @@ std::shared_ptr<Sprite> paintArrow(int width, int height, Color glow) {
 using widgets::Place;
 using widgets::image;
 using widgets::widget;
-
-// Shrinks the controls' frame on canvases narrower than the layout needs (16:10 and 4:3 tablets,
-// a resized window), so the booster button and the fixed joystick keep clear of the edges. The
-// preset positions stay as they are; the frame scales them about the canvas centre.
-class ControlsFit : public platform::Component {
- public:
-  float reach = 640.0f;   // reference units from the centre to the outer edge of the controls
-  float margin = 24.0f;   // kept clear at the canvas's sides
-
-  void update() override {
-    const auto* rt = gameObject().getComponent<RectTransform>();
-    const platform::Canvas* c = rt ? rt->canvas() : nullptr;
-    if (!c || reach <= 0.0f) return;
-    const float room = c->size().x * 0.5f - margin;
-    const float scale = room < reach ? std::max(room, 0.0f) / reach : 1.0f;
-    if (transform().localScale().x != scale) transform().setLocalScale({scale, scale, 1.0f});
-  }
-};
 
 int pixels(float units) { return std::max(8, static_cast<int>(std::lround(units * 1.5f))); }  // crisp up to 1.5x
 

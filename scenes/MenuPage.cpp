@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RevealWithParent.h"
 #include "scenes/MenuArt.h"
 #include "scenes/MenuPieces.h"
 #include "scenes/SnakeTemplates.h"
@@ -38,17 +39,6 @@ constexpr float kCardWidth = 250.0f;
 constexpr float kCardGap = 20.0f;
 // The menu's panels let the snakes behind show through.
 const Color kSeeThrough = widgets::palette::panel.withAlpha(0.62f);
-
-// Shows the listed objects whenever its own object is shown: the mode row's other buttons come
-// and go with the play button they belong to.
-class RevealWithParent final : public platform::Component {
- public:
-  std::vector<Ref<GameObject>> objects;
-  void onEnable() override {
-    for (const Ref<GameObject>& o : objects)
-      if (GameObject* g = o.get()) g->setActive(true);
-  }
-};
 
 // A card button: its title and a line below saying what kind of match it starts.
 Button& modeCard(Engine& e, const char* name, Transform& parent, Vector2 at, Color face, const char* title,
@@ -168,7 +158,7 @@ void buildModeRow(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets
   Button& online = modeCard(e, "playOnlineBtn", t, {step, 0}, Color::hex(0x2F80ED), "Online", "Online names, share");
   Button& challenge = modeCard(e, "playChallengeBtn", t, {2 * step, 0}, palette::violet, "Challenge", "Levels: time, size, kills");
   Button& battle = modeCard(e, "playBattleBtn", t, {3 * step, 0}, palette::danger, "Battle", "50 snakes, last one wins");
-  auto& reveal = endless.gameObject().addComponent<RevealWithParent>();
+  auto& reveal = endless.gameObject().addComponent<platform::RevealWithParent>();
   reveal.objects = {&online.gameObject(), &challenge.gameObject(), &battle.gameObject()};
   menu.playAIBtn = &endless.gameObject();
   menu.playOnlineBtn = &online.gameObject();

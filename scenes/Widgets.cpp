@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteFactory.h"
-#include "platform/time/Tween.h"
+#include "platform/ui/BusyDots.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -49,31 +49,6 @@ void place(GameObject& o, const Place& p) {
   rt.sizeDelta = p.size;
   rt.setAnchoredPosition(p.position);
 }
-
-// Pulses the dots below its object while it is shown; a hidden page cancels every tween below
-// it, so the pulse starts again on each showing.
-class BusyDots final : public platform::Component {
- public:
-  static constexpr float kPulse = 0.36f;    // seconds from small to full size
-  static constexpr float kStagger = 0.12f;  // seconds between neighbouring dots
-
-  void onEnable() override {
-    float delay = 0.0f;
-    for (platform::Transform* dot : transform().children()) {
-      platform::Tween::cancelAll(dot->gameObject());
-      platform::Tween::scale(dot->gameObject(), {1.0f, 1.0f, 1.0f}, kPulse)
-          .setFrom({0.45f, 0.45f, 1.0f})
-          .setDelay(delay)
-          .setEase(platform::Ease::EaseOutQuad)
-          .setLoopPingPong()
-          .setIgnoreTimeScale();
-      delay += kStagger;
-    }
-  }
-  void onDisable() override {
-    for (platform::Transform* dot : transform().children()) platform::Tween::cancelAll(dot->gameObject());
-  }
-};
 
 }  // namespace
 
@@ -219,7 +194,7 @@ GameObject& busyIndicator(Engine& e, const char* name, Transform& parent, const 
   const auto disc = SpriteFactory::circle(std::max(16, static_cast<int>(std::lround(d * 1.5f))));
   for (int i = -1; i <= 1; ++i)
     image(e, "Dot", row.transform(), {.position = {static_cast<float>(i) * d * 1.45f, 0}, .size = {d, d}}, disc, colour);
-  row.addComponent<BusyDots>();
+  row.addComponent<platform::BusyDots>();
   return row;
 }
 

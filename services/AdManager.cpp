@@ -33,9 +33,9 @@ struct AdManager::Inbox {
 };
 
 struct AdManager::Route {
-  platform::Ref<platform::Component> popup;
-  bool* flag = nullptr;  // lives in `popup`; read only while it exists
-  std::function<void()> onReward;
+  platform::Ref<platform::Component> popup;  // the callbacks run only while it exists
+  std::function<bool()> waiting;
+  std::function<void()> served;
 };
 
 namespace {
@@ -125,30 +125,23 @@ void AdManager::ShowRewarded() {
 
 // ---- reward routing -----------------------------------------------------------------------
 
-void AdManager::routeRewardTo(RewardRoute route, platform::Component& popup, bool& flag, std::function<void()> onReward) {
+void AdManager::routeRewardTo(RewardRoute route, platform::Component& popup, std::function<bool()> waiting,
+                              std::function<void()> served) {
   Route& r = routes()[static_cast<std::size_t>(route)];
   r.popup = &popup;
-  r.flag = &flag;
-  r.onReward = std::move(onReward);
+  r.waiting = std::move(waiting);
+  r.served = std::move(served);
 }
 
 void AdManager::OnRewardedEarned(const platform::AdReward& /*args*/) {
   for (std::size_t i = 0; i < kRouteCount; ++i) {
     // Copied: a callback may load a scene or register a popup of the same route.
     const Route r = routes()[i];
-    if (!r.popup || !r.flag || !*r.flag) continue;
+    if (!r.popup || !r.waiting || !r.waiting()) continue;
     const auto route = static_cast<RewardRoute>(i);
-    if (route == RewardRoute::ResumePage || route == RewardRoute::BigSnakeOffer) {
-      if (r.onReward) {
-        r.onReward();
-      } else {
-        *r.flag = false;
-      }
-      continue;
-    }
-    (void)payVideoReward();
-    *r.flag = false;
-    if (r.onReward) r.onReward();
+    const bool paysCoins = route != RewardRoute::ResumePage && route != RewardRoute::BigSnakeOffer;
+    if (paysCoins) (void)payVideoReward();
+    if (r.served && r.popup) r.served();
   }
 }
 

@@ -7,10 +7,11 @@
 // across scene loads; a second one destroys itself at creation.
 //
 // Popups that pay for a video (continue page, target-complete, result and level-up popups,
-// big-snake offer) register their pending-reward flag with routeRewardTo at creation. When a
-// reward arrives the routing checks them in that order, each on its own: the continue page and
-// the big-snake offer get their callback, the three coin popups 1000 coins; every flag it serves
-// is cleared (the continue page and the offer clear their own).
+// big-snake offer) register a route with routeRewardTo at creation: whether they wait for a
+// reward (their pending-reward flag, read only) and what to do when it comes. When a reward
+// arrives the routing asks them in that order, each on its own: the continue page and the
+// big-snake offer are called back, the three coin popups are paid 1000 coins and then called back.
+// Each popup clears its own flag; the manager never writes into a popup.
 //
 // Threading: rewards may be reported on any thread; they wait in an inbox and are routed on the
 // main thread in update, one frame later at most. Everything else runs on the main thread.
@@ -38,7 +39,7 @@ class AdManager : public platform::Component {
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static constexpr std::int32_t kVideoCoins = kVideoRewardCoins;  // what a watched video pays a coin popup
 
-  // ---- fields, in declared order ----
+  // ---- advert units and the panels they show on ----
   bool _testMode = true;               // adds the test devices to every request
   std::string PackageName;             // the store package, for RateUS
   std::string _admobInterststial;      // interstitial ad-unit identifier
@@ -87,11 +88,11 @@ class AdManager : public platform::Component {
   // ---- reward routing ----
   enum class RewardRoute : std::uint8_t { ResumePage, TargetCompletePop, ResultPage, LevelUpPop, BigSnakeOffer };
   static constexpr std::size_t kRouteCount = 5;
-  // Registers a popup's pending-reward flag (the popup calls this at creation; a later popup of
-  // the same route replaces it). The route is served while `popup` exists and `flag` is set.
-  // `onReward` runs when it is served: required for the continue page and the big-snake offer,
-  // optional after the coins of the coin popups.
-  static void routeRewardTo(RewardRoute route, platform::Component& popup, bool& flag, std::function<void()> onReward = {});
+  // Registers a popup's route (the popup calls this at creation; a later popup of the same route
+  // replaces it). The route is served while `popup` exists and `waiting` says so; `served` then
+  // runs (after the coins, for the coin popups) and clears what `waiting` reads.
+  static void routeRewardTo(RewardRoute route, platform::Component& popup, std::function<bool()> waiting,
+                            std::function<void()> served);
 
   void awake() override;
   void update() override;

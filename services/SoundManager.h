@@ -19,7 +19,7 @@ class SoundManager : public platform::Component {
   // Kept across scene loads.
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
 
-  // ---- fields, in declared order ----
+  // ---- clips and the sources that play them ----
   platform::Template CustomAudioSourceTemplate;  // optional: copied for each effect source
   std::vector<platform::AudioClipPtr> Clips;      // for playing by number
   std::vector<platform::Ref<PlaySound>> AudioSources;

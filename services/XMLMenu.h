@@ -38,7 +38,7 @@ class XMLMenu : public platform::Component {
  public:
   static constexpr float kCloseDelay = 5.0f;  // seconds until the close button, or until the screen closes itself
 
-  // ---- fields, in declared order ----
+  // ---- the promotion's document and where it shows ----
   std::string _link;                                    // the document's address; empty: offline
   platform::Template _promoButton;                      // a large promo button; a PromoApp on it or below it
   platform::Ref<platform::Transform> _parent;           // where the promo buttons are made

@@ -29,7 +29,7 @@ class captureShare : public platform::Component {
  public:
   static inline platform::Registered<captureShare> instance;  // the popup of the loaded game scene
 
-  // ---- fields, in declared order ----
+  // ---- the popup's widgets and its upload ----
   platform::Ref<platform::Image> capturedImg;       // shows the captured picture
   platform::Ref<platform::GameObject> shareBtn;     // a Button
   platform::Ref<platform::GameObject> loadingImg;   // busy indicator during an upload

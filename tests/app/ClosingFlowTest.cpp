@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/BinaryRun.h"
 #include "platform/app/Application.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/BinaryRun.h"
 
 extern char** environ;
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BinaryRun.h"
 #include "platform/render/Png.h"
 #include "platform/render/Texture.h"
+#include "support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "TempDir.h"
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

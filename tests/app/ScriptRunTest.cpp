@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/BinaryRun.h"
 #include "platform/app/Application.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/store/PreferenceStore.h"
 #include "scenes/Scenes.h"
+#include "support/BinaryRun.h"
+#include "support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <string>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BinaryRun.h"
+#include "support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 

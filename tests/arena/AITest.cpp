@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "FoodTestWorld.h"
 #include "platform/time/Time.h"
+#include "support/FoodTestWorld.h"
 
 using platform::Collider;
 using platform::GameObject;

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "FoodTestWorld.h"
 #include "platform/render/Renderer.h"
+#include "support/FoodTestWorld.h"
 
 using platform::Color;
 using platform::GameObject;
@@ -27,7 +27,6 @@ bool inPalette(Color c) {
 // ---- permanent pellets -----------------------------------------------------------------------
 
 TEST(FoodManagerTest, TheDefaultArenaHas1500PermanentPelletsOfValue3AndScale12To16) {
-  REQUIRE_ARENA_EXTENTS();
   FoodTestWorld w;
   FoodArena arena = buildFoodArena(w.engine);
   ASSERT_TRUE(arena);
@@ -68,7 +67,6 @@ struct DepthCase {
 class FoodManagerDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(FoodManagerDepthTest, PelletsSpreadOverTheWholeArenaOnTheFloor) {
-  REQUIRE_ARENA_EXTENTS();
   FoodTestWorld w(GetParam().battle);
   EXPECT_EQ(rangeZOf(*w.population), GetParam().rangeZ);
   FoodArena arena = w.arena(1500);

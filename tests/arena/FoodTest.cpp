@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FoodTestWorld.h"
 #include "arena/foodPickUpType2.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
+#include "services/SoundManager.h"
+#include "support/FoodTestWorld.h"
 
 using platform::Vector3;
 
@@ -93,6 +96,25 @@ TEST(FoodTest, ThePlayersMealUpdatesTheShownMassAndAComputerMealDoesNot) {
   ASSERT_TRUE(w.untilEaten(forComputer));
   EXPECT_EQ(computer.points, computer.startingPoints + 6);
   EXPECT_EQ(GameManagerWrendle::myPlayerMass, 6);
+}
+
+TEST(FoodTest, ThePlayersMealSoundsOnce) {
+  FoodTestWorld w;
+  w.engine.beginBuild();
+  auto& slots = w.engine.createObject("AudioClipManager").addComponent<AudioClipManager>();
+  for (int i = 0; i < 8; ++i)
+    slots.Sounds.push_back(platform::AudioClip::create("slot" + std::to_string(i), std::vector<float>(4410, 0.0f)));
+  w.engine.createObject("SoundManager").addComponent<SoundManager>();
+  w.engine.endBuild();
+  const platform::AudioClipPtr eat = slots.Sounds[static_cast<std::size_t>(InGameSounds::EatFood)];
+  ASSERT_TRUE(slots.canPlay(static_cast<int>(InGameSounds::EatFood)));
+  Snake& player = w.spawn(true, {0, 0, 0});
+  ASSERT_TRUE(w.untilEaten(w.pellet({0, 0, 0})));
+  ASSERT_GT(player.points, player.startingPoints);
+  auto& null = dynamic_cast<platform::NullAudioBackend&>(w.engine.module<platform::AudioModule>().backend());
+  int sounding = 0;
+  for (int i = 0; i < null.channelCount(); ++i) sounding += null.channel(i).clip == eat ? 1 : 0;
+  EXPECT_EQ(sounding, 1);
 }
 
 TEST(FoodTest, TheFirstOfTwoHeadsTouchingInOneStepWinsAndTheSecondChangesNothing) {
@@ -225,7 +247,6 @@ TEST(FoodTest, APelletDeactivatedInFlightLiesAgainWhenReusedAndCanBeEatenAgain) 
 // ---- permanent pellets ---------------------------------------------------------------------
 
 TEST(FoodTest, AnEatenPermanentPelletIsReplacedWithItsColourAndSizeWhenItsFlightEnds) {
-  REQUIRE_ARENA_EXTENTS();
   FoodTestWorld w;
   FoodArena arena = w.arena(12);
   ASSERT_TRUE(arena);
@@ -275,7 +296,6 @@ struct Grazer : platform::Component {
 };
 
 TEST(FoodTest, ThePermanentPelletCountStaysConstantOverManyMeals) {
-  REQUIRE_ARENA_EXTENTS();
   FoodTestWorld w;
   constexpr int kQuantity = 40;
   FoodArena arena = w.arena(kQuantity);

@@ -16,7 +16,6 @@
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
@@ -30,15 +29,23 @@
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector3;
 
 namespace {
 
+// The default arena with the shipped nickname lists, as the game scene reads them.
+ArenaSceneSettings shippedArena() {
+  ArenaSceneSettings s;
+  s.names = loadNameLists();
+  return s;
+}
+
 // A small arena: few pellets, small pool kinds, no edge dots.
 ArenaSceneSettings lightArena() {
-  ArenaSceneSettings s;
+  ArenaSceneSettings s = shippedArena();
   s.food.foodQuantity = 30;
   s.food.poolKinds = droppedFoodKinds(4);
   s.edgeMarkers = false;
@@ -51,8 +58,8 @@ struct PopulationWorld {
   Arena arena;
   GameManagerWrendle* manager = nullptr;
 
-  explicit PopulationWorld(const ArenaSceneSettings& settings = lightArena(),
-                           MatchKind mode = MatchKind::Endless) {
+  explicit PopulationWorld(ArenaSceneSettings settings = lightArena(), MatchKind mode = MatchKind::Endless) {
+    settings.kind = mode;
     platform::Random::seed(23);
     matchRun().settings = MatchSettings::fromSaved(mode);
     registerSnakeLayers();
@@ -62,8 +69,8 @@ struct PopulationWorld {
     engine.beginBuild();
     manager = &engine.createObject("GameManager").addComponent<GameManagerWrendle>();
     installSnakeSkins(*manager);
-    manager->onlinePlayerNamesListNew = arena.onlineNames;
-    manager->offlinePlayerNamesListNew = arena.offlineNames;
+    manager->onlinePlayerNamesListNew = settings.names.online.names;
+    manager->offlinePlayerNamesListNew = settings.names.offline.names;
     connectMatch(*manager, nullptr);
     engine.endBuild();
   }
@@ -353,11 +360,12 @@ struct SceneErrorCase {
 };
 
 const SceneErrorCase kSceneErrors[] = {
-    {"short online list", [](ArenaSceneSettings& s) { s.onlineNames.text = "Ann\nBo\nCy"; }, "names_online.txt"},
+    {"short online list", [](ArenaSceneSettings& s) { s.names.online.names = {"Ann", "Bo", "Cy"}; }, "names_online.txt"},
     {"short offline list",
-     [](ArenaSceneSettings& s) { s.offlineNames.text.resize(s.offlineNames.text.size() / 2); }, "names_offline.txt"},
-    {"missing list file", [](ArenaSceneSettings& s) { s.offlineNames = loadNameList("no_such_names.txt"); },
+     [](ArenaSceneSettings& s) { s.names.offline.names.resize(s.names.offline.names.size() / 2); }, "names_offline.txt"},
+    {"missing list file", [](ArenaSceneSettings& s) { s.names.offline = loadNameList("no_such_names.txt"); },
      "no_such_names.txt"},
+    {"lists never loaded", [](ArenaSceneSettings& s) { s.names = {}; }, "not loaded"},
     {"empty palette", [](ArenaSceneSettings& s) { s.food.palette.clear(); }, "palette"},
     {"pool kind without Food",
      [](ArenaSceneSettings& s) {
@@ -384,10 +392,9 @@ TEST(PopulationSceneTest, ABadArenaIsASceneBuildingErrorNamingTheProblemAndLeave
 }
 
 TEST(PopulationSceneTest, TheDefaultArenaIsWiderThanDeepWithEdgesJustOutsideThePellets) {
-  PopulationWorld w(ArenaSceneSettings{});
-  EXPECT_EQ(w.arena.onlineNames.size(), 393u);
-  EXPECT_EQ(w.arena.offlineNames.size(), 1758u);
-  EXPECT_GE(w.arena.onlineNames.size(), static_cast<std::size_t>(kMinOnlineNames));
+  PopulationWorld w(shippedArena());
+  EXPECT_EQ(w.manager->onlinePlayerNamesListNew.size(), 393u);
+  EXPECT_EQ(w.manager->offlinePlayerNamesListNew.size(), 1758u);
   EXPECT_NEAR(w.population().RangeX / w.population().RangeZ, 1.6f, 0.01f);
   EXPECT_EQ(w.population().basicAttackingPercentage, 20);
   EXPECT_TRUE(w.arena.endPathNormal->activeSelf());

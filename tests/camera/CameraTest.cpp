@@ -20,7 +20,7 @@
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
 
 using platform::Quaternion;
 using platform::Transform;

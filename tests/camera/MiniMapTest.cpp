@@ -12,8 +12,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
+#include "support/UiTestScene.h"
 
 using platform::GameObject;
 using platform::Vector2;

@@ -15,13 +15,13 @@
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/JoystickWidgets.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
+#include "support/UiTestScene.h"
 
 using platform::GameObject;
 using platform::RectTransform;

@@ -6,14 +6,13 @@
 
 #include <cmath>
 
-#include "input/joyStickPositionSet.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTestScene.h"
 #include "scenes/GameModules.h"
 #include "scenes/Widgets.h"
+#include "support/UiTestScene.h"
 
 using platform::RectTransform;
 using platform::Vector2;
@@ -34,7 +33,6 @@ class Joystick2Test : public ::testing::Test {
     canvas = &uitest::makeCanvas(engine, 1280, 720);
     engine.beginBuild();
     platform::GameObject& group = widgets::widget(engine, "Group", canvas->transform(), {.size = {kSide, kSide}});
-    group.addComponent<joyStickPositionSet>().joyStickParent = &group;
     const Vector2 pivot = sidecount == 0 ? Vector2{1.0f, 0.0f} : Vector2{0.0f, 0.0f};
     const Vector2 offset = sidecount == 0 ? Vector2{kSide * 0.5f, -kSide * 0.5f} : Vector2{-kSide * 0.5f, -kSide * 0.5f};
     platform::Image& bg = widgets::image(engine, "Background", group.transform(),

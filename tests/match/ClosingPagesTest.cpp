@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
 #include "match/ResumePage.h"
@@ -24,13 +23,14 @@
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
-#include "TapKit.h"
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
 #include "snake/Snake.h"
+#include "support/MatchTestParts.h"
+#include "support/TapKit.h"
 
 using Mode = MatchKind;
 

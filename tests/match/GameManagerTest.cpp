@@ -16,7 +16,6 @@
 #include "match/ChallengeTargets.h"
 #include "match/ContinueCountdown.h"
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "match/Leaderboard.h"
 #include "match/PausePopup.h"
 #include "match/ResumePage.h"
@@ -32,6 +31,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -40,13 +40,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A list of `n` distinct names, one per line.
-std::string names(const char* prefix, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    if (i > 0) out.push_back('\n');
-    out += prefix + std::to_string(i);
-  }
+// A list of `n` distinct names.
+std::vector<std::string> names(const char* prefix, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i));
   return out;
 }
 
@@ -146,8 +143,8 @@ struct MatchWorld {
     GameObject& host = make(e, "GameManager");
     auto& m = host.addComponent<GameManagerWrendle>();
     installSnakeSkins(m);
-    m.onlinePlayerNamesListNew = splitNameList(names("on", onlineNames));
-    m.offlinePlayerNamesListNew = splitNameList(names("off", offlineNames));
+    m.onlinePlayerNamesListNew = names("on", onlineNames);
+    m.offlinePlayerNamesListNew = names("off", offlineNames);
     m.playerSnake = &player.gameObject();
     m.myPlayerSpawnPoses.emplace_back(&spawn.transform());
     auto& targets = host.addComponent<ChallengeTargets>();

@@ -14,8 +14,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Label.h"
 #include "scenes/FoodTemplates.h"
-#include "tests/MatchTestParts.h"
-#include "tests/snake/SnakeTestWorld.h"
+#include "support/MatchTestParts.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::GameObject;
 using platform::Vector3;

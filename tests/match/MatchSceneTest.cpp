@@ -45,7 +45,7 @@
 #include "services/SoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
 
 using platform::GameObject;
 using platform::Vector2;

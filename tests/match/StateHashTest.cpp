@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "arena/FoodTestWorld.h"
 #include "platform/math/Random.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/FoodTestWorld.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "MenuTestWorld.h"
 #include "menu/BackButton.h"
 #include "menu/RatePopHandler.h"
 #include "menu/menuPageHandler.h"
@@ -22,6 +21,7 @@
 #include "progress/StoreManager.h"
 #include "services/BGSoundManager.h"
 #include "services/SoundManager.h"
+#include "support/MenuTestWorld.h"
 
 using platform::GameObject;
 using platform::Vector3;

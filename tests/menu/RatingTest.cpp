@@ -15,11 +15,11 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "TapKit.h"
 #include "scenes/Adverts.h"
 #include "scenes/RatePopup.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"
+#include "support/TapKit.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "MenuTestWorld.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "menu/upgradePage.h"
 #include "platform/render/ParticleBurst.h"
@@ -16,6 +15,7 @@
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
 #include "scenes/UpgradePageScene.h"
+#include "support/MenuTestWorld.h"
 
 namespace {
 

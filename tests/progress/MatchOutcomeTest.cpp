@@ -125,4 +125,24 @@ TEST(MatchOutcomeTest, TheClosingPagesPaymentsGoThroughTheSameWallet) {
   EXPECT_EQ(StoreManager::GetCoins(), 1110);
 }
 
+TEST(MatchOutcomeTest, TheSkinPageTakesItsTurnAtItsCountersAndStartsCountingAgain) {
+  using V = SkinPageVisit;
+  const struct {
+    V from;
+    std::int32_t counter, played;
+    bool due;
+  } cases[] = {
+      {V::AfterMatch, 6, 9, true},  {V::AfterMatch, 5, 9, false}, {V::MenuStart, 5, 9, true},
+      {V::MenuStart, 6, 9, false},  {V::AfterMatch, 2, 2, true},  {V::MenuStart, 2, 2, true},
+      {V::AfterMatch, 2, 3, false}, {V::MenuStart, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "counter " << c.counter << ", played " << c.played);
+    platform::Engine engine;
+    PrefKeys::playedCountForUpgrade.set(c.counter);
+    EXPECT_EQ(takeSkinPageTurn(c.from, c.played), c.due);
+    EXPECT_EQ(PrefKeys::playedCountForUpgrade.get(), c.due ? 0 : c.counter);
+  }
+}
+
 }  // namespace

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
+#include "support/TempDir.h"
 
 using platform::preferences;
 using platform::PreferenceStore;
@@ -164,14 +164,9 @@ TEST_F(PreferencesTest, DeclaredKeyNamesKeepTheirStoredSpelling) {
       {SETTINGUTILS::soundKEY, "skey"},
       {SETTINGUTILS::NotifKey, "NotifKey"},
       {SETTINGUTILS::HintKEY, "Hintkey"},
-      {SETTINGUTILS::LIVES_KEY, "GameLifes"},
       {StoreManager::KEY_COINS, "STORECOINS"},
-      {StoreManager::Total_Spins, "TotalSpins"},
       {StoreManager::Best_Score, "BestScore"},
       {StoreManager::Video_Coins, "VideoCoins"},
-      {StoreManager::BG_Selected, "BG"},
-      {StoreManager::ShowHelp1, "showHelp1"},
-      {StoreManager::ShowHelp2, "showHelp2"},
       {StoreManager::SelectedSpinner, "spinner"},
       {StoreManager::joyStickType, "joystickType"},
   };

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "match/GameManagerWrendle.h"
-#include "tests/MatchTestParts.h"
 #include "match/ResultPage.h"
 #include "menu/BackButton.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderModule.h"
@@ -27,7 +25,9 @@
 #include "scenes/Scenes.h"
 #include "services/ScreenshotServer.h"
 #include "services/captureShare.h"
-#include "TapKit.h"
+#include "support/LoopbackServer.h"
+#include "support/MatchTestParts.h"
+#include "support/TapKit.h"
 
 using platform::GameObject;
 

@@ -14,7 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/net/Http.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/notify/Notifications.h"
 #include "platform/render/Png.h"
@@ -33,7 +32,8 @@
 #include "services/NotificationManager.h"
 #include "services/PromoApp.h"
 #include "services/XMLMenu.h"
-#include "TapKit.h"
+#include "support/LoopbackServer.h"
+#include "support/TapKit.h"
 
 using platform::GameObject;
 using platform::HttpModule;

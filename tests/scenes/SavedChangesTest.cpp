@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/menu/MenuTestWorld.h"
 #include "match/GameManagerWrendle.h"
 #include "match/ResumePage.h"
 #include "menu/spinnerUnlockCheck.h"
@@ -23,6 +22,7 @@
 #include "progress/StoreManager.h"
 #include "scenes/GameScene.h"
 #include "snake/Snake.h"
+#include "support/MenuTestWorld.h"
 
 namespace {
 

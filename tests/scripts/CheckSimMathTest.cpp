@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
-#include "scripts/SourceCheck.h"
+#include "support/SourceCheck.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -20,12 +20,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
-#include "TapKit.h"
 #include "scenes/Adverts.h"
 #include "services/AdManager.h"
 #include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
 #include "services/ShowRewardedAdButton.h"
+#include "support/TapKit.h"
 
 using platform::GameObject;
 using Route = AdManager::RewardRoute;
@@ -65,7 +65,7 @@ struct AdWorld {
   bool cardShown() { return tapkit::shown(engine, "HouseAd") != nullptr; }
   Asker& asker(Route route) {
     auto& a = engine.createObject("Asker").addComponent<Asker>();
-    AdManager::routeRewardTo(route, a, a.flag);
+    AdManager::routeRewardTo(route, a, [&a] { return a.flag; }, [&a] { a.flag = false; });
     return a;
   }
 };
@@ -136,7 +136,7 @@ TEST(AdManagerTest, EveryFlaggedPopupIsServedInTheRoutingOrder) {
   for (int i = 0; i < 5; ++i) {
     auto& a = w.engine.createObject(names[i]).addComponent<Asker>();
     askers.push_back(&a);
-    AdManager::routeRewardTo(static_cast<Route>(i), a, a.flag, [&served, &a, name = names[i]] {
+    AdManager::routeRewardTo(static_cast<Route>(i), a, [&a] { return a.flag; }, [&served, &a, name = names[i]] {
       served.emplace_back(name);
       a.flag = false;
     });
@@ -197,7 +197,7 @@ TEST(AdManagerTest, ARewardFromAnotherThreadIsRoutedOnTheMainThread) {
   AdWorld w(std::make_unique<ThreadedProvider>());
   auto& a = w.engine.createObject("resume").addComponent<Asker>();
   std::thread::id routedOn;
-  AdManager::routeRewardTo(Route::ResumePage, a, a.flag, [&] {
+  AdManager::routeRewardTo(Route::ResumePage, a, [&a] { return a.flag; }, [&] {
     routedOn = std::this_thread::get_id();
     a.flag = false;
   });

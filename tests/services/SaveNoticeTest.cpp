@@ -12,8 +12,8 @@
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
-#include "tests/menu/MenuTestWorld.h"
-#include "tests/platform/store/FullDiskVfs.h"
+#include "support/FullDiskVfs.h"
+#include "support/MenuTestWorld.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "platform/app/EngineModules.h"
 #include "platform/device/Device.h"
-#include "platform/net/LoopbackServer.h"
 #include "platform/net/ServerSettings.h"
 #include "platform/render/Picture.h"
 #include "platform/time/Routine.h"
+#include "support/LoopbackServer.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Transform;
 using platform::Vector3;

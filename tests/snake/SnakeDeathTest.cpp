@@ -14,7 +14,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "scenes/FoodTemplates.h"
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::GameObject;
 using platform::Vector3;

@@ -1,7 +1,7 @@
 // Who dies when snakes touch, kill credit, steering modes and their turning.
 #include <gtest/gtest.h>
 
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Collider;
 using platform::Quaternion;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Vector3;
 

@@ -3,7 +3,7 @@
 
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Vector3;
 

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Vector3;
 

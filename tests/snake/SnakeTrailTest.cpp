@@ -1,7 +1,7 @@
 // Recording the head's path into the ring and following it on and off screen.
 #include <gtest/gtest.h>
 
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Quaternion;
 using platform::Transform;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/render/Png.h"
 #include "platform/render/RgbImage.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

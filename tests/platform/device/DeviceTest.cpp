@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/LoopbackServer.h"
 #include "platform/time/Routine.h"
+#include "support/LoopbackServer.h"
 
 using namespace platform;
 using nettest::LoopbackServer;

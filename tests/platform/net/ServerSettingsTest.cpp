@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/render/Png.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 

@@ -27,7 +27,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "tests/platform/store/FullDiskVfs.h"
+#include "support/FullDiskVfs.h"
 
 namespace platform {
 namespace {

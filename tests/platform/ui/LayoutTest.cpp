@@ -7,7 +7,7 @@
 #include "platform/time/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 using uitest::WidgetLayout;

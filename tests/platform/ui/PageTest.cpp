@@ -7,7 +7,7 @@
 #include "platform/time/Tween.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/PageEvents.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

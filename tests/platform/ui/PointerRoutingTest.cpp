@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UiModule.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

@@ -18,7 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectMask.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

@@ -13,7 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Utf8.h"
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 // The shell words that start the built executable: through the emulator when cross-compiled.
 inline std::string binaryCommand() { return std::string(TWISTREL_EMULATOR) + "'" + TWISTREL_BINARY + "'"; }

@@ -14,7 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pointer.h"
-#include "platform/ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 using namespace platform;
 

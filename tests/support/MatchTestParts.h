@@ -12,8 +12,8 @@
 
 // The shipped nickname lists, as the game scene gives them to its match manager.
 inline void giveShippedNames(GameManagerWrendle& manager) {
-  manager.onlinePlayerNamesListNew = splitNameList(loadNameList("names_online.txt").text);
-  manager.offlinePlayerNamesListNew = splitNameList(loadNameList("names_offline.txt").text);
+  manager.onlinePlayerNamesListNew = loadNameList("names_online.txt").names;
+  manager.offlinePlayerNamesListNew = loadNameList("names_offline.txt").names;
 }
 
 // For a population made after the manager's set-up: the lists and the cursor that set-up hands over.

@@ -5,7 +5,7 @@
 
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
-#include "snake/SnakeTestWorld.h"
+#include "support/SnakeTestWorld.h"
 
 using platform::Vector3;
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
 #include "scenes/SoundBank.h"
 #include "scenes/SoundSlots.h"
 #include "services/AudioClipManager.h"
+#include "support/TempDir.h"
 
 using platform::AudioClip;
 using platform::AudioClipPtr;

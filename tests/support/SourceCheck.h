@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 struct Checked {
   int code = -1;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "TapKit.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"
@@ -17,6 +16,7 @@
 #include "scenes/Adverts.h"
 #include "scenes/GameModules.h"
 #include "scenes/Scenes.h"
+#include "support/TapKit.h"
 
 struct MenuWorld {
   struct Load {

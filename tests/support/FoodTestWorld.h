@@ -1,8 +1,8 @@
 #pragma once
 // A headless arena for pellet and food-manager tests: an engine, a match manager whose snakes
 // stand still until moved by hand (isStartGamePlay off) and never kill each other, the
-// population (owner of the arena's extents), and snakes from the real templates. Statics are
-// reset on both ends.
+// population (owner of the arena's extents), and snakes from the real templates. Each world is
+// an engine of its own, so nothing carries over between tests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,13 +24,11 @@
 #include "services/AudioClipManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "MatchTestParts.h"
+#include "support/MatchTestParts.h"
 
 // The population owns the arena's half-extents.
 inline void setRangeX(Population& population, float rangeX) { population.RangeX = rangeX; }
 inline float rangeZOf(const Population& population) { return population.RangeZ; }
-// Kept while tests still name it: the population has its extents, so nothing is skipped.
-#define REQUIRE_ARENA_EXTENTS() static_cast<void>(0)
 
 struct FoodTestWorld {
   static constexpr double kFrame = 1.0 / 60.0;
