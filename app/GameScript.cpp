@@ -13,9 +13,9 @@
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/MatchKind.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
@@ -88,10 +88,11 @@ bool menuShowsSaved(std::string* seen) {
   const std::string best = std::to_string(PrefKeys::BestScore.get());
   const std::string level = "Level " + std::to_string(PrefKeys::PlayerLevel.get());
   auto text = [](const platform::Ref<platform::Label>& l) { return l ? l->text() : std::string("(none)"); };
-  const bool holds = text(menu->coinsTxt) == coins && text(menu->bestScore) == best && text(menu->PlayerLevelTxt) == level;
+  const bool holds = text(menu->coinsTxt) == coins && text(menu->bestScore) == best &&
+                     text(menu->PlayerLevelTxt) == level;
   if (!holds && seen)
-    *seen = "coins " + text(menu->coinsTxt) + " of " + coins + ", best " + text(menu->bestScore) + " of " + best + ", " +
-            text(menu->PlayerLevelTxt) + " of " + level;
+    *seen = "coins " + text(menu->coinsTxt) + " of " + coins + ", best " + text(menu->bestScore) + " of " + best +
+            ", " + text(menu->PlayerLevelTxt) + " of " + level;
   return holds;
 }
 
@@ -149,7 +150,7 @@ platform::ScriptHooks gameScriptHooks() {
       };
     reason = "match takes";
     for (std::size_t k = 0; k < kMatchKinds.size(); ++k)
-      reason += std::string(k == 0 ? " " : k + 1 == kMatchKinds.size() ? " or " : ", ") + std::string(kMatchKinds[k].name);
+      reason += (k == 0 ? " " : k + 1 == kMatchKinds.size() ? " or " : ", ") + std::string(kMatchKinds[k].name);
     return {};
   };
   auto menu = [](std::string_view args, std::string& reason) -> GameCheck {

@@ -30,7 +30,10 @@ std::vector<platform::GameOption> gameOptions() {
   for (const MatchTraits& t : kMatchKinds) kinds.emplace_back(t.name);
   return {
       {.name = "--mode", .valueName = "KIND", .help = "play a match of this kind straight away", .choices = kinds},
-      {.name = "--autopilot", .valueName = {}, .help = "the game steers the player's snake (toward food, away from bodies)", .choices = {}},
+      {.name = "--autopilot",
+       .valueName = {},
+       .help = "the game steers the player's snake (toward food, away from bodies)",
+       .choices = {}},
   };
 }
 
@@ -79,7 +82,9 @@ int main(int argc, char* argv[]) {
   };
   if (report) {
     hooks.afterFrame = [&report](platform::Engine& engine, double seconds) { report->frame(engine, seconds); };
-    hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) { reportWritten = report->write(engine); };
+    hooks.beforeShutdown = [&report, &reportWritten](platform::Engine& engine) {
+      reportWritten = report->write(engine);
+    };
   }
 
   // A match kind on the command line plays that match at once; otherwise the game starts at the

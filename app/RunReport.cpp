@@ -51,8 +51,8 @@ const char* matchState() {
 std::string_view matchKind() { return traitsOf(matchRun().settings.kind).name; }
 
 void writeCosts(std::FILE* f, const char* name, const RunReport::Costs& c, bool last) {
-  std::fprintf(f, "  \"%s\": {\"mean\": %.4f, \"p50\": %.4f, \"p99\": %.4f, \"max\": %.4f}%s\n", name, c.mean, c.p50, c.p99,
-               c.max, last ? "" : ",");
+  std::fprintf(f, "  \"%s\": {\"mean\": %.4f, \"p50\": %.4f, \"p99\": %.4f, \"max\": %.4f}%s\n", name, c.mean, c.p50,
+               c.p99, c.max, last ? "" : ",");
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ RunReport::Costs RunReport::Histogram::costs() const {
     std::uint64_t seen = 0;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
       seen += buckets[b];
-      if (seen >= std::max<std::uint64_t>(rank, 1)) return static_cast<double>(b + 1) * kBucketSeconds;  // bucket's upper edge
+      if (seen >= std::max<std::uint64_t>(rank, 1))
+        return static_cast<double>(b + 1) * kBucketSeconds;  // bucket's upper edge
     }
     return max;
   };
@@ -115,7 +116,8 @@ void RunReport::frame(platform::Engine& engine, double wall) {
     allocsAfterWarmup_ += allocs;
     if (allocs > 0) ++framesWithAllocs_;
     maxAllocsInFrame_ = std::max(maxAllocsInFrame_, allocs);
-    if (auto* render = engine.findModule<platform::RenderModule>()) drawCallsAfterWarmup_ += render->backend().drawCalls();
+    if (auto* render = engine.findModule<platform::RenderModule>())
+      drawCallsAfterWarmup_ += render->backend().drawCalls();
   }
 
   const Snake* player = Snake::player.get();
@@ -174,29 +176,31 @@ bool RunReport::write(platform::Engine& engine) const {
   std::fprintf(f, "  \"allocationsPerFrameAfterWarmup\": %.6f,\n",
                measured > 0 ? static_cast<double>(allocsAfterWarmup_) / measured : 0.0);
   std::fprintf(f, "  \"framesWithAllocationsAfterWarmup\": %d,\n", framesWithAllocs_);
-  std::fprintf(f, "  \"maxAllocationsInAFrameAfterWarmup\": %llu,\n", static_cast<unsigned long long>(maxAllocsInFrame_));
+  std::fprintf(f, "  \"maxAllocationsInAFrameAfterWarmup\": %llu,\n",
+               static_cast<unsigned long long>(maxAllocsInFrame_));
   std::fprintf(f, "  \"stateHash\": \"%s\",\n", stateHashText(matchStateHash(engine)).c_str());
   if (auto* render = engine.findModule<platform::RenderModule>()) {
     const platform::RenderBackend& b = render->backend();
     const platform::QualityGovernor& q = render->qualityGovernor();
     const platform::RenderModule::DrawCacheCounts counts = render->drawCacheCounts();
-    std::fprintf(f,
-                 "  \"draw\": {\"path\": \"%s\", \"renderer\": \"%s\", \"textures\": %zu, \"textureBytes\": %zu, "
-                 "\"cacheBytes\": %zu, \"cachePagesReused\": %llu, \"framesPainted\": %llu, \"scaledInstead\": %llu, "
-                 "\"stoodIn\": %llu, \"quality\": %d, \"qualityPin\": %d, \"qualityStepsDown\": %d, \"qualityStepsUp\": %d, "
-                 "\"drawCallsPerFrameAfterWarmup\": %.2f},\n",
-                 render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software", b.name(), b.textureCount(),
-                 b.textureBytes(), render->drawCacheBytes(), static_cast<unsigned long long>(counts.pagesReused),
-                 static_cast<unsigned long long>(counts.framesPainted), static_cast<unsigned long long>(counts.scaledInstead),
-                 static_cast<unsigned long long>(counts.stoodIn), render->drawQualityLevel(), render->qualityPin(), q.stepsDown(),
-                 q.stepsUp(), measured > 0 ? static_cast<double>(drawCallsAfterWarmup_) / measured : 0.0);
+    std::fprintf(
+        f,
+        "  \"draw\": {\"path\": \"%s\", \"renderer\": \"%s\", \"textures\": %zu, \"textureBytes\": %zu, "
+        "\"cacheBytes\": %zu, \"cachePagesReused\": %llu, \"framesPainted\": %llu, \"scaledInstead\": %llu, "
+        "\"stoodIn\": %llu, \"quality\": %d, \"qualityPin\": %d, \"qualityStepsDown\": %d, \"qualityStepsUp\": %d, "
+        "\"drawCallsPerFrameAfterWarmup\": %.2f},\n",
+        render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software", b.name(), b.textureCount(),
+        b.textureBytes(), render->drawCacheBytes(), static_cast<unsigned long long>(counts.pagesReused),
+        static_cast<unsigned long long>(counts.framesPainted), static_cast<unsigned long long>(counts.scaledInstead),
+        static_cast<unsigned long long>(counts.stoodIn), render->drawQualityLevel(), render->qualityPin(),
+        q.stepsDown(), q.stepsUp(), measured > 0 ? static_cast<double>(drawCallsAfterWarmup_) / measured : 0.0);
   }
   std::fprintf(f, "  \"computerSnakesAlive\": %d,\n", computerSnakes);
   std::fprintf(f, "  \"permanentPellets\": %d,\n", permanent);
   std::fprintf(f, "  \"droppedPelletsLying\": %d,\n", dropped);
   std::fprintf(f, "  \"player\": {\"points\": %d, \"size\": %d, \"kills\": %d, \"deaths\": %d, \"state\": \"%s\"}\n",
-               player ? player->points : 0, static_cast<int>(GameManagerWrendle::myPlayerMass), gm ? gm->enemiesKilledCount : 0, playerDeaths_,
-               matchState());
+               player ? player->points : 0, static_cast<int>(GameManagerWrendle::myPlayerMass),
+               gm ? gm->enemiesKilledCount : 0, playerDeaths_, matchState());
   std::fprintf(f, "}\n");
   const bool ok = std::fclose(f) == 0;
   if (!ok) platform::logError("report: cannot finish %s", settings_.path.c_str());

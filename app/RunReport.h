@@ -19,12 +19,12 @@ class Engine;
 class RunReport {
  public:
   static constexpr double kBucketSeconds = 10e-6;  // histogram resolution
-  static constexpr int kBuckets = 20000;            // up to 200 ms; slower frames go to the last
+  static constexpr int kBuckets = 20000;           // up to 200 ms; slower frames go to the last
 
   struct Settings {
     std::string path;
     std::optional<std::uint64_t> seed;  // as given on the command line
-    int warmupFrames = 600;  // frames before allocations and the after-warm-up costs count
+    int warmupFrames = 600;             // frames before allocations and the after-warm-up costs count
   };
 
   explicit RunReport(Settings settings);

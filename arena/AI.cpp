@@ -112,4 +112,3 @@ void AI::ChasePlayer(GameObject& obj) {
   sprint = true;
   Chase(obj);
 }
-

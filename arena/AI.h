@@ -32,13 +32,13 @@ class SnakeHead;
 class AI : public SnakeSteering {
  public:
   static constexpr float kHuntRadius = 250.0f;  // hunters search this far around themselves
-  static constexpr int kPreyPasses = 10;         // passes a prey is followed before a new search
-  static constexpr float kAttackDelay = 5.0f;    // seconds from set-up to EnableAttacking
+  static constexpr int kPreyPasses = 10;        // passes a prey is followed before a new search
+  static constexpr float kAttackDelay = 5.0f;   // seconds from set-up to EnableAttacking
 
   bool isAttackingPlayer = false;  // a hunter; decided by the population when the snake joins
   platform::Ref<::SnakeHead> SnakeHead;
-  platform::WaitForSeconds waitForSec{3.0f};  // sprint lottery period
-  std::uint32_t onlyPlayerMask = 0;           // layers hunters search: the player's snake's (template data)
+  platform::WaitForSeconds waitForSec{3.0f};             // sprint lottery period
+  std::uint32_t onlyPlayerMask = 0;                      // layers hunters search: the player's snake's (template data)
   platform::WaitForSeconds waitForSecDirection1{10.0f};  // roaming period
   platform::WaitForSeconds waitForSecDirection2{1.0f};   // hunting period
   // Slot 0 is the current prey, empty when none.

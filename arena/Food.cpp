@@ -48,7 +48,8 @@ void Food::moveAndDisappear(platform::Transform& targetTransform) {
   target_ = &targetTransform;
   // The first step runs at once, as a routine runs up to its first wait.
   if (!stepFlight()) return;
-  if (FoodFlights* flights = gameObject().engine().requireModule<FoodFlights>("Food::moveAndDisappear")) flights->add(*this);
+  if (FoodFlights* flights = gameObject().engine().requireModule<FoodFlights>("Food::moveAndDisappear"))
+    flights->add(*this);
 }
 
 bool Food::stepFlight() {

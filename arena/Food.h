@@ -27,12 +27,12 @@ class Food : public platform::Component {
  public:
   static constexpr float kFlightTime = 0.5f;  // seconds from contact to the end of the flight
 
-  float foodValue = 0.0f;  // points credited are foodValue * 2, rounded halves to even
-  bool beingEat = false;   // flying into an eater; contacts are ignored meanwhile
-  platform::Ref<platform::SpriteRenderer> spriteRenderer;      // body sprite
+  float foodValue = 0.0f;                                  // points credited are foodValue * 2, rounded halves to even
+  bool beingEat = false;                                   // flying into an eater; contacts are ignored meanwhile
+  platform::Ref<platform::SpriteRenderer> spriteRenderer;  // body sprite
   platform::Ref<platform::SpriteRenderer> GlowspriteRenderer;  // larger glow behind it, on its own object
-  bool isDestroyable = false;  // true: a pooled pellet, deactivated after being eaten
-  platform::Ref<platform::SphereCollider> myCollider;  // own contact volume, found at creation
+  bool isDestroyable = false;                                  // true: a pooled pellet, deactivated after being eaten
+  platform::Ref<platform::SphereCollider> myCollider;          // own contact volume, found at creation
 
   // Points a pellet of this value credits.
   [[nodiscard]] static int pointsFor(float value) noexcept;

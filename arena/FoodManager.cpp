@@ -20,13 +20,12 @@ using platform::Vector3;
 namespace {
 
 constexpr float kPermanentFoodValue = 3.0f;
-constexpr float kSizeToScale = 10.0f;  // a permanent pellet's scale is its drawn size + 10
+constexpr float kSizeToScale = 10.0f;              // a permanent pellet's scale is its drawn size + 10
 constexpr float kFoodDropRange = 250.0f;           // a death drops food only this close to the camera
 constexpr float kFoodScatter = 5.0f;               // dropped pellets land within this of their piece
 constexpr std::size_t kOnePelletFromPieces = 100;  // shorter bodies drop two pellets per piece
 
 }  // namespace
-
 
 void FoodManager::awake() { instance = this; }
 
@@ -107,7 +106,9 @@ void FoodManager::dropSnakeBody(const Snake& snake) {
   if (dx * dx + dz * dz > kFoodDropRange * kFoodDropRange) return;
 
   const int paletteSize = static_cast<int>(foodColorRandomList.size());
-  const auto colour = [&] { return foodColorRandomList[static_cast<std::size_t>(platform::Random::range(0, paletteSize))]; };
+  const auto colour = [&] {
+    return foodColorRandomList[static_cast<std::size_t>(platform::Random::range(0, paletteSize))];
+  };
   const float power = static_cast<float>(snake.foodValue);
   const std::size_t n = snake.snakePieces.size();
   const bool twoEach = n < kOnePelletFromPieces;

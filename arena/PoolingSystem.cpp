@@ -112,4 +112,3 @@ std::string PoolingSystem::validate(platform::Engine& engine, const Requirements
   }
   return {};
 }
-

@@ -51,7 +51,6 @@ class PoolingSystem : public platform::Component {
   // The food scene sets the pooled-pellet values here (isDestroyable, foodValue 3, glow shown).
   std::function<void(platform::GameObject&)> prepareStartCopy;
 
-
   void awake() override;
   void start() override;
 

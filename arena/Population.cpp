@@ -46,7 +46,6 @@ std::int32_t draw(PointRange r) { return platform::Random::range(r.min, r.max + 
 
 }  // namespace
 
-
 void Population::awake() {
   instance = this;
   freeLayerIndex.push_back(kSpareLayerA);
@@ -60,7 +59,8 @@ void Population::start() {
   posX = kFirstRowX - RangeX;
   posZ = kFirstRowZ - RangeZ;
   if (isBattleMode) small = 49;
-  freeSnakesToSpawn.reserve(static_cast<std::size_t>(std::max(small + medium + big, 0)) + 1);  // no growth as snakes die
+  freeSnakesToSpawn.reserve(static_cast<std::size_t>(std::max(small + medium + big, 0)) +
+                            1);  // no growth as snakes die
   if (isStopPopulation) return;
   SpawnPopulation();
 }
@@ -141,7 +141,8 @@ Snake* Population::createSnake(std::int32_t points) {
   Snake* snake = root.getComponent<Snake>();
   ::SnakeHead* head = snake ? snake->SnakeHead.get() : nullptr;
   if (!head) {
-    platform::logError("Population: a copy of \"%s\" has no Snake with a head; it is removed", snakeTemplate.name.c_str());
+    platform::logError("Population: a copy of \"%s\" has no Snake with a head; it is removed",
+                       snakeTemplate.name.c_str());
     engine.destroyImmediate(root);
     return nullptr;
   }

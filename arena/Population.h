@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/core/Template.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Routine.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class Collider;
@@ -40,21 +40,21 @@ class Population : public platform::Component {
   static constexpr float kBattleJitter = 20.0f;
 
   // ---- configuration and state ----
-  std::int32_t small = 20;   // 200..499 points; 49 in battle mode
-  std::int32_t medium = 10;  // 500..699 points
-  std::int32_t big = 5;      // 3500..4999 points
-  platform::Template snakeTemplate;  // a computer snake (Snake, head, AI, pieces)
-  bool isStopPopulation = false;     // no spawning at the match start
-  float RangeX = 0.0f;               // half-width of the arena along x; scene configuration
-  float RangeZ = 0.0f;               // half-depth along z; set at creation from the mode
-  std::int32_t snakesIndex = 0;      // snakes (player included) that became active this match
-  std::int32_t basicAttackingPercentage = 0;  // scene configuration
-  std::int32_t attackingPercentage = 0;       // share of hunters this match, percent
-  std::int32_t snakeLayerIndex = kFirstLayer;  // next layer to hand out
-  std::vector<std::int32_t> freeLayerIndex;    // spare layers once 9..31 are used: 1, 2
+  std::int32_t small = 20;                              // 200..499 points; 49 in battle mode
+  std::int32_t medium = 10;                             // 500..699 points
+  std::int32_t big = 5;                                 // 3500..4999 points
+  platform::Template snakeTemplate;                     // a computer snake (Snake, head, AI, pieces)
+  bool isStopPopulation = false;                        // no spawning at the match start
+  float RangeX = 0.0f;                                  // half-width of the arena along x; scene configuration
+  float RangeZ = 0.0f;                                  // half-depth along z; set at creation from the mode
+  std::int32_t snakesIndex = 0;                         // snakes (player included) that became active this match
+  std::int32_t basicAttackingPercentage = 0;            // scene configuration
+  std::int32_t attackingPercentage = 0;                 // share of hunters this match, percent
+  std::int32_t snakeLayerIndex = kFirstLayer;           // next layer to hand out
+  std::vector<std::int32_t> freeLayerIndex;             // spare layers once 9..31 are used: 1, 2
   std::vector<platform::Ref<Snake>> freeSnakesToSpawn;  // killed snakes waiting for reuse, oldest first
-  std::int32_t posCheckCount = 0;  // rejected candidate places of the snake being placed
-  std::uint32_t onlyPlayerMask = 0;  // the player's snake's layers, for the spawn check
+  std::int32_t posCheckCount = 0;                       // rejected candidate places of the snake being placed
+  std::uint32_t onlyPlayerMask = 0;                     // the player's snake's layers, for the spawn check
   std::array<platform::Ref<platform::Collider>, 1> hitBuffer{};
   float posX = 0.0f;  // battle grid cursor
   float posZ = 0.0f;
@@ -64,9 +64,9 @@ class Population : public platform::Component {
   std::int32_t snakeIndex = 1;            // battle spawn counter
 
   // ---- the match's values ----
-  bool isBattleMode = false;        // a battle: one field on a grid, nobody comes back
+  bool isBattleMode = false;  // a battle: one field on a grid, nobody comes back
   bool isOfflineMode = true;
-  bool isForceOfflineMode = false;  // the endless match presented as online: the online names
+  bool isForceOfflineMode = false;               // the endless match presented as online: the online names
   std::vector<std::string> AIOfflinePlayrNames;  // names for computer snakes, from the match
   std::vector<std::string> AIOnlinePlayrNames;
   std::int32_t AIPlayerNameIndex = 0;  // the next name is the entry after this one (wrapping)

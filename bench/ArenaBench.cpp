@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.h"
+#include "Summary.h"
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
 #include "arena/PoolingSystem.h"
@@ -42,8 +44,6 @@
 #include "services/BGSoundManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "AllocCounter.h"
-#include "Summary.h"
 
 namespace {
 
@@ -238,13 +238,15 @@ void soak() {
                   growth <= kRssSlack;
   // Objects still grow a little when a long-lived snake outgrows its spare segments: reported
   // beside the memory so that a leak (memory without objects) stands out.
-  std::printf("soak %s: 2 x %d frames, final hashes %016llx %s %016llx, 1500 pellets %s, 35 computer snakes %s%s, "
-              "RSS growth after minute 1 %zu KiB (limit %zu), live objects %zu -> %zu\n",
-              ok ? "PASS" : "FAIL", kSoakFrames, static_cast<unsigned long long>(a.hash), same ? "==" : "!=",
-              static_cast<unsigned long long>(b.hash), a.pelletsConstant && b.pelletsConstant ? "always" : "NOT always",
-              a.snakesConstant && b.snakesConstant ? "always" : "NOT always",
-              a.firstBadMinute >= 0 ? (" (first miss at minute " + std::to_string(a.firstBadMinute) + ")").c_str() : "",
-              growth / 1024, kRssSlack / 1024, a.objectsAfterFirstMinute, a.objectsAtEnd);
+  std::printf(
+      "soak %s: 2 x %d frames, final hashes %016llx %s %016llx, 1500 pellets %s, 35 computer snakes %s%s, "
+      "RSS growth after minute 1 %zu KiB (limit %zu), live objects %zu -> %zu\n",
+      ok ? "PASS" : "FAIL", kSoakFrames, static_cast<unsigned long long>(a.hash),
+      same ? "==" : "!=", static_cast<unsigned long long>(b.hash),
+      a.pelletsConstant && b.pelletsConstant ? "always" : "NOT always",
+      a.snakesConstant && b.snakesConstant ? "always" : "NOT always",
+      a.firstBadMinute >= 0 ? (" (first miss at minute " + std::to_string(a.firstBadMinute) + ")").c_str() : "",
+      growth / 1024, kRssSlack / 1024, a.objectsAfterFirstMinute, a.objectsAtEnd);
   std::fflush(stdout);
   // The soak replaces the benchmark run: nothing else is measured in this process.
   std::exit(ok ? 0 : 1);
@@ -259,7 +261,8 @@ void arenaSummary() {
   if (const char* v = std::getenv("TWISTREL_ARENA_SCALE")) {
     const int scale = std::max(1, std::atoi(v));
     const Run only = measure(scale, scale == 1 ? kMeasuredFrames : kScaledMeasuredFrames);
-    std::printf("arena x%d: %.1f us per frame, %.3g allocations per frame\n", scale, 1e6 * only.cpuPerFrame, only.allocsPerFrame);
+    std::printf("arena x%d: %.1f us per frame, %.3g allocations per frame\n", scale, 1e6 * only.cpuPerFrame,
+                only.allocsPerFrame);
     return;
   }
   const Run base = measure(1, kMeasuredFrames);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "Summary.h"
 #include "match/GameManagerWrendle.h"
 #include "match/LevelUpPop.h"
 #include "match/ResultPage.h"
@@ -31,7 +32,6 @@
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "services/AdManager.h"
-#include "Summary.h"
 
 namespace {
 

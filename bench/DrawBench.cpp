@@ -89,7 +89,8 @@ void addInterfaceWidgets(Engine& engine) {
     auto& name = widget("row", {1, 1}, {-190, -50.0f - 36.0f * static_cast<float>(i)}, {200, 32}).addComponent<Label>();
     name.setText(i == 2 ? "You" : "Snake player");
     name.fontSize = 22;
-    auto& points = widget("points", {1, 1}, {-60, -50.0f - 36.0f * static_cast<float>(i)}, {80, 32}).addComponent<Label>();
+    auto& points =
+        widget("points", {1, 1}, {-60, -50.0f - 36.0f * static_cast<float>(i)}, {80, 32}).addComponent<Label>();
     points.setText(std::to_string(1000 * (6 - i) + 37 * i));
     points.fontSize = 22;
   }
@@ -107,10 +108,12 @@ void addInterfaceWidgets(Engine& engine) {
   bar.setFillAmount(0.65f);
   const char* counters[] = {"Length 1234", "Kills 3", "Rank 3 of 50", "2450"};
   for (int i = 0; i < 4; ++i) {
-    auto& back = widget("counterBack", {0, 1}, {150, -50.0f - 56.0f * static_cast<float>(i)}, {240, 46}).addComponent<Image>();
+    auto& back =
+        widget("counterBack", {0, 1}, {150, -50.0f - 56.0f * static_cast<float>(i)}, {240, 46}).addComponent<Image>();
     back.sprite = panel;
     back.setColor(Color(0.05f, 0.08f, 0.18f, 0.55f));
-    auto& text = widget("counter", {0, 1}, {160, -50.0f - 56.0f * static_cast<float>(i)}, {200, 40}).addComponent<Label>();
+    auto& text =
+        widget("counter", {0, 1}, {160, -50.0f - 56.0f * static_cast<float>(i)}, {200, 40}).addComponent<Label>();
     text.setText(counters[i]);
     text.fontSize = 26;
     text.outline = true;
@@ -151,7 +154,8 @@ double measureDrawMs(double& allocsPerFrame, double& textRendersPerFrame, double
     BenchSnake& s = snakes[static_cast<std::size_t>(i)];
     s.radius = Random::range(6.0f, 14.0f);
     s.wiggle = Random::range(0.3f, 1.2f);
-    s.centre = {Random::range(-48.0f + s.radius, 48.0f - s.radius), 0.0f, Random::range(-27.0f + s.radius * 0.5f, 27.0f - s.radius * 0.5f)};
+    s.centre = {Random::range(-48.0f + s.radius, 48.0f - s.radius), 0.0f,
+                Random::range(-27.0f + s.radius * 0.5f, 27.0f - s.radius * 0.5f)};
     s.travelled = Random::range(0.0f, 100.0f);
     const auto& skin = skins[static_cast<std::size_t>(i % 15)];
     for (int k = 0; k < kPieces; ++k) {

@@ -95,8 +95,10 @@ void launchSummary() {
     worst.nextSceneMs = std::max(worst.nextSceneMs, r.nextSceneMs);
   }
   const LaunchRun offline = launchOnce("");
-  std::printf("launch: first frame %.1f ms cpu (cold), worst frame in flight %.2f ms cpu, document in %.0f ms, next scene %.0f ms\n",
-              cold.firstFrameMs, worst.worstFrameMs, worst.documentReadyMs, worst.nextSceneMs);
+  std::printf(
+      "launch: first frame %.1f ms cpu (cold), worst frame in flight %.2f ms cpu, document in %.0f ms, next scene %.0f "
+      "ms\n",
+      cold.firstFrameMs, worst.worstFrameMs, worst.documentReadyMs, worst.nextSceneMs);
   bench::figure("launch_first_frame_ms", cold.firstFrameMs);
   bench::figure("launch_worst_frame_ms", worst.worstFrameMs);
   bench::figure("launch_document_ready_ms", worst.documentReadyMs);

@@ -34,7 +34,9 @@ struct Inputs {
       xs.push_back(next() * 2.0f - 1.0f);
     }
   }
-  [[nodiscard]] const std::vector<float>& of(Domain d) const { return d == Domain::Angle ? angle : d == Domain::Unit ? unit : ratio; }
+  [[nodiscard]] const std::vector<float>& of(Domain d) const {
+    return d == Domain::Angle ? angle : d == Domain::Unit ? unit : ratio;
+  }
 };
 
 const Inputs& inputs() {

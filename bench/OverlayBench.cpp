@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "AllocCounter.h"
+#include "Summary.h"
 #include "match/BattleModeUI.h"
 #include "match/GameManagerWrendle.h"
 #include "platform/math/Random.h"
@@ -22,8 +24,6 @@
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 #include "snake/Snake.h"
-#include "AllocCounter.h"
-#include "Summary.h"
 #include "support/MatchTestParts.h"
 
 namespace {
@@ -55,7 +55,8 @@ struct Result {
 };
 
 // `step` opens or closes an overlay; its animation then runs for `seconds`.
-void measure(Match& m, const char* name, double seconds, const std::function<void(GameManagerWrendle&)>& step, Result& total) {
+void measure(Match& m, const char* name, double seconds, const std::function<void(GameManagerWrendle&)>& step,
+             Result& total) {
   step(m.gm());  // the first opening may build caches
   m.seconds(seconds);
   Result r;
@@ -86,40 +87,64 @@ void overlaySummary() {
   {
     Match m(MatchKind::Endless);
     m.seconds(12.0);  // the leaderboard refreshing, the arena past the allocations of its start
-    measure(m, "pausePop open", 0.6, [](GameManagerWrendle& gm) { gm.pauseClick(); }, total);
-    measure(m, "pausePop close", 0.5, [](GameManagerWrendle& gm) { gm.pauseNoClick(); }, total);
-    measure(m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.leaderboard->LBList); }, total);
-    measure(m, "LBList open", 0.6, [](GameManagerWrendle& gm) { gm.EnalbeLBList(); }, total);
-    measure(m, "captureBtn show", 0.6, [](GameManagerWrendle& gm) {
-      gm.showCaptureBtn();
-      gm.cancelInvoke("hideCaptureBtn");
-    }, total);
-    measure(m, "captureBtn hide", 0.6, [](GameManagerWrendle& gm) {
-      gm.hideCaptureBtn();
-      gm.cancelInvoke("showCaptureBtn");
-    }, total);
-    measure(m, "capturedScreenshot open", 0.5, [](GameManagerWrendle& gm) { open(gm.screenshots->capturedScreenshot); }, total);
-    measure(m, "capturedScreenshot close", 0.4, [](GameManagerWrendle& gm) { close(gm.screenshots->capturedScreenshot); }, total);
-    measure(m, "ResumeCountDownUI", 3.9, [](GameManagerWrendle& gm) {
-      gm.isPlayerBlasted = true;
-      gm.ResetGame();
-    }, total);
+    measure(
+        m, "pausePop open", 0.6, [](GameManagerWrendle& gm) { gm.pauseClick(); }, total);
+    measure(
+        m, "pausePop close", 0.5, [](GameManagerWrendle& gm) { gm.pauseNoClick(); }, total);
+    measure(
+        m, "LBList close", 0.5, [](GameManagerWrendle& gm) { close(gm.leaderboard->LBList); }, total);
+    measure(
+        m, "LBList open", 0.6, [](GameManagerWrendle& gm) { gm.EnalbeLBList(); }, total);
+    measure(
+        m, "captureBtn show", 0.6,
+        [](GameManagerWrendle& gm) {
+          gm.showCaptureBtn();
+          gm.cancelInvoke("hideCaptureBtn");
+        },
+        total);
+    measure(
+        m, "captureBtn hide", 0.6,
+        [](GameManagerWrendle& gm) {
+          gm.hideCaptureBtn();
+          gm.cancelInvoke("showCaptureBtn");
+        },
+        total);
+    measure(
+        m, "capturedScreenshot open", 0.5, [](GameManagerWrendle& gm) { open(gm.screenshots->capturedScreenshot); },
+        total);
+    measure(
+        m, "capturedScreenshot close", 0.4, [](GameManagerWrendle& gm) { close(gm.screenshots->capturedScreenshot); },
+        total);
+    measure(
+        m, "ResumeCountDownUI", 3.9,
+        [](GameManagerWrendle& gm) {
+          gm.isPlayerBlasted = true;
+          gm.ResetGame();
+        },
+        total);
   }
   {
     Match m(MatchKind::Battle);
     // The field in and the battle's own countdown over, so nothing else opens meanwhile.
     for (int i = 0; i < 60 * 40 && !m.gm().isEnableCollisions; ++i) m.seconds(kFrame);
     m.seconds(1.0);
-    measure(m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.battle->BattleWaitingObj); }, total);
-    measure(m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->BattleWaitingObj); }, total);
-    measure(m, "battle countdown", 3.7, [](GameManagerWrendle&) {
-      if (BattleModeUI* ui = BattleModeUI::instance.get()) {
-        ui->count = 4;
-        ui->showCountDownTimerAnim();
-      }
-    }, total);
-    measure(m, "miniMap close", 0.2, [](GameManagerWrendle& gm) { close(gm.battle->miniMap); }, total);
-    measure(m, "miniMap open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->miniMap); }, total);
+    measure(
+        m, "BattleWaitingObj close", 0.5, [](GameManagerWrendle& gm) { close(gm.battle->BattleWaitingObj); }, total);
+    measure(
+        m, "BattleWaitingObj open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->BattleWaitingObj); }, total);
+    measure(
+        m, "battle countdown", 3.7,
+        [](GameManagerWrendle&) {
+          if (BattleModeUI* ui = BattleModeUI::instance.get()) {
+            ui->count = 4;
+            ui->showCountDownTimerAnim();
+          }
+        },
+        total);
+    measure(
+        m, "miniMap close", 0.2, [](GameManagerWrendle& gm) { close(gm.battle->miniMap); }, total);
+    measure(
+        m, "miniMap open", 0.6, [](GameManagerWrendle& gm) { open(gm.battle->miniMap); }, total);
   }
   bench::figure("overlay_worst_frame_ms", total.worstMs);
   bench::figure("overlay_allocs_after_first_opening", static_cast<double>(total.allocations));

@@ -394,7 +394,8 @@ void BM_PhysicsSetCenter(benchmark::State& state) {
   PhysicsWorld world;
   VolumeId id = world.createSphere({.center = {4, 0, 4}, .radius = 1.5f});
   Vector3 spots[64];
-  for (int i = 0; i < 64; ++i) spots[i] = {1.0f + 0.1f * static_cast<float>(i % 8), 0, 1.0f + 0.1f * static_cast<float>(i / 8)};
+  for (int i = 0; i < 64; ++i)
+    spots[i] = {1.0f + 0.1f * static_cast<float>(i % 8), 0, 1.0f + 0.1f * static_cast<float>(i / 8)};
   std::size_t k = 0;
   for (auto _ : state) world.setCenter(id, spots[k++ & 63]);
 }
@@ -419,7 +420,8 @@ void BM_PhysicsRestingPellets(benchmark::State& state) {
   float t = 0;
   for (auto _ : state) {
     t += 0.25f;
-    for (std::size_t i = 0; i < sensors.size(); ++i) world.setCenter(sensors[i], at[i] + Vector3{std::fmod(t, 20.0f), 0, 0});
+    for (std::size_t i = 0; i < sensors.size(); ++i)
+      world.setCenter(sensors[i], at[i] + Vector3{std::fmod(t, 20.0f), 0, 0});
     world.step();
     benchmark::DoNotOptimize(world.events().size());
   }

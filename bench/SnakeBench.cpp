@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "AllocCounter.h"
+#include "Summary.h"
 #include "arena/AI.h"
 #include "arena/Population.h"
 #include "input/Virtualjoystick.h"
@@ -20,8 +22,6 @@
 #include "scenes/SnakeTemplates.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "AllocCounter.h"
-#include "Summary.h"
 
 namespace {
 
@@ -77,13 +77,14 @@ double stepSeconds(SnakeScene& scene, Snake& s, bool onScreen, int steps) {
   s.isSnakeInCame = onScreen;
   SnakeHead& head = *s.SnakeHead;
   int frame = 0;
-  return bench::bestSeconds(5, [&] {
-           for (int i = 0; i < steps; ++i) {
-             if ((i & 63) == 0) scene.steer(frame++);
-             head.lateUpdate();
-             s.lateUpdate();
-           }
-         }) /
+  return bench::bestSeconds(5,
+                            [&] {
+                              for (int i = 0; i < steps; ++i) {
+                                if ((i & 63) == 0) scene.steer(frame++);
+                                head.lateUpdate();
+                                s.lateUpdate();
+                              }
+                            }) /
          steps;
 }
 

@@ -55,4 +55,5 @@ double bestSeconds(int repeats, F&& fn) {
 #define BENCH_CONCAT2(a, b) a##b
 #define BENCH_CONCAT(a, b) BENCH_CONCAT2(a, b)
 // Registers a summary function under its name: BENCH_SUMMARY(mySummaryFn);
-#define BENCH_SUMMARY(fn) static ::bench::SummaryRegistrar BENCH_CONCAT(benchSummary_, __LINE__){#fn, fn}
+#define BENCH_SUMMARY(fn) \
+  static ::bench::SummaryRegistrar BENCH_CONCAT(benchSummary_, __LINE__) { #fn, fn }

@@ -67,7 +67,8 @@ RunResult runMatch(int frames, bool openGl) {
   const std::filesystem::path report = dir / "report.json";
   const std::string cmd = std::string(openGl ? "SDL_RENDER_DRIVER=opengl " : "") + "'" + TWISTREL_BINARY +
                           "' --scene GameScene --mode endless --autopilot --seed 7 --frames " + std::to_string(frames) +
-                          " --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "' >/dev/null 2>&1";
+                          " --data-dir '" + (dir / "data").string() + "' --report '" + report.string() +
+                          "' >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream in(report);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

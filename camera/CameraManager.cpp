@@ -13,7 +13,6 @@ namespace {
 constexpr int kTargetFrameRate = 60;  // the booster charge drains and refills per frame
 }
 
-
 void CameraManager::setMySnakeAsPlayer(Snake& snake, platform::GameObject& head) {
   playerSnake = &snake;
   snakeHead = &head;

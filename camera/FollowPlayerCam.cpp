@@ -4,7 +4,6 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
-
 void FollowPlayerCam::awake() {
   instance = this;
   invoke("SetPlayer", kFollowDelay, [this] { SetPlayer(); });
@@ -16,5 +15,6 @@ void FollowPlayerCam::lateUpdate() {
   if (!target) return;
   platform::Transform& t = transform();
   const platform::Vector3 p = target->position();
-  t.setPositionAndRotation({p.x, t.position().y, p.z}, platform::Quaternion::euler(90.0f, target->eulerAngles().y, 0.0f));
+  t.setPositionAndRotation({p.x, t.position().y, p.z},
+                           platform::Quaternion::euler(90.0f, target->eulerAngles().y, 0.0f));
 }

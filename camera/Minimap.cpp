@@ -8,5 +8,6 @@ void Minimap::lateUpdate() {
   if (!target) return;
   platform::Transform& t = transform();
   const platform::Vector3 p = target->position();
-  t.setPositionAndRotation({p.x, t.position().y, p.z}, platform::Quaternion::euler(90.0f, target->eulerAngles().y, 0.0f));
+  t.setPositionAndRotation({p.x, t.position().y, p.z},
+                           platform::Quaternion::euler(90.0f, target->eulerAngles().y, 0.0f));
 }

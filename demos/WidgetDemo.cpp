@@ -34,7 +34,10 @@ void buildWorld(Engine& e) {
     auto& mesh = ball.addComponent<MeshRenderer>();
     mesh.material = Material::make("ball", colours[i], Color::white(), MaterialPattern::Stripes);
     mesh.setBoundsRadius(2.0f);
-    Tween::scale(ball, {1.25f, 1.25f, 1.25f}, 0.8f).setEase(Ease::EaseInOutQuad).setLoopPingPong().setDelay(0.15f * static_cast<float>(i));
+    Tween::scale(ball, {1.25f, 1.25f, 1.25f}, 0.8f)
+        .setEase(Ease::EaseInOutQuad)
+        .setLoopPingPong()
+        .setDelay(0.15f * static_cast<float>(i));
   }
   for (int i = 0; i < 8; ++i) {
     GameObject& glow = e.createObject("Pellet");
@@ -50,10 +53,12 @@ void buildInterface(Engine& e) {
   Transform& root = canvas(e, "Canvas").transform();
   Image& card = panel(e, "Panel", root, {.anchor = {0, 1}, .position = {24, -24}, .size = {440, 440}});
   Transform& c = card.transform();
-  label(e, "Title", c, {.anchor = {0.5f, 1}, .position = {0, -16}, .size = {400, 56}}, "Twistrel", type::title - 8, palette::gold);
+  label(e, "Title", c, {.anchor = {0.5f, 1}, .position = {0, -16}, .size = {400, 56}}, "Twistrel", type::title - 8,
+        palette::gold);
 
   // A button counting its clicks.
-  Button& clicker = button(e, "ClickButton", c, {.anchor = {0.5f, 1}, .position = {0, -92}, .size = {360, 72}}, {.caption = "Clicks: 0"});
+  Button& clicker = button(e, "ClickButton", c, {.anchor = {0.5f, 1}, .position = {0, -92}, .size = {360, 72}},
+                           {.caption = "Clicks: 0"});
   auto count = std::make_shared<int>(0);
   clicker.onClick.addListener([count, text = Ref<Label>(clicker.gameObject().getComponentInChildren<Label>())] {
     ++*count;
@@ -73,14 +78,28 @@ void buildInterface(Engine& e) {
   Page& pop = page(e, "DemoPopup", root);
   modalBackdrop(e, pop);
   Image& popCard = panel(e, "Card", pop.transform(), {.size = {520, 260}}, palette::panelSolid, 28);
-  label(e, "Title", popCard.transform(), {.anchor = {0.5f, 1}, .position = {0, -30}, .size = {480, 56}}, "A page", type::heading,
-        palette::gold);
-  Button& close = button(e, "closeBtn", popCard.transform(), {.anchor = {0.5f, 0}, .position = {0, 30}, .size = {200, 68}},
+  label(e, "Title", popCard.transform(), {.anchor = {0.5f, 1}, .position = {0, -30}, .size = {480, 56}}, "A page",
+        type::heading, palette::gold);
+  Button& close = button(e, "closeBtn", popCard.transform(),
+                         {.anchor = {0.5f, 0}, .position = {0, 30}, .size = {200, 68}},
                          {.face = palette::danger, .caption = "Close"});
-  pop.addEntrance({.target = &popCard.gameObject(), .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .ease = Ease::Spring});
-  pop.addEntrance({.target = &close.gameObject(), .property = PageProperty::Scale, .from = Vector3(0, 0, 1), .axes = kAxisX | kAxisY,
-                   .time = 0.4f, .delay = 0.4f, .ease = Ease::Spring});
-  pop.addExit({.target = &popCard.gameObject(), .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.4f, .ease = Ease::EaseInBack});
+  pop.addEntrance({.target = &popCard.gameObject(),
+                   .from = Vector3(0, -1000, 0),
+                   .axes = kAxisY,
+                   .time = 0.5f,
+                   .ease = Ease::Spring});
+  pop.addEntrance({.target = &close.gameObject(),
+                   .property = PageProperty::Scale,
+                   .from = Vector3(0, 0, 1),
+                   .axes = kAxisX | kAxisY,
+                   .time = 0.4f,
+                   .delay = 0.4f,
+                   .ease = Ease::Spring});
+  pop.addExit({.target = &popCard.gameObject(),
+               .to = Vector3(0, -1000, 0),
+               .axes = kAxisY,
+               .time = 0.4f,
+               .ease = Ease::EaseInBack});
   Button& opener = button(e, "OpenPopup", c, {.anchor = {0.5f, 0}, .position = {70, 52}, .size = {200, 64}},
                           {.face = palette::violet, .caption = "Popup"});
   opener.onClick.addListener([p = Ref<Page>(&pop)] {
@@ -90,8 +109,8 @@ void buildInterface(Engine& e) {
     if (p) p->close();
   });
 
-  label(e, "Hint", root, {.anchor = {1, 0}, .position = {-24, 24}, .size = {600, 40}}, "F11 fullscreen · Esc back", type::small,
-        palette::muted, TextAnchor::LowerRight);
+  label(e, "Hint", root, {.anchor = {1, 0}, .position = {-24, 24}, .size = {600, 40}}, "F11 fullscreen · Esc back",
+        type::small, palette::muted, TextAnchor::LowerRight);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ constexpr int kFloating = 2;
 
 }  // namespace
 
-
 void Virtualjoystick::awake() {
   mee = this;
   IsClickOnJoyStick = false;
@@ -54,7 +53,8 @@ RectTransform* Virtualjoystick::group() const {
 void Virtualjoystick::SetJoyStickType() {
   const int type = joyStickType;
   if (type != kFixedLeft && type != kFixedRight && type != kFloating) return;
-  if (RectTransform* g = group()) g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
+  if (RectTransform* g = group())
+    g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
   if (platform::GameObject* button = BoosterBtn.get()) {
     platform::Transform& t = button->transform();
     const float x = type == kFixedLeft ? kBoosterButtonX : -kBoosterButtonX;
@@ -103,7 +103,8 @@ void Virtualjoystick::press(Vector2 screen) {
     if (base && base->gameObject().getComponent<RectTransform>()->containsScreenPoint(screen)) {
       directionArrowShown.invoke(true);
       IsClickOnJoyStick = true;
-      if (RectTransform* g = group()) g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
+      if (RectTransform* g = group())
+        g->transform().setLocalPosition(type == kFixedLeft ? leftJoyStickPos : rightJoyStickPos);
     }
   }
   drag(screen);

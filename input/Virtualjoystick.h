@@ -10,8 +10,8 @@
 //               [0] knob (Joystickimage)
 // Layouts (joyStickType, the match-wide setting the scene builder copies in): 0 fixed left,
 // 1 fixed right, 2 floating (the group jumps to the press and returns to the right preset on
-// release); the booster button goes to the other side. Only the finger that took the control steers it; other fingers pressing it are
-// ignored until it lets go, so one thumb steers while the other boosts.
+// release); the booster button goes to the other side. Only the finger that took the control steers it; other fingers
+// pressing it are ignored until it lets go, so one thumb steers while the other boosts.
 #include <cstdint>
 #include <string>
 
@@ -29,8 +29,8 @@ class RectTransform;
 
 class Virtualjoystick : public platform::Component {
  public:
-  static constexpr float kTouchLimit = 0.1f;         // length bound of mapping variant 0
-  static constexpr float kBoosterButtonX = 500.0f;   // booster button's local x, on the far side
+  static constexpr float kTouchLimit = 0.1f;        // length bound of mapping variant 0
+  static constexpr float kBoosterButtonX = 500.0f;  // booster button's local x, on the far side
   static constexpr int kNoPointer = -1;
 
   platform::Ref<platform::GameObject> ControlsBackImg;  // carries the base image
@@ -41,9 +41,9 @@ class Virtualjoystick : public platform::Component {
   int Sidecount = 0;  // mapping variant: 0 bounded to 0.1 (u over -1..0), else up to 1 (u over 0..1, x reversed)
   platform::Vector3 leftJoyStickPos{-430.0f, -170.0f, 0.0f};  // group's local position, layout 0
   platform::Vector3 rightJoyStickPos{430.0f, -170.0f, 0.0f};  // layouts 1 and 2
-  bool IsClickOnJoyStick = false;  // a press that started on the control is held
-  int joyStickType = 0;            // layout: 0 fixed left, 1 fixed right, 2 floating
-  platform::Ref<platform::GameObject> BoosterBtn;  // moved to the side the layout leaves free
+  bool IsClickOnJoyStick = false;                             // a press that started on the control is held
+  int joyStickType = 0;                                       // layout: 0 fixed left, 1 fixed right, 2 floating
+  platform::Ref<platform::GameObject> BoosterBtn;             // moved to the side the layout leaves free
   // True when a hold begins, false at every release: the player's direction arrow shows meanwhile.
   platform::Event<bool> directionArrowShown;
 

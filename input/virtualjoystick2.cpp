@@ -12,7 +12,6 @@ using platform::RectTransform;
 using platform::Vector2;
 using platform::Vector3;
 
-
 void virtualjoystick2::awake() { mee = this; }
 
 void virtualjoystick2::start() {
@@ -52,15 +51,18 @@ void virtualjoystick2::drag(Vector2 screen) {
   const platform::RectF r = rt->rect();
   if (r.w == 0.0f || r.h == 0.0f) return;
   const float u = local.x / r.w, v = local.y / r.h;
-  inputvector = Sidecount != 0 ? Vector3(1.0f - 2.0f * u, 0.0f, 2.0f * v - 1.0f) : Vector3(2.0f * u + 1.0f, 0.0f, 2.0f * v - 1.0f);
+  inputvector = Sidecount != 0 ? Vector3(1.0f - 2.0f * u, 0.0f, 2.0f * v - 1.0f)
+                               : Vector3(2.0f * u + 1.0f, 0.0f, 2.0f * v - 1.0f);
   if (inputvector.sqrMagnitude() > 1.0f) inputvector = inputvector.normalized();
   const float sign = Sidecount != 0 ? -1.0f : 1.0f;
   if (Image* knob = Joystickimage.get())
-    knob->gameObject().getComponent<RectTransform>()->setAnchoredPosition({sign * inputvector.x * r.w / 2.0f, inputvector.z * r.h / 2.0f});
+    knob->gameObject().getComponent<RectTransform>()->setAnchoredPosition(
+        {sign * inputvector.x * r.w / 2.0f, inputvector.z * r.h / 2.0f});
 }
 
 void virtualjoystick2::release() {
   inputvector = Vector3::zero();
   pointer_ = kNoPointer;
-  if (Image* knob = Joystickimage.get()) knob->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0.0f, 0.0f});
+  if (Image* knob = Joystickimage.get())
+    knob->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0.0f, 0.0f});
 }

@@ -15,8 +15,8 @@ using platform::Vector3;
 
 namespace {
 
-constexpr float kAxisBound = 0.1f;  // the joystick's and keyboard's bound: clamping keeps the direction
-constexpr float kAheadBonus = 10.0f;  // a pellet ahead counts as this much nearer
+constexpr float kAxisBound = 0.1f;     // the joystick's and keyboard's bound: clamping keeps the direction
+constexpr float kAheadBonus = 10.0f;   // a pellet ahead counts as this much nearer
 constexpr float kEscapeSprint = 0.6f;  // danger weight from which the snake sprints away
 
 Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }

@@ -24,19 +24,19 @@ class GameManagerWrendle;
 
 class BattleModeUI : public MatchPart {
  public:
-  static constexpr float kStep = 0.9f;        // seconds between countdown numbers
-  static constexpr float kGoHold = 0.8f;      // "GO.!" shows this long before contacts kill
+  static constexpr float kStep = 0.9f;         // seconds between countdown numbers
+  static constexpr float kGoHold = 0.8f;       // "GO.!" shows this long before contacts kill
   static constexpr float kNumberScale = 3.0f;  // each number starts this large and shrinks away
 
   platform::Ref<GameManagerWrendle> match;
-  platform::Ref<platform::Label> waitingTime;   // the waiting counter, then "Get ready to play"
-  platform::Ref<platform::Label> countDownTxt;  // the countdown number
+  platform::Ref<platform::Label> waitingTime;            // the waiting counter, then "Get ready to play"
+  platform::Ref<platform::Label> countDownTxt;           // the countdown number
   platform::Ref<platform::GameObject> BattleWaitingObj;  // the waiting panel
   platform::Ref<platform::GameObject> miniMap;           // opens when the fight starts
-  platform::Ref<platform::Label> totalSnakesTxt;      // battle: snakes alive
-  platform::Ref<platform::Label> totalSnakeKillsTxt;  // battle: the player's kills
-  std::int32_t waitingTimeValue = 0;            // seconds of waiting left
-  std::int32_t count = 4;                       // counts down once per number; not reset
+  platform::Ref<platform::Label> totalSnakesTxt;         // battle: snakes alive
+  platform::Ref<platform::Label> totalSnakeKillsTxt;     // battle: the player's kills
+  std::int32_t waitingTimeValue = 0;                     // seconds of waiting left
+  std::int32_t count = 4;                                // counts down once per number; not reset
 
   // The overlay of the loaded battle, set at its creation.
   static inline platform::Registered<BattleModeUI> instance;

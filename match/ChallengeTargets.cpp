@@ -34,7 +34,8 @@ void setLabel(platform::Label* label, const char* format, Args... args) {
   char text[96];
   const int n = std::snprintf(text, sizeof text, format, args...);
   if (n < 0) return;
-  label->setText(std::string_view(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
+  label->setText(std::string_view(
+      text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
 }
 
 }  // namespace
@@ -101,7 +102,8 @@ platform::Routine ChallengeTargets::showChallengeModePop(float /*waitTime*/) {
   co_await platform::wait(0.5f);
   platform::Page::closeObject(parentOf(challengeModeInfoPop.get()), false);
   platform::Page::openObject(parentOf(playTimeDisplay.get()));
-  if (parentOf(challengeModeInfo.get()) != parentOf(playTimeDisplay.get())) platform::Page::openObject(parentOf(challengeModeInfo.get()));
+  if (parentOf(challengeModeInfo.get()) != parentOf(playTimeDisplay.get()))
+    platform::Page::openObject(parentOf(challengeModeInfo.get()));
   if (GameManagerWrendle* gm = match.get()) gm->beginPlay();
 }
 

@@ -25,7 +25,7 @@ class ChallengeTargets : public MatchPart {
   platform::Ref<platform::GameObject> challengeModeInfoPop;  // shown and hidden through its parent
   platform::Ref<platform::Label> playTimeDisplay;            // shown and hidden through its parent
   platform::Ref<platform::Label> challengeModeInfo;          // shown and hidden through its parent
-  float currentPlayTime = 0.0f;  // seconds survived in a time challenge
+  float currentPlayTime = 0.0f;                              // seconds survived in a time challenge
   std::int32_t surviveTime = 100;
   std::int32_t surviveSize = 100;
   std::int32_t enemyKillsTarget = 10;

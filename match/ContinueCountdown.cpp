@@ -21,7 +21,9 @@ void setLabel(platform::Label* label, const char* format, Args... args) {
   if (!label) return;
   char text[48];
   const int n = std::snprintf(text, sizeof text, format, args...);
-  if (n > 0) label->setText(std::string_view(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
+  if (n > 0)
+    label->setText(std::string_view(
+        text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1));
 }
 
 }  // namespace

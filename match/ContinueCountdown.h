@@ -21,8 +21,8 @@ class ContinueCountdown : public MatchPart {
  public:
   platform::Ref<GameManagerWrendle> match;
   std::int32_t count = 4;
-  platform::Ref<platform::Label> waitingTime;   // the heading
-  platform::Ref<platform::Label> countDownTxt;  // the number
+  platform::Ref<platform::Label> waitingTime;             // the heading
+  platform::Ref<platform::Label> countDownTxt;            // the number
   platform::Ref<platform::GameObject> ResumeCountDownUI;  // optional: the overlay
 
   // Hidden at the match's creation.

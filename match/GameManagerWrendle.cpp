@@ -10,11 +10,11 @@
 #include "match/ContinueCountdown.h"
 #include "match/Leaderboard.h"
 #include "match/LevelUpPop.h"
+#include "match/MatchPart.h"
 #include "match/PausePopup.h"
 #include "match/ResultPage.h"
 #include "match/ResumePage.h"
 #include "match/ScreenshotCycle.h"
-#include "match/MatchPart.h"
 #include "match/TargetCompletePop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -96,7 +96,8 @@ void GameManagerWrendle::setUpNameLists() {
   const int spawned = population ? population->small + population->medium + population->big : 0;
   // Leaves room for every snake of the match to take the next names without wrapping.
   if (settings().traits().onlineNames) {
-    AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOnlinePlayrNames.size()) - kOnlineNameMargin - spawned);
+    AIPlayerNameIndex = platform::Random::range(
+        0, static_cast<int>(AIOnlinePlayrNames.size()) - kOnlineNameMargin - spawned);
   } else {
     AIPlayerNameIndex = platform::Random::range(0, static_cast<int>(AIOfflinePlayrNames.size()) - spawned);
   }
@@ -134,11 +135,8 @@ void GameManagerWrendle::enter(MatchPhase next) {
       isEnableCollisions = true;
       isPlayerBlasted = false;
       break;
-    case MatchPhase::Dying:
-      break;
-    case MatchPhase::OfferingContinue:
-      isPlayerBlasted = true;
-      break;
+    case MatchPhase::Dying: break;
+    case MatchPhase::OfferingContinue: isPlayerBlasted = true; break;
     case MatchPhase::Reviving:
       isPlayerBlasted = true;
       isEnableCollisions = false;
@@ -178,8 +176,8 @@ void GameManagerWrendle::endMatch(MatchEnd end, MatchResult result) {
 
   // Everything the match still had going stops here.
   cancelInvoke("openResultPage");
-  for (MatchPart* part : std::initializer_list<MatchPart*>{leaderboard.get(), challenge.get(), screenshots.get(), pause.get(),
-                                                           continueCountdown.get(), battle.get()})
+  for (MatchPart* part : std::initializer_list<MatchPart*>{leaderboard.get(), challenge.get(), screenshots.get(),
+                                                           pause.get(), continueCountdown.get(), battle.get()})
     if (part) part->matchEnded();
   if (end == MatchEnd::ResultPage)
     if (Population* population = Population::instance.get()) population->resetPopulationOnDie();
@@ -223,7 +221,9 @@ void GameManagerWrendle::endMatch(MatchEnd end, MatchResult result) {
 
 // ---- what the snakes read and tell ---------------------------------------------------------
 
-bool GameManagerWrendle::contactsKill() const { return isEnableCollisions && !(settings().traits().targets && isTargetReached); }
+bool GameManagerWrendle::contactsKill() const {
+  return isEnableCollisions && !(settings().traits().targets && isTargetReached);
+}
 
 void GameManagerWrendle::onSnakeJoined(Snake& snake) {
   if (snake.isPlayer && startWithBigSize) {
@@ -378,7 +378,8 @@ void GameManagerWrendle::hideLB() {
   if (Leaderboard* board = leaderboard.get()) board->hideLB();
 }
 void GameManagerWrendle::SetSnakesListBattleMode() {
-  if (BattleModeUI* overlay = battle.get()) overlay->SetSnakesListBattleMode(static_cast<int>(playersListLB.size()), enemiesKilledCount);
+  if (BattleModeUI* overlay = battle.get())
+    overlay->SetSnakesListBattleMode(static_cast<int>(playersListLB.size()), enemiesKilledCount);
 }
 
 void GameManagerWrendle::pauseClick() {
@@ -396,7 +397,8 @@ void GameManagerWrendle::pauseYesClick() {
 }
 
 void GameManagerWrendle::openResultPage() {
-  const MatchResult result = isBattleModeWin ? MatchResult::Won : (IsPauseYesClicked ? MatchResult::Left : MatchResult::Lost);
+  const MatchResult result = isBattleModeWin ? MatchResult::Won
+                                             : (IsPauseYesClicked ? MatchResult::Left : MatchResult::Lost);
   endMatch(MatchEnd::ResultPage, result);
 }
 

@@ -52,15 +52,16 @@ class GameManagerWrendle : public SnakeMatch {
   // ---- match-wide settings: views of the run's values (match/MatchSettings.h) ----
   static inline platform::Registered<GameManagerWrendle> instance;
   static inline platform::Setting<&MatchRun::levelNumber> levelNumber;  // finished matches ("playedCount")
-  static inline MatchSetting<&MatchSettings::skin> selectedSnakeIndex;   // the player's skin
-  static inline platform::Setting<&MatchRun::myPlayerMass> myPlayerMass;  // the player's points minus its starting points
+  static inline MatchSetting<&MatchSettings::skin> selectedSnakeIndex;  // the player's skin
+  static inline platform::Setting<&MatchRun::myPlayerMass>
+      myPlayerMass;  // the player's points minus its starting points
   static inline MatchSetting<&MatchSettings::bigStart> startWithBigSize;
   static inline platform::Setting<&MatchRun::cameFromPlayArea> cameFromPlayArea;
-  static constexpr bool isOfflineMode = true;  // every match is played on this device
+  static constexpr bool isOfflineMode = true;                       // every match is played on this device
   static inline MatchKindIs<MatchKind::Online> isForceOfflineMode;  // the endless match presented as online play
   static inline MatchKindIs<MatchKind::Battle> isBattleMode;
   static inline MatchSetting<&MatchSettings::challengeKind> challengeModeType;  // 0 none, 1 time, 2 size, 3 kills
-  static inline MatchSetting<&MatchSettings::joystickLayout> joyStickType;      // 0 fixed left, 1 fixed right, 2 floating
+  static inline MatchSetting<&MatchSettings::joystickLayout> joyStickType;  // 0 fixed left, 1 fixed right, 2 floating
 
   // The settings of this match.
   [[nodiscard]] const MatchSettings& settings() const { return matchRun().settings; }
@@ -86,10 +87,10 @@ class GameManagerWrendle : public SnakeMatch {
   platform::Ref<platform::GameObject> EndPathBattleMode;
   platform::Ref<Snake> MysnakeComponent;
   platform::Ref<platform::GameObject> forPhotonObj;  // optional
-  bool IwontDie = false;  // test switch: the player's snake ignores every death
+  bool IwontDie = false;                             // test switch: the player's snake ignores every death
 
   // ---- the phase's flags, written only by the phase's transitions ----
-  bool isStartGamePlay = false;  // snakes may move
+  bool isStartGamePlay = false;     // snakes may move
   bool isEnableCollisions = false;  // contacts between snakes kill
   bool isPlayerBlasted = false;     // the player is dead (offer, revival) or the match has ended
   bool isTargetReached = false;

@@ -20,11 +20,11 @@ class GameManagerWrendle;
 
 class Leaderboard : public MatchPart {
  public:
-  platform::Ref<GameManagerWrendle> match;                         // whose snakes it ranks
+  platform::Ref<GameManagerWrendle> match;                             // whose snakes it ranks
   std::vector<platform::Ref<platform::GameObject>> playersNameListLB;  // the rows (the last one: own rank)
   std::vector<platform::Ref<platform::GameObject>> playersLBGlow;      // their highlights
   platform::Ref<platform::Label> myPlayerRankTxt;
-  platform::Ref<platform::GameObject> LBList;  // the panel
+  platform::Ref<platform::GameObject> LBList;    // the panel
   platform::Ref<platform::GameObject> pauseBtn;  // goes with the board when the match ends
 
   // Schedules the refresh and the board's appearance in the matches that have one.

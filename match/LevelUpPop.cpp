@@ -35,6 +35,4 @@ void LevelUpPop::homeBtnClick() {
   gameObject().engine().scenes().load("Menu");
 }
 
-void LevelUpPop::watchVideoBtnClick() {
-  closing::askForVideo(lvluppage);
-}
+void LevelUpPop::watchVideoBtnClick() { closing::askForVideo(lvluppage); }

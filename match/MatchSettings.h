@@ -19,11 +19,11 @@ class Engine;
 
 struct MatchSettings {
   MatchKind kind = MatchKind::Endless;
-  std::int32_t challengeKind = 0;  // 1 survive a time, 2 reach a size, 3 destroy snakes; 0 outside challenges
-  std::int32_t playerLevel = 1;    // sets a challenge's target
-  std::int32_t skin = 0;           // the player's snake
-  std::string playerName;          // empty: the snake reads the saved name
-  bool bigStart = false;           // the player's snake starts 500 points larger (once)
+  std::int32_t challengeKind = 0;   // 1 survive a time, 2 reach a size, 3 destroy snakes; 0 outside challenges
+  std::int32_t playerLevel = 1;     // sets a challenge's target
+  std::int32_t skin = 0;            // the player's snake
+  std::string playerName;           // empty: the snake reads the saved name
+  bool bigStart = false;            // the player's snake starts 500 points larger (once)
   std::int32_t joystickLayout = 2;  // 0 fixed left, 1 fixed right, 2 floating
 
   [[nodiscard]] const MatchTraits& traits() const noexcept { return traitsOf(kind); }
@@ -34,10 +34,10 @@ struct MatchSettings {
 
 struct MatchRun {
   static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
-  MatchSettings settings;          // of the match under way, or of the last one
-  std::int32_t levelNumber = 0;    // finished matches ("playedCount")
-  std::int32_t myPlayerMass = 0;   // the player's points minus its starting points
-  bool cameFromPlayArea = false;   // the menu is reached from a match
+  MatchSettings settings;         // of the match under way, or of the last one
+  std::int32_t levelNumber = 0;   // finished matches ("playedCount")
+  std::int32_t myPlayerMass = 0;  // the player's points minus its starting points
+  bool cameFromPlayArea = false;  // the menu is reached from a match
 };
 
 // The current engine's run.
@@ -67,6 +67,6 @@ template <MatchKind K>
 class MatchKindIs {
  public:
   MatchKindIs() = default;
-  MatchKindIs(const MatchKindIs&) = delete;  // a view, never a value
+  MatchKindIs(const MatchKindIs&) = delete;                        // a view, never a value
   operator bool() const { return matchRun().settings.kind == K; }  // NOLINT: reads as the flag it stands for
 };

@@ -45,8 +45,8 @@ class NameLabels : public platform::Component {
     platform::Ref<platform::Renderer> headModel;
     platform::Ref<platform::Label> label;
     platform::Ref<platform::RectTransform> rect;
-    std::string text;         // what the label was last given
-    std::uint32_t seen = 0;   // frame stamp of the last pass that found the snake
+    std::string text;        // what the label was last given
+    std::uint32_t seen = 0;  // frame stamp of the last pass that found the snake
     bool visible = false;
   };
 

@@ -64,6 +64,4 @@ void ResultPage::homeBtnClick() {
   gameObject().engine().scenes().load("Menu");
 }
 
-void ResultPage::watchVideoBtnClick() {
-  closing::askForVideo(repage);
-}
+void ResultPage::watchVideoBtnClick() { closing::askForVideo(repage); }

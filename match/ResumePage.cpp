@@ -4,13 +4,13 @@
 
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
-#include "progress/StoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
 #include "services/BGSoundManager.h"
 
@@ -57,7 +57,8 @@ void ResumePage::FillBar(float value) {
 void ResumePage::endOffer() {
   offering_ = false;
   respage = false;
-  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get()) gm->endMatch(MatchEnd::ContinueOffer, MatchResult::Lost);
+  if (GameManagerWrendle* gm = GameManagerWrendle::instance.get())
+    gm->endMatch(MatchEnd::ContinueOffer, MatchResult::Lost);
 }
 
 void ResumePage::withdraw() {

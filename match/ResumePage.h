@@ -26,8 +26,8 @@ class ResumePage : public platform::Component {
   platform::Ref<platform::Image> timerRing;      // fill 0..1
   platform::Ref<platform::Label> timeCount;      // 5 down to 0
   platform::Ref<platform::GameObject> Heart;     // pulses
-  bool respage = false;                  // a video was asked for while the offer is open
-  bool IsWatchToContinueClicked = false;  // the continue has been granted
+  bool respage = false;                          // a video was asked for while the offer is open
+  bool IsWatchToContinueClicked = false;         // the continue has been granted
 
   static inline platform::Registered<ResumePage> instance;
 

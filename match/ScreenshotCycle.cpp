@@ -48,11 +48,13 @@ void ScreenshotCycle::showCapturedScreenshot() {
   GameObject* preview = capturedScreenshot.get();
   if (!preview || !capturedTexture) return;
   if (auto* picture = preview->getComponentInChildren<platform::Image>(true)) {
-    picture->sprite = platform::spriteFromRegion(capturedTexture, {0, 0, capturedTexture->width(), capturedTexture->height()});
+    picture->sprite = platform::spriteFromRegion(capturedTexture,
+                                                 {0, 0, capturedTexture->width(), capturedTexture->height()});
   }
   platform::Page::openObject(preview);
   cancelInvoke("hideCapturedScreenshot");
-  invoke("hideCapturedScreenshot", kPreviewTime, [this] { platform::Page::closeObject(capturedScreenshot.get(), true); });
+  invoke("hideCapturedScreenshot", kPreviewTime,
+         [this] { platform::Page::closeObject(capturedScreenshot.get(), true); });
 }
 
 void ScreenshotCycle::showCaptureBtn() {
@@ -89,7 +91,8 @@ platform::Routine ScreenshotCycle::UploadPNG() {
   co_await platform::endOfFrame();
   const platform::Ref<captureShare> popup = captureShare::instance;
   if (!popup || !capturedTexture) co_return;
-  platform::HttpResponse r = co_await ScreenshotServer::upload(popup->screenShotURL, platform::Time::frameCount(), *capturedTexture);
+  platform::HttpResponse r = co_await ScreenshotServer::upload(popup->screenShotURL, platform::Time::frameCount(),
+                                                               *capturedTexture);
   if (!popup) co_return;
   if (r.ok()) {
     popup->isUploaded = true;

@@ -65,6 +65,4 @@ void TargetCompletePop::homeBtnClick() {
   gameObject().engine().scenes().load("Menu");
 }
 
-void TargetCompletePop::watchVideoBtnClick() {
-  closing::askForVideo(TCpage);
-}
+void TargetCompletePop::watchVideoBtnClick() { closing::askForVideo(TCpage); }

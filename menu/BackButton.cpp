@@ -22,9 +22,10 @@ void BackButton::awake() {
     backListener_ = ui->addBackListener([self = platform::Ref<BackButton>(this)] {
       if (BackButton* b = self.get()) b->onBackKey();
     });
-  loadingListener_ = engine.scenes().sceneLoading.addListener([self = platform::Ref<BackButton>(this)](const std::string&) {
-    if (BackButton* b = self.get()) b->OnSceneLoaded();
-  });
+  loadingListener_ = engine.scenes().sceneLoading.addListener(
+      [self = platform::Ref<BackButton>(this)](const std::string&) {
+        if (BackButton* b = self.get()) b->OnSceneLoaded();
+      });
   platform::PageEvents& pages = platform::PageEvents::of(engine);
   opened_ = platform::Subscription(pages.opened, [self = platform::Ref<BackButton>(this)](platform::Page& page) {
     if (BackButton* b = self.get()) b->pageOpened(page);
@@ -62,7 +63,8 @@ void BackButton::Add(platform::GameObject& currentObj) {
 void BackButton::Remove() {
   platform::GameObject* current = CurrentPopup.get();
   auto& open = CurrentlyOpenedPopups.ref();
-  auto it = std::find_if(open.begin(), open.end(), [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
+  auto it = std::find_if(open.begin(), open.end(),
+                         [current](const platform::Ref<platform::GameObject>& p) { return p.get() == current; });
   if (it != open.end()) open.erase(it);
   CurrentPopup = CurrentlyOpenedPopups->empty() ? platform::Ref<platform::GameObject>() : CurrentlyOpenedPopups->back();
 }
@@ -76,7 +78,9 @@ void BackButton::OnSceneLoaded() {
   handlers_.clear();
 }
 
-platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) { return CloseCurrentPopupEvent->addListener(std::move(close)); }
+platform::ListenerId BackButton::subscribe(CloseCurrentPopup close) {
+  return CloseCurrentPopupEvent->addListener(std::move(close));
+}
 
 void BackButton::unsubscribe(platform::ListenerId id) { CloseCurrentPopupEvent->removeListener(id); }
 
@@ -114,7 +118,8 @@ void BackButton::pageClosed(platform::Page& page) {
 bool BackButton::covers(const platform::Page& page) const {
   const platform::GameObject& popup = page.gameObject();
   const auto& open = CurrentlyOpenedPopups.ref();
-  const bool pushed = std::any_of(open.begin(), open.end(), [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
+  const bool pushed = std::any_of(open.begin(), open.end(),
+                                  [&popup](const platform::Ref<platform::GameObject>& p) { return p.get() == &popup; });
   return pushed && CurrentPopup.get() != &popup;
 }
 

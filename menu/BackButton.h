@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
-#include "platform/core/Event.h"
 #include "platform/ui/PageEvents.h"
 
 namespace platform {
 class GameObject;
 class Page;
-}
+}  // namespace platform
 
 class BackButton : public platform::Component {
  public:

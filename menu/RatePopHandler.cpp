@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "progress/PrefKeys.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Page.h"
-#include "services/AdManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
+#include "progress/PrefKeys.h"
+#include "services/AdManager.h"
 
 using platform::show;
-
 
 void RatePopHandler::awake() {
   instance = this;
@@ -31,7 +30,8 @@ void RatePopHandler::Open() {
 void RatePopHandler::StarClick(int StarCount) {
   show(RateBtn, false);
   show(ThankYouBtn, false);
-  for (int k = 0; k < StarCount && k < static_cast<int>(FillStars.size()); ++k) show(FillStars[static_cast<std::size_t>(k)], true);
+  for (int k = 0; k < StarCount && k < static_cast<int>(FillStars.size()); ++k)
+    show(FillStars[static_cast<std::size_t>(k)], true);
   show(StarCount >= 4 ? RateBtn : ThankYouBtn, true);
 }
 

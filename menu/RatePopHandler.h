@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 class GameObject;
@@ -19,7 +19,7 @@ class Label;
 class RatePopHandler : public platform::Component {
  public:
   static inline platform::Registered<RatePopHandler> instance;
-  platform::Ref<platform::GameObject> PopUp;                  // the panel that slides in
+  platform::Ref<platform::GameObject> PopUp;                   // the panel that slides in
   std::vector<platform::Ref<platform::GameObject>> FillStars;  // filled stars, in star order
   platform::Ref<platform::GameObject> RateBtn;                 // to the store
   platform::Ref<platform::GameObject> ThankYouBtn;             // closes with thanks

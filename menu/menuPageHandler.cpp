@@ -1,9 +1,6 @@
 #include "menu/menuPageHandler.h"
 
-#include "progress/PrefKeys.h"
-#include "progress/SETTINGUTILS.h"
 #include "menu/RatePopHandler.h"
-#include "progress/StoreManager.h"
 #include "menu/settingsPage.h"
 #include "menu/watchVideoPop2.h"
 #include "platform/core/Engine.h"
@@ -15,8 +12,11 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
-#include "services/AudioClipManager.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
+#include "services/AudioClipManager.h"
 #include "services/BGSoundManager.h"
 #include "showcase/snakeDummy.h"
 #include "showcase/snakeHeadDummy.h"
@@ -38,7 +38,6 @@ platform::MeshRenderer* meshOf(const GameObject* o) {
 
 }  // namespace
 
-
 // ---- creation and first activation --------------------------------------------------------
 
 void menuPageHandler::awake() {
@@ -58,7 +57,8 @@ void menuPageHandler::awake() {
 void menuPageHandler::start() {
   AudioClipManager::playSound(MenuSounds::BG);
   if (BGSoundManager* music = BGSoundManager::Instance()) music->SetVolume(100.0f);
-  if (platform::InputField* field = nameEntryObj.get()) field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
+  if (platform::InputField* field = nameEntryObj.get())
+    field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
   GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
 
   platform::setNumber(finalScore.get(), GameManagerWrendle::myPlayerMass, "Your final size was: ");
@@ -74,8 +74,8 @@ void menuPageHandler::start() {
   show(myLeaderBoardObj, false);
   show(leaderBoardLoading, true);
 
-  for (const Ref<GameObject>* o : {&playAIBtn, &playOnlineBtn, &playChallengeBtn, &playBattleBtn, &LBBtn, &changeFidget, &settings,
-                                   &rate, &NameEntryBtn, &ScoreObj, &titleParticleEffect})
+  for (const Ref<GameObject>* o : {&playAIBtn, &playOnlineBtn, &playChallengeBtn, &playBattleBtn, &LBBtn, &changeFidget,
+                                   &settings, &rate, &NameEntryBtn, &ScoreObj, &titleParticleEffect})
     show(*o, false);
 
   open();
@@ -88,7 +88,8 @@ void menuPageHandler::open() {
   displayCoins();
   gameObject().setActive(true);
   platform::setNumber(PlayerLevelTxt.get(), PrefKeys::PlayerLevel.get(), "Level ");
-  for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj}) show(*o, true);
+  for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj})
+    show(*o, true);
 
   const bool rated = PrefKeys::IsRated.get();
   platform::Page::openObject(&gameObject());  // the entrance
@@ -103,7 +104,9 @@ void menuPageHandler::open() {
 
   if (PrefKeys::myName.get().empty()) {
     platform::Tween::cancelAll(gameObject());
-    platform::Tween::value(gameObject(), 0.0f, 1.0f, 1.0f).setLoopPingPong().setOnUpdate([this](float v) { loopAmount(v); });
+    platform::Tween::value(gameObject(), 0.0f, 1.0f, 1.0f).setLoopPingPong().setOnUpdate([this](float v) {
+      loopAmount(v);
+    });
   }
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "match/GameManagerWrendle.h"
+#include "menu/PlayerNameRule.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
-#include "match/GameManagerWrendle.h"
-#include "menu/PlayerNameRule.h"
 #include "platform/ui/Page.h"
 
 namespace platform {
@@ -35,7 +35,7 @@ class menuPageHandler : public platform::Component {
   static inline platform::Registered<menuPageHandler> mee;
   platform::Ref<platform::GameObject> watchvideopoup;  // activated before the endless button's offer
   platform::Ref<platform::GameObject> title;
-  platform::Ref<platform::GameObject> LBBtn;  // hidden at start and never shown
+  platform::Ref<platform::GameObject> LBBtn;         // hidden at start and never shown
   platform::Ref<platform::GameObject> changeFidget;  // the skin-page button
   platform::Ref<platform::GameObject> settings;
   platform::Ref<platform::GameObject> rate;
@@ -47,7 +47,8 @@ class menuPageHandler : public platform::Component {
   static inline platform::Setting<&LastName::playerName> playerName;  // the field's text at the last mode-button press
   platform::Ref<platform::InputField> nameEntryObj;
   platform::Ref<platform::Label> finalScore, bestScore, PlayerLevelTxt;
-  platform::Ref<platform::GameObject> leaderBoardContent, playerDetail, leaderBoardObj, leaderBoardLoading, myLeaderBoardObj;
+  platform::Ref<platform::GameObject> leaderBoardContent, playerDetail, leaderBoardObj, leaderBoardLoading,
+      myLeaderBoardObj;
   platform::Ref<platform::GameObject> titleParticleEffect;
   platform::Ref<platform::GameObject> NameEntryBtn;  // the name-entry group
   platform::Ref<platform::GameObject> ScoreObj;      // the size / best-size group
@@ -62,7 +63,6 @@ class menuPageHandler : public platform::Component {
   float dummyDelay = 0.1f;  // base delay of the entrance, seconds
   // The rate button's entrance, played only while the game is not rated (from the scene).
   platform::PageTween rateEntrance;
-
 
   // ---- mode buttons ----
   void playOnline();

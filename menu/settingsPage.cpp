@@ -1,12 +1,12 @@
 #include "menu/settingsPage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "progress/PrefKeys.h"
-#include "progress/SETTINGUTILS.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Page.h"
+#include "progress/PrefKeys.h"
+#include "progress/SETTINGUTILS.h"
 #include "services/AudioClipManager.h"
 
 using platform::GameObject;
@@ -39,8 +39,10 @@ void settingsPage::SetToggles() {
   SETTINGUTILS::GetSaved_SoundStatus();
   SETTINGUTILS::GetSaved_MusicStatus();
   const bool on = SETTINGUTILS::sound;
-  if (GameObject* face = soundOn.get()) face->transform().setLocalScale(on ? Vector3::one() : Vector3(0.0f, 0.0f, 1.0f));
-  if (GameObject* face = soundOff.get()) face->transform().setLocalScale(on ? Vector3(0.0f, 0.0f, 1.0f) : Vector3::one());
+  if (GameObject* face = soundOn.get())
+    face->transform().setLocalScale(on ? Vector3::one() : Vector3(0.0f, 0.0f, 1.0f));
+  if (GameObject* face = soundOff.get())
+    face->transform().setLocalScale(on ? Vector3(0.0f, 0.0f, 1.0f) : Vector3::one());
 }
 
 void settingsPage::SoundOnOff() {
@@ -56,7 +58,9 @@ void settingsPage::SoundOnOff() {
   showFace->transform().setLocalScale(Vector3::one());
   platform::Tween::scaleX(*hideFace, 0.0f, timeStamp).setEase(platform::Ease::EaseInBack);
   platform::Tween::scaleY(*hideFace, 0.0f, timeStamp).setEase(platform::Ease::EaseInBack);
-  platform::Tween::scaleFrom(*showFace, {0.0f, 0.0f, 1.0f}, timeStamp).setDelay(timeStamp).setEase(platform::Ease::Spring);
+  platform::Tween::scaleFrom(*showFace, {0.0f, 0.0f, 1.0f}, timeStamp)
+      .setDelay(timeStamp)
+      .setEase(platform::Ease::Spring);
 }
 
 void settingsPage::setJoyStickType(int type) {

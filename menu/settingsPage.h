@@ -24,7 +24,6 @@ class settingsPage : public platform::Component {
   platform::Vector3 titlePos{};
   float timeStamp = 0.15f;  // seconds: duration and delay of the switch's flip
 
-
   void open();
   void close();
   // Loads and applies the sound switch, then the music switch; shows the sound switch's face.

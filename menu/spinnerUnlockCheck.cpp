@@ -1,11 +1,11 @@
 #include "menu/spinnerUnlockCheck.h"
 
 #include "match/GameManagerWrendle.h"
-#include "progress/PrefKeys.h"
-#include "progress/StoreManager.h"
 #include "menu/upgradePage.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "services/AudioClipManager.h"
 
 using platform::show;
@@ -28,7 +28,8 @@ void spinnerUnlockCheck::setItemBtns(int indexValue) {
   const upgradePage* page = upgradePage::mee.get();
   if (!page || index < 0 || index >= static_cast<int>(page->spinnerPrices.size())) return;
   if (const platform::GameObject* buy = BuyBtn.get())
-    platform::setNumber(buy->getComponentInChildren<platform::Label>(true), page->spinnerPrices[static_cast<std::size_t>(index)]);
+    platform::setNumber(buy->getComponentInChildren<platform::Label>(true),
+                        page->spinnerPrices[static_cast<std::size_t>(index)]);
 }
 
 void spinnerUnlockCheck::buySpinner() {

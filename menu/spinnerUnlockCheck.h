@@ -14,12 +14,11 @@ class spinnerUnlockCheck : public platform::Component {
  public:
   static constexpr float kShareDelay = 1.0f;  // seconds from the share press to the unlock
 
-  int index = 0;  // the skin the buttons act on
+  int index = 0;                               // the skin the buttons act on
   platform::Ref<platform::GameObject> BuyBtn;  // its child label shows the price
   platform::Ref<platform::GameObject> SelectBtn;
   platform::Ref<platform::GameObject> shareBtn;
   static inline platform::Registered<spinnerUnlockCheck> instance;
-
 
   void setItemBtns(int indexValue);
   // Buys the skin when the balance covers its price; otherwise only the balance is redrawn.

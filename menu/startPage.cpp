@@ -1,12 +1,12 @@
 #include "menu/startPage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "progress/MatchOutcome.h"
-#include "progress/PrefKeys.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Page.h"
+#include "progress/MatchOutcome.h"
+#include "progress/PrefKeys.h"
 
 namespace {
 

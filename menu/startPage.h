@@ -18,7 +18,6 @@ class startPage : public platform::Component {
   platform::Ref<platform::GameObject> eatObj, bigObj, smallObj;  // the three help panels
   platform::Ref<platform::GameObject> conquerBtn;
 
-
   void conquerClick();
 
   void awake() override;

@@ -1,8 +1,6 @@
 #include "menu/upgradePage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "progress/PrefKeys.h"
-#include "progress/StoreManager.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
+#include "progress/PrefKeys.h"
+#include "progress/StoreManager.h"
 #include "services/AdManager.h"
 #include "services/AudioClipManager.h"
 #include "showcase/SnakeAnimation.h"
@@ -34,7 +34,6 @@ void setMaterial(const Ref<GameObject>& o, const std::shared_ptr<platform::Mater
 }
 
 }  // namespace
-
 
 void upgradePage::awake() {
   mee = this;
@@ -85,7 +84,8 @@ void upgradePage::setBrowsable(const Ref<GameObject>& button, bool on) {
   GameObject* b = button.get();
   if (!b) return;
   if (auto* press = b->getComponent<platform::Button>()) press->setInteractable(on);
-  if (auto* image = b->getComponent<platform::Image>()) image->setColor(platform::Color::white().withAlpha(on ? 1.0f : kDimmedAlpha));
+  if (auto* image = b->getComponent<platform::Image>())
+    image->setColor(platform::Color::white().withAlpha(on ? 1.0f : kDimmedAlpha));
 }
 
 void upgradePage::changeSnakeTexture(int index) {
@@ -95,7 +95,8 @@ void upgradePage::changeSnakeTexture(int index) {
   if (index < 0 || index >= n || index >= static_cast<int>(snakeMaterial2.size())) return;
   const auto k = static_cast<std::size_t>(index);
   setMaterial(snakeHead, snakeMaterial1[k]);
-  for (std::size_t i = 0; i < snakePieces.size(); ++i) setMaterial(snakePieces[i], i % 2 == 1 ? snakeMaterial2[k] : snakeMaterial1[k]);
+  for (std::size_t i = 0; i < snakePieces.size(); ++i)
+    setMaterial(snakePieces[i], i % 2 == 1 ? snakeMaterial2[k] : snakeMaterial1[k]);
 }
 
 void upgradePage::playChange() {

@@ -43,20 +43,19 @@ class upgradePage : public platform::Component {
   std::vector<std::shared_ptr<platform::Sprite>> mainFidgets;       // nothing reads them
   std::vector<std::int32_t> spinnerPrices;                          // coins, by skin
   platform::Ref<platform::Label> coinsTxt;
-  platform::Ref<platform::Label> videoEarnCoinsTxt;  // nothing writes it
+  platform::Ref<platform::Label> videoEarnCoinsTxt;          // nothing writes it
   std::vector<platform::Ref<platform::GameObject>> pathObj;  // three floor pieces of the preview path
   std::int32_t pathGenerateIndex = -1;
   float newPosZ = -81.6f;
-  platform::Ref<platform::GameObject> snakeHead;               // the preview's head mesh
-  std::vector<platform::Ref<platform::GameObject>> snakePieces;  // its segment meshes
+  platform::Ref<platform::GameObject> snakeHead;                    // the preview's head mesh
+  std::vector<platform::Ref<platform::GameObject>> snakePieces;     // its segment meshes
   std::vector<std::shared_ptr<platform::Material>> snakeMaterial1;  // heads and even segments, by skin
   std::vector<std::shared_ptr<platform::Material>> snakeMaterial2;  // odd segments, by skin
-  platform::Ref<platform::GameObject> snakeObj;  // the preview snake
-  platform::Ref<platform::GameObject> snakeChangeEffect;  // replayed on every change
-  platform::Ref<SnakeAnimation> anim;  // from snakeObj, at first activation
+  platform::Ref<platform::GameObject> snakeObj;                     // the preview snake
+  platform::Ref<platform::GameObject> snakeChangeEffect;            // replayed on every change
+  platform::Ref<SnakeAnimation> anim;                               // from snakeObj, at first activation
   static constexpr std::int32_t totalSnakes = 15;
   float timeValue = 0.4f;  // seconds of moveSnakeUp
-
 
   void open();
   void close();

@@ -16,7 +16,6 @@ namespace {
 constexpr int kOpenSoundSlot = 2;
 }  // namespace
 
-
 void watchVideoPop2::awake() {
   forbigsnake = false;
   mee = this;

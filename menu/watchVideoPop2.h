@@ -20,7 +20,6 @@ class watchVideoPop2 : public platform::Component {
   static inline platform::Registered<watchVideoPop2> mee;
   bool forbigsnake = false;  // a video was asked for here and its reward is awaited
 
-
   void open();
   void close();
   void yesClick();

@@ -16,15 +16,15 @@ enum class CoinsRule : std::uint8_t {
 
 struct MatchTraits {
   MatchKind kind;
-  std::string_view name;     // on the command line and in scripts
-  bool respawning;           // dead computer snakes come back
-  bool onlineNames;          // the online name list, points on name labels, fewer hunters, a share popup
-  bool leaderboard;          // the in-match leaderboard
-  bool contactsAtStart;      // snakes kill from the start, not only after a countdown
-  bool waitsAndCountsDown;   // a waiting counter and a countdown before the fight
-  bool battleArena;          // the larger arena and its edge
-  bool targets;              // a challenge target: the match ends when it is reached
-  bool minimap;              // the whole-arena map once the fight starts
+  std::string_view name;    // on the command line and in scripts
+  bool respawning;          // dead computer snakes come back
+  bool onlineNames;         // the online name list, points on name labels, fewer hunters, a share popup
+  bool leaderboard;         // the in-match leaderboard
+  bool contactsAtStart;     // snakes kill from the start, not only after a countdown
+  bool waitsAndCountsDown;  // a waiting counter and a countdown before the fight
+  bool battleArena;         // the larger arena and its edge
+  bool targets;             // a challenge target: the match ends when it is reached
+  bool minimap;             // the whole-arena map once the fight starts
   CoinsRule coins;
 };
 

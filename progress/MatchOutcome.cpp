@@ -39,9 +39,11 @@ Earned credit(std::int32_t coins) {
 
 std::int32_t coinsFor(const MatchOutcome& o) noexcept {
   if (traitsOf(o.kind).coins == CoinsRule::BattleResult) {
-    return o.result == MatchResult::Won ? kBattleWinCoins : saturated(static_cast<std::int64_t>(kCoinsPerKill) * o.kills);
+    return o.result == MatchResult::Won ? kBattleWinCoins
+                                        : saturated(static_cast<std::int64_t>(kCoinsPerKill) * o.kills);
   }
-  return saturated(static_cast<std::int64_t>(kCoinsPerKill) * o.kills + static_cast<std::int64_t>(kCoinsPerSize) * o.size);
+  return saturated(static_cast<std::int64_t>(kCoinsPerKill) * o.kills +
+                   static_cast<std::int64_t>(kCoinsPerSize) * o.size);
 }
 
 Earned recordOutcome(const MatchOutcome& o) {
@@ -52,8 +54,8 @@ Earned recordOutcome(const MatchOutcome& o) {
     case MatchEnd::ResultPage:
       earned.newBestScore = recordBest(o.size);
       PrefKeys::playedCount.set(earned.matchesPlayed);
-      PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(PrefKeys::playedCountForVideo.get(),
-                                                                                PrefKeys::PlayerLevel.get(), o.challengeKind));
+      PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterMatch(
+          PrefKeys::playedCountForVideo.get(), PrefKeys::PlayerLevel.get(), o.challengeKind));
       PrefKeys::playedCountForUpgrade.set(next(PrefKeys::playedCountForUpgrade.get()));
       earned.coins = coinsFor(o);
       break;
@@ -73,7 +75,8 @@ Earned recordOutcome(const MatchOutcome& o) {
       }
       earned.newBestScore = recordBest(o.size);
       PrefKeys::playedCount.set(earned.matchesPlayed);
-      PrefKeys::playedCountForVideo.set(PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
+      PrefKeys::playedCountForVideo.set(
+          PrefKeys::playedCountForVideoAfterTarget(PrefKeys::playedCountForVideo.get(), level));
       PrefKeys::playedCountForUpgrade.set(next(PrefKeys::playedCountForUpgrade.get()));
       break;
     }

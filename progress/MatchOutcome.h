@@ -30,7 +30,7 @@ struct MatchOutcome {
   std::int32_t kills = 0;
   MatchResult result = MatchResult::Lost;
   MatchEnd end = MatchEnd::ResultPage;
-  bool continueUsed = false;       // the player came back once through the continue offer
+  bool continueUsed = false;  // the player came back once through the continue offer
   bool targetReached = false;
   std::int32_t matchesBefore = 0;  // finished matches before this one ended
 };
@@ -39,8 +39,8 @@ struct Earned {
   std::int32_t coins = 0;          // credited with the end
   std::int32_t matchesPlayed = 0;  // finished matches, this one included
   bool newBestScore = false;
-  bool levelUp = false;            // a kill target lifted the player level
-  bool saved = true;               // false: the store could not keep the change (nothing was)
+  bool levelUp = false;  // a kill target lifted the player level
+  bool saved = true;     // false: the store could not keep the change (nothing was)
 };
 
 // The coins a match earns: a battle won 5000, a battle lost 50 a kill, any other match 50 a kill

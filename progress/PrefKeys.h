@@ -62,17 +62,17 @@ struct PrefKeys {
   // Largest final size; 0 at match end, the main menu passes the last match's size instead.
   static constexpr PrefInt BestScore{"BestScore", 0};
   static constexpr PrefFloat VideoCoins{"VideoCoins", 1000.0f};  // what the next skin-page video pays
-  static constexpr PrefInt spinner{"spinner", 0};                 // selected skin, 0..14
-  static constexpr PrefInt joystickType{"joystickType", 2};       // 0 fixed left, 1 fixed right, 2 floating
-  static constexpr PrefSwitch mkey{"mkey"};                       // music
-  static constexpr PrefSwitch skey{"skey"};                       // sound effects
+  static constexpr PrefInt spinner{"spinner", 0};                // selected skin, 0..14
+  static constexpr PrefInt joystickType{"joystickType", 2};      // 0 fixed left, 1 fixed right, 2 floating
+  static constexpr PrefSwitch mkey{"mkey"};                      // music
+  static constexpr PrefSwitch skey{"skey"};                      // sound effects
   static constexpr PrefSwitch Hintkey{"Hintkey"};
   static constexpr PrefSwitch NotifKey{"NotifKey"};
   static constexpr PrefInt playedCountForResume{"playedCountForResume", 1};  // continue-offer cycle
   static constexpr PrefInt playedCount{"playedCount", 0};                    // matches finished
   static constexpr PrefInt PlayerLevel{"PlayerLevel", 1};
-  static constexpr PrefInt challengeType{"challengeType", 1};                // next challenge kind, 1..3
-  static constexpr PrefInt playedCountForVideo{"playedCountForVideo", 0};    // since the big-snake offer
+  static constexpr PrefInt challengeType{"challengeType", 1};                  // next challenge kind, 1..3
+  static constexpr PrefInt playedCountForVideo{"playedCountForVideo", 0};      // since the big-snake offer
   static constexpr PrefInt playedCountForUpgrade{"playedCountForUpgrade", 0};  // since the skin page opened itself
   // Player name: empty where shown on a snake; the menu's name field passes myNameFieldDefault.
   static constexpr PrefString myName{"myName", ""};
@@ -95,7 +95,8 @@ struct PrefKeys {
   static constexpr std::int32_t bigSnakeOfferAt = 4;
   // "playedCountForVideo" after the player's match ends on the result page: +1, except that it
   // stays at 4 in a challenge match (challengeModeType != 0) while the player level is 3 or less.
-  [[nodiscard]] static constexpr std::int32_t playedCountForVideoAfterMatch(std::int32_t counter, std::int32_t playerLevel,
+  [[nodiscard]] static constexpr std::int32_t playedCountForVideoAfterMatch(std::int32_t counter,
+                                                                            std::int32_t playerLevel,
                                                                             std::int32_t challengeModeType) noexcept {
     const bool held = counter == bigSnakeOfferAt && playerLevel <= 3 && challengeModeType != 0;
     return held ? counter : incremented(counter);

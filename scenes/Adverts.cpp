@@ -34,8 +34,8 @@ using namespace widgets;
 
 namespace {
 
-constexpr int kAdCanvasOrder = 100;     // over every scene's interface
-constexpr int kHouseAdOrder = 1000;     // over everything, the advert manager's popups included
+constexpr int kAdCanvasOrder = 100;  // over every scene's interface
+constexpr int kHouseAdOrder = 1000;  // over everything, the advert manager's popups included
 constexpr const char* kTestDevice = "3F2A9C41D8E07B65A1C4F0E92D7B3A58";
 
 // What a house advert promotes: a mode of the game or its skins.
@@ -44,7 +44,7 @@ struct HousePromo {
   const char* tagline;
   const char* shortName;  // the mini-advert button's caption
   Color face;
-  int skin;           // the pictured snake's skin; < 0: every ball a skin of its own
+  int skin;  // the pictured snake's skin; < 0: every ball a skin of its own
 };
 constexpr std::array<HousePromo, 4> kPromos{{
     {"Battle Royale", "49 rival snakes, no second lives. Be the last one standing for 5000 coins.", "Battle",
@@ -74,14 +74,15 @@ void snakeArt(Engine& e, Transform& parent, const HousePromo& p, int n, float ba
     const float d = head ? ball * 1.25f : ball;
     const float y = ball * 0.45f * std::sin(static_cast<float>(i) * 0.8f);
     const std::string name = "Ball" + std::to_string(i);
-    Image& b = image(e, name.c_str(), parent, {.position = {x0 + step * static_cast<float>(i), y}, .size = {d, d}}, circle,
-                     ballColour(p, i));
+    Image& b = image(e, name.c_str(), parent, {.position = {x0 + step * static_cast<float>(i), y}, .size = {d, d}},
+                     circle, ballColour(p, i));
     image(e, "Shine", b.transform(), {.position = {-d * 0.18f, d * 0.18f}, .size = {d * 0.34f, d * 0.34f}}, circle,
           palette::white.withAlpha(0.45f));
     if (head)
       for (float ex : {-0.16f, 0.2f}) {
-        Image& eye = image(e, "Eye", b.transform(), {.position = {d * ex + d * 0.1f, d * 0.12f}, .size = {d * 0.22f, d * 0.22f}},
-                           circle, palette::white);
+        Image& eye = image(e, "Eye", b.transform(),
+                           {.position = {d * ex + d * 0.1f, d * 0.12f}, .size = {d * 0.22f, d * 0.22f}}, circle,
+                           palette::white);
         image(e, "Pupil", eye.transform(), {.position = {d * 0.03f, 0}, .size = {d * 0.11f, d * 0.11f}}, circle,
               palette::cover);
       }
@@ -107,18 +108,20 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
 
   Image& badge = panel(e, "AdBadge", t, {.anchor = {0, 1}, .position = {30, -26}, .size = {64, 34}}, palette::gold, 17);
   caption(e, badge.transform(), "Ad", type::small, palette::cover);
-  label(e, "Sponsor", t, {.anchor = {0, 1}, .position = {108, -26}, .size = {420, 34}}, "Twistrel", type::small, palette::muted,
-        platform::TextAnchor::MiddleLeft);
+  label(e, "Sponsor", t, {.anchor = {0, 1}, .position = {108, -26}, .size = {420, 34}}, "Twistrel", type::small,
+        palette::muted, platform::TextAnchor::MiddleLeft);
 
-  Label& title = label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -92}, .size = {980, 90}}, p.title, type::title + 14,
-                       palette::white);
+  Label& title = label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -92}, .size = {980, 90}}, p.title,
+                       type::title + 14, palette::white);
   title.outline = true;
-  label(e, "Tagline", t, {.anchor = {0.5f, 1}, .position = {0, -178}, .size = {900, 80}}, p.tagline, type::body, palette::text);
+  label(e, "Tagline", t, {.anchor = {0.5f, 1}, .position = {0, -178}, .size = {900, 80}}, p.tagline, type::body,
+        palette::text);
 
   GameObject& art = widget(e, "Art", t, {.position = {0, -20}, .size = {900, 200}});
   snakeArt(e, art.transform(), p, 11, 64.0f, true);
 
-  Image& cta = panel(e, "PlayNow", t, {.anchor = {0.5f, 0}, .position = {0, rewarded ? 92.0f : 60.0f}, .size = {380, 64}}, p.face, 30);
+  Image& cta = panel(e, "PlayNow", t,
+                     {.anchor = {0.5f, 0}, .position = {0, rewarded ? 92.0f : 60.0f}, .size = {380, 64}}, p.face, 30);
   Label& ctaText = caption(e, cta.transform(), "Play it from the menu", type::label, palette::white);
   ctaText.outline = true;
   platform::Tween::scale(ctaText.gameObject(), {1.08f, 1.08f, 1.0f}, 0.7f)
@@ -128,18 +131,20 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
 
   platform::HouseAdCard out;
   out.root = &c.gameObject();
-  Image& timer = image(e, "Timer", t, {.anchor = {1, 1}, .position = {-170, -26}, .size = {56, 56}}, SpriteFactory::circle(64),
-                       palette::cover.withAlpha(0.8f));
+  Image& timer = image(e, "Timer", t, {.anchor = {1, 1}, .position = {-170, -26}, .size = {56, 56}},
+                       SpriteFactory::circle(64), palette::cover.withAlpha(0.8f));
   out.countdown = &caption(e, timer.transform(), rewarded ? "5" : "2", type::label, palette::gold);
   out.countdown->gameObject().setName("HouseAdCountdown");
   out.countdownBox = &timer.gameObject();
-  platform::Button& close = button(e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -26}, .size = {128, 56}},
-                                   {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 28});
+  platform::Button& close = button(
+      e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -26}, .size = {128, 56}},
+      {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 28});
   out.close = &close;
   if (rewarded) {
-    label(e, "Hint", t, {.anchor = {0.5f, 0}, .position = {0, 46}, .size = {900, 34}}, "Watch to the end for your reward",
-          type::small, palette::muted);
-    out.progress = &fillBar(e, "HouseAdProgress", t, {.anchor = {0.5f, 0}, .position = {0, 26}, .size = {900, 12}}, palette::gold);
+    label(e, "Hint", t, {.anchor = {0.5f, 0}, .position = {0, 46}, .size = {900, 34}},
+          "Watch to the end for your reward", type::small, palette::muted);
+    out.progress = &fillBar(e, "HouseAdProgress", t, {.anchor = {0.5f, 0}, .position = {0, 26}, .size = {900, 12}},
+                            palette::gold);
     out.progress->setFillAmount(0.0f);
   }
   return out;
@@ -147,13 +152,14 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
 
 // A mini-advert button: a small picture of a house promotion under the picture a promotion
 // document may bring later.
-void miniadButton(Engine& e, Transform& panelRoot, const char* name, const HousePromo& p, platform::Ref<GameObject>& field) {
+void miniadButton(Engine& e, Transform& panelRoot, const char* name, const HousePromo& p,
+                  platform::Ref<GameObject>& field) {
   platform::Button& b = button(e, name, panelRoot, {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {232, 118}},
                                {.face = Color::lerp(palette::panelSolid, p.face, 0.45f), .radius = 20});
   GameObject& art = widget(e, "Art", b.transform(), {.position = {0, 12}, .size = {200, 60}});
   snakeArt(e, art.transform(), p, 6, 26.0f, false);
-  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {220, 30}}, p.shortName, type::small + 2,
-        palette::white)
+  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {220, 30}}, p.shortName,
+        type::small + 2, palette::white)
       .outline = true;
   Image& picture = image(e, "Picture", b.transform(), {.size = {232, 118}}, nullptr, palette::white);
   auto& promo = b.gameObject().addComponent<PromoApp>();
@@ -191,9 +197,10 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   loading.gameObject().setActive(false);
   ads.Loadingpopup = &loading.gameObject();
 
-  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {260, 176}}, palette::panelSolid, 24);
-  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {240, 30}}, "More to play", type::small,
-        palette::gold);
+  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {260, 176}},
+                      palette::panelSolid, 24);
+  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {240, 30}}, "More to play",
+        type::small, palette::gold);
   miniadButton(e, mini.transform(), "MiniadButton1", kPromos[0], ads.MiniadButton1);
   miniadButton(e, mini.transform(), "MiniadButton2", kPromos[1], ads.MiniadButton2);
   miniadButton(e, mini.transform(), "MiniadButton3", kPromos[2], ads.MiniadButton3);

@@ -32,7 +32,7 @@ constexpr std::int32_t kDroppedPerKind = 200;
 constexpr int kOnlineNameMargin = 5;  // the online cursor starts below (entries - 5 - snakes)
 constexpr float kEdgeHeight = 40.0f;  // the zones reach well above and below the floor
 constexpr float kEdgeLineWidth = 1.2f;
-constexpr float kEdgeLineHeight = -1.0f;  // just under the pellets
+constexpr float kEdgeLineHeight = -1.0f;   // just under the pellets
 constexpr int kEdgeLineSortingOrder = -4;  // under pellets and snakes
 constexpr Color kEdgeLineColour = Color::hex(0xFF2E63, 0.55f);
 
@@ -72,7 +72,8 @@ GameObject& buildEdge(Engine& e, const char* name, float halfX, float halfZ, con
                       const std::shared_ptr<platform::Sprite>& lineLook) {
   GameObject& edge = e.createObject(name);
   const float d = s.edgeDepth;
-  const Vector3 centres[] = {{halfX + d / 2, 0, 0}, {-halfX - d / 2, 0, 0}, {0, 0, halfZ + d / 2}, {0, 0, -halfZ - d / 2}};
+  const Vector3 centres[] = {
+      {halfX + d / 2, 0, 0}, {-halfX - d / 2, 0, 0}, {0, 0, halfZ + d / 2}, {0, 0, -halfZ - d / 2}};
   const Vector3 sizes[] = {{d, kEdgeHeight, 2 * halfZ + 2 * d},
                            {d, kEdgeHeight, 2 * halfZ + 2 * d},
                            {2 * halfX + 2 * d, kEdgeHeight, d},
@@ -139,7 +140,8 @@ Template computerSnakeTemplate(const SnakeTemplateSettings& settings) {
 
 std::string validateArena(Engine& engine, const ArenaSceneSettings& settings) {
   const int snakes = settings.small + settings.medium + settings.big;
-  std::string problem = nameListProblem(settings.names.online, std::max(kMinOnlineNames, kOnlineNameMargin + snakes + 1));
+  std::string problem = nameListProblem(settings.names.online,
+                                        std::max(kMinOnlineNames, kOnlineNameMargin + snakes + 1));
   if (problem.empty()) problem = nameListProblem(settings.names.offline, std::max(kMinOfflineNames, snakes + 1));
   if (problem.empty() && settings.food.palette.empty()) problem = "arena: the pellet palette holds no colour";
   if (problem.empty()) problem = snakeTemplateProblem(engine, computerSnakeTemplate(settings.computerSnake));

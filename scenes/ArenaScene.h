@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "arena/NameLists.h"
-#include "progress/MatchKind.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
+#include "progress/MatchKind.h"
 #include "scenes/FoodTemplates.h"
 #include "scenes/SnakeTemplates.h"
 

@@ -29,8 +29,8 @@ watchVideoPop2& buildBigSnakeOffer(Engine& e, Transform& canvas, const SnakeSkin
   auto& offer = page.gameObject().addComponent<watchVideoPop2>();
   Image& pop = panel(e, "popUp", page.transform(), {.size = {620, 400}}, palette::panelSolid, 32);
   Transform& p = pop.transform();
-  Label& title = label(e, "Title", p, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {560, 60}}, "Start big!", type::title - 4,
-                       palette::gold);
+  Label& title = label(e, "Title", p, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {560, 60}}, "Start big!",
+                       type::title - 4, palette::gold);
   title.outline = true;
   label(e, "Text", p, {.anchor = {0.5f, 1}, .position = {0, -92}, .size = {540, 70}},
         "Watch a short video and begin this match as a big snake.", type::body - 2, palette::text);
@@ -38,11 +38,13 @@ watchVideoPop2& buildBigSnakeOffer(Engine& e, Transform& canvas, const SnakeSkin
   miniSnake(e, p, {-170, 10}, {170, 10}, 11, 52, b, c);
   Button& yes = button(e, "yesBtn", p, {.anchor = {0.5f, 0}, .position = {-130, 36}, .size = {270, 84}},
                        {.face = palette::gold, .radius = 42});
-  Label& yesText = caption(e, yes.transform(), std::string(menuart::kPlay) + "  Watch video", type::body + 2, Color::hex(0x3A2400));
+  Label& yesText = caption(e, yes.transform(), std::string(menuart::kPlay) + "  Watch video", type::body + 2,
+                           Color::hex(0x3A2400));
   yesText.wordWrap = false;
   Button& no = button(e, "noBtn", p, {.anchor = {0.5f, 0}, .position = {150, 36}, .size = {220, 84}},
                       {.face = palette::cover, .caption = "No thanks", .radius = 42});
-  Button& close = button(e, "closeBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}}, {.face = palette::danger, .radius = 30});
+  Button& close = button(e, "closeBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}},
+                         {.face = palette::danger, .radius = 30});
   iconLabel(e, close.transform(), menuart::kCross, 30, palette::white);
   offer.popUp = &pop.gameObject();
   offer.yesBtn = &yes.gameObject();

@@ -31,22 +31,27 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
   platform::Transform& root = canvas(e, "ShareCanvas", kShareCanvasOrder).transform();
   platform::Page& popup = page(e, "captureShare", root);
   modalBackdrop(e, popup);
-  Image& card = panel(e, "Panel", popup.transform(), {.size = {kPictureSize.x + 120, kPictureSize.y + 250}}, palette::panelSolid, 30);
-  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {700, 50}}, "Share your snake",
-        type::heading, palette::gold);
-  Image& frame = panel(e, "Frame", card.transform(), {.position = {0, 30}, .size = {kPictureSize.x + 12, kPictureSize.y + 12}},
-                       palette::cover, 10);
+  Image& card = panel(e, "Panel", popup.transform(), {.size = {kPictureSize.x + 120, kPictureSize.y + 250}},
+                      palette::panelSolid, 30);
+  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {700, 50}},
+        "Share your snake", type::heading, palette::gold);
+  Image& frame = panel(e, "Frame", card.transform(),
+                       {.position = {0, 30}, .size = {kPictureSize.x + 12, kPictureSize.y + 12}}, palette::cover, 10);
   Image& picture = image(e, "capturedImg", frame.transform(), {.size = kPictureSize}, nullptr, palette::white);
   picture.preserveAspect = true;
 
-  platform::Label& status = label(e, "statusTxt", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {640, 36}},
-                                  "", type::small + 2, palette::text);
+  platform::Label& status = label(e, "statusTxt", card.transform(),
+                                  {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {640, 36}}, "", type::small + 2,
+                                  palette::text);
   status.gameObject().setActive(false);
-  GameObject& busy = busyIndicator(e, "loadingImg", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {84, 22}});
+  GameObject& busy = busyIndicator(e, "loadingImg", card.transform(),
+                                   {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {84, 22}});
   busy.setActive(false);
-  platform::Button& share = button(e, "shareBtn", card.transform(), {.anchor = {0.5f, 0}, .position = {120, 46}, .size = {220, 68}},
+  platform::Button& share = button(e, "shareBtn", card.transform(),
+                                   {.anchor = {0.5f, 0}, .position = {120, 46}, .size = {220, 68}},
                                    {.face = palette::accent, .caption = "Share"});
-  platform::Button& close = button(e, "close", card.transform(), {.anchor = {0.5f, 0}, .position = {-120, 46}, .size = {220, 68}},
+  platform::Button& close = button(e, "close", card.transform(),
+                                   {.anchor = {0.5f, 0}, .position = {-120, 46}, .size = {220, 68}},
                                    {.face = palette::violet, .caption = "Close"});
 
   popup.addEntrance(platform::slideFrom(&card.gameObject(), platform::kAxisY, Vector3(0, -1000, 0), 0.45f));

@@ -39,8 +39,8 @@ using namespace widgets;
 namespace {
 
 constexpr Color kQuietFace = Color::hex(0xEAF2FF, 0.12f);  // secondary buttons on a card
-constexpr const char* kPlay = "\xE2\x96\xB6";   // U+25B6 BLACK RIGHT-POINTING TRIANGLE
-constexpr const char* kHeart = "\xE2\x99\xA5";  // U+2665 BLACK HEART SUIT
+constexpr const char* kPlay = "\xE2\x96\xB6";              // U+25B6 BLACK RIGHT-POINTING TRIANGLE
+constexpr const char* kHeart = "\xE2\x99\xA5";             // U+2665 BLACK HEART SUIT
 
 void openRatePopup() {
   if (RatePopHandler* rate = RatePopHandler::instance.get()) rate->Open();
@@ -53,7 +53,8 @@ void shareGame() {
 // A coin: a gold disc with a lighter rim.
 void coinIcon(Engine& e, Transform& parent, const Place& p) {
   Image& coin = image(e, "Coin", parent, p, SpriteFactory::circle(64), Color::hex(0xE0A526));
-  image(e, "Face", coin.transform(), {.size = {p.size.x * 0.72f, p.size.y * 0.72f}}, SpriteFactory::circle(64), palette::gold);
+  image(e, "Face", coin.transform(), {.size = {p.size.x * 0.72f, p.size.y * 0.72f}}, SpriteFactory::circle(64),
+        palette::gold);
 }
 
 // The video button of every closing page: a play mark and what the video pays.
@@ -70,8 +71,8 @@ platform::Button& videoButton(Engine& e, Transform& parent, const Place& p, cons
 // A figure of the match: its caption above, its number below.
 Label& stat(Engine& e, Transform& parent, const char* name, const char* title, float x, Color colour) {
   Image& box = panel(e, "Stat", parent, {.position = {x, 46}, .size = {190, 120}}, palette::cover.withAlpha(0.7f), 20);
-  label(e, "Caption", box.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {180, 30}}, title, type::small,
-        palette::muted);
+  label(e, "Caption", box.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {180, 30}}, title,
+        type::small, palette::muted);
   Label& value = label(e, name, box.transform(), {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {180, 60}}, "0",
                        type::heading + 4, colour);
   value.bestFit = true;
@@ -93,12 +94,14 @@ void buildResumePage(Engine& e, Transform& canvas) {
   GameObject& dial = widget(e, "Dial", t, {.position = {0, 40}, .size = {210, 210}});
   Image& ring = widgets::ring(e, "timerRing", dial.transform(), {.size = {210, 210}}, 16.0f, palette::gold);
   ring.setFillAmount(0.0f);
-  Label& heart = label(e, "Heart", dial.transform(), {.position = {0, 40}, .size = {90, 70}}, kHeart, 58, palette::danger);
-  Label& count = label(e, "timeCount", dial.transform(), {.position = {0, -28}, .size = {160, 90}}, "5", type::display - 70,
-                       palette::white);
+  Label& heart = label(e, "Heart", dial.transform(), {.position = {0, 40}, .size = {90, 70}}, kHeart, 58,
+                       palette::danger);
+  Label& count = label(e, "timeCount", dial.transform(), {.position = {0, -28}, .size = {160, 90}}, "5",
+                       type::display - 70, palette::white);
   count.outline = true;
 
-  platform::Button& go = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 96}, .size = {380, 76}}, "Watch to continue");
+  platform::Button& go = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 96}, .size = {380, 76}},
+                                     "Watch to continue");
   go.gameObject().setName("Continue");
   platform::Button& no = button(e, "NoThanksClick", t, {.anchor = {0.5f, 0}, .position = {0, 26}, .size = {220, 54}},
                                 {.face = kQuietFace, .caption = "No thanks", .captionSize = type::label});
@@ -115,15 +118,26 @@ void buildResumePage(Engine& e, Transform& canvas) {
 
   // The background fades out at once, then back in; the panel slides up to its place above the
   // centre; the continue button grows in; the heart beats for as long as the page shows.
-  page.addEntrance({.target = &bg.gameObject(), .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.1f,
+  page.addEntrance({.target = &bg.gameObject(),
+                    .property = PageProperty::Alpha,
+                    .to = Vector3(0, 0, 0),
+                    .time = 0.1f,
                     .ignoreTimeScale = true});
-  page.addEntrance({.target = &bg.gameObject(), .property = PageProperty::Alpha, .to = Vector3(1, 1, 1), .time = 0.4f, .delay = 0.1f});
+  page.addEntrance({.target = &bg.gameObject(),
+                    .property = PageProperty::Alpha,
+                    .to = Vector3(1, 1, 1),
+                    .time = 0.4f,
+                    .delay = 0.1f});
   page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, -1000, 0), 0.5f, 0.4f));
   PageTween grow = growFromNothing(&go.gameObject(), 0.4f, 0.8f);
   grow.onComplete = callOn(self, [](ResumePage& p) { p.animateWatchBtn(); });
   page.addEntrance(std::move(grow));
-  page.addEntrance({.target = &heart.gameObject(), .property = PageProperty::Scale, .from = Vector3(0.9f, 0.9f, 1.0f),
-                    .axes = kAxisX | kAxisY, .time = 0.5f, .pingPong = -1});
+  page.addEntrance({.target = &heart.gameObject(),
+                    .property = PageProperty::Scale,
+                    .from = Vector3(0.9f, 0.9f, 1.0f),
+                    .axes = kAxisX | kAxisY,
+                    .time = 0.5f,
+                    .pingPong = -1});
 }
 
 void buildResultPage(Engine& e, Transform& canvas) {
@@ -137,8 +151,8 @@ void buildResultPage(Engine& e, Transform& canvas) {
   lost.outline = true;
   Label& won = label(e, "titleYouWin", t, titlePlace, "Victory!", type::title, palette::gold);
   won.outline = true;
-  Label& desc = label(e, "BattleModeDesc", t, {.anchor = {0.5f, 1}, .position = {0, -96}, .size = {600, 40}}, "", type::body,
-                      palette::text);
+  Label& desc = label(e, "BattleModeDesc", t, {.anchor = {0.5f, 1}, .position = {0, -96}, .size = {600, 40}}, "",
+                      type::body, palette::text);
 
   result.sizeCount = &stat(e, t, "sizeCount", "Size", -210, palette::white);
   result.enemiesCollectedCount = &stat(e, t, "enemiesCollectedCount", "Kills", 0, palette::white);
@@ -146,7 +160,8 @@ void buildResultPage(Engine& e, Transform& canvas) {
   coinIcon(e, result.coinsTxt->transform().parent()->gameObject().transform(),
            {.anchor = {0.5f, 1}, .position = {-48, -25}, .size = {24, 24}});
 
-  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}}, "Watch: +1000 coins");
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}},
+                                        "Watch: +1000 coins");
   const Place row{.anchor = {0.5f, 0}, .position = {0, 30}, .size = {200, 72}};
   platform::Button& home = button(e, "homeBtn", t, {.anchor = row.anchor, .position = {-216, 30}, .size = row.size},
                                   {.face = kQuietFace, .caption = "Menu"});
@@ -187,12 +202,14 @@ void buildTargetCompletePop(Engine& e, Transform& canvas) {
   modalBackdrop(e, page);
   Image& card = panel(e, "popUp", page.transform(), {.size = {660, 480}}, palette::panelSolid, 34);
   Transform& t = card.transform();
-  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {600, 66}}, "Challenge Complete!", type::title - 6,
-        palette::gold)
+  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {600, 66}}, "Challenge Complete!",
+        type::title - 6, palette::gold)
       .outline = true;
-  Label& achieved = label(e, "challengeResultTxt", t, {.position = {0, 70}, .size = {600, 80}}, "", type::title, palette::white);
+  Label& achieved = label(e, "challengeResultTxt", t, {.position = {0, 70}, .size = {600, 80}}, "", type::title,
+                          palette::white);
   achieved.outline = true;
-  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}}, "Watch: +1000 coins");
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 124}, .size = {420, 76}},
+                                        "Watch: +1000 coins");
   platform::Button& home = button(e, "homeBtn", t, {.anchor = {0.5f, 0}, .position = {-130, 30}, .size = {220, 72}},
                                   {.face = kQuietFace, .caption = "Menu"});
   platform::Button& next = button(e, "nextBtn", t, {.anchor = {0.5f, 0}, .position = {130, 30}, .size = {220, 72}},
@@ -220,18 +237,21 @@ void buildLevelUpPop(Engine& e, Transform& canvas) {
   modalBackdrop(e, page);
   Image& card = panel(e, "popUp", page.transform(), {.size = {620, 570}}, palette::panelSolid, 34);
   Transform& t = card.transform();
-  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {560, 66}}, "Level Up!", type::title, palette::gold)
+  label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {560, 66}}, "Level Up!", type::title,
+        palette::gold)
       .outline = true;
   label(e, "Heading", t, {.anchor = {0.5f, 1}, .position = {0, -100}, .size = {560, 36}}, "Your reward", type::body,
         palette::muted);
   GameObject& reward = widget(e, "Reward", t, {.position = {0, 72}, .size = {300, 80}});
   coinIcon(e, reward.transform(), {.anchor = {0, 0.5f}, .position = {20, 0}, .size = {64, 64}});
-  Label& amount = label(e, "RewardValueTxt", reward.transform(), {.anchor = {1, 0.5f}, .position = {-10, 0}, .size = {200, 80}},
-                        "100", type::title + 6, palette::gold, TextAnchor::MiddleLeft);
+  Label& amount = label(e, "RewardValueTxt", reward.transform(),
+                        {.anchor = {1, 0.5f}, .position = {-10, 0}, .size = {200, 80}}, "100", type::title + 6,
+                        palette::gold, TextAnchor::MiddleLeft);
   amount.outline = true;
   platform::Button& claim = button(e, "claimBtn", t, {.anchor = {0.5f, 0}, .position = {0, 220}, .size = {300, 76}},
                                    {.face = palette::accent, .caption = "Claim"});
-  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 128}, .size = {420, 76}}, "Watch: +1000 coins");
+  platform::Button& video = videoButton(e, t, {.anchor = {0.5f, 0}, .position = {0, 128}, .size = {420, 76}},
+                                        "Watch: +1000 coins");
   platform::Button& home = button(e, "homeBtn", t, {.anchor = {0.5f, 0}, .position = {0, 36}, .size = {200, 64}},
                                   {.face = kQuietFace, .caption = "Menu", .captionSize = type::label});
   pop.claimBtn = &claim.gameObject();

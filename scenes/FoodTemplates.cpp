@@ -67,8 +67,7 @@ std::shared_ptr<Sprite> bodySprite(PelletShape shape) {
 // One sprite per shape for every pellet of the process.
 const std::shared_ptr<Sprite>& cachedBodySprite(PelletShape shape) {
   static std::array<std::shared_ptr<Sprite>, 4> sprites{bodySprite(PelletShape::Disc), bodySprite(PelletShape::Ring),
-                                                        bodySprite(PelletShape::Shard),
-                                                        bodySprite(PelletShape::Spark)};
+                                                        bodySprite(PelletShape::Shard), bodySprite(PelletShape::Spark)};
   return sprites[static_cast<std::size_t>(shape)];
 }
 
@@ -118,9 +117,8 @@ std::string checkSettings(Engine& engine, PoolingSystem& pool, FoodManager& mana
 }  // namespace
 
 std::vector<Color> foodPalette() {
-  return {Color::hex(0xFF3B3B), Color::hex(0xFF9F1C), Color::hex(0xFFE03B), Color::hex(0x7CFF4F),
-          Color::hex(0x2BFFB8), Color::hex(0x29D8FF), Color::hex(0x4F7BFF), Color::hex(0xB14FFF),
-          Color::hex(0xFF4FD8), Color::hex(0xF2F2FF)};
+  return {Color::hex(0xFF3B3B), Color::hex(0xFF9F1C), Color::hex(0xFFE03B), Color::hex(0x7CFF4F), Color::hex(0x2BFFB8),
+          Color::hex(0x29D8FF), Color::hex(0x4F7BFF), Color::hex(0xB14FFF), Color::hex(0xFF4FD8), Color::hex(0xF2F2FF)};
 }
 
 Template foodPelletTemplate() {

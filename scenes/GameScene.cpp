@@ -80,16 +80,18 @@ void buildNoNet(Engine& e, Transform& root, Hud& hud) {
   Image& card = panel(e, "noNetPop", pop.transform(), {.size = {520, 200}}, palette::panelSolid, 28);
   label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -30}, .size = {480, 50}}, "No connection",
         type::heading, palette::danger);
-  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 40}, .size = {480, 60}}, "Going back to the menu...",
-        type::label + 2, palette::muted);
+  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 40}, .size = {480, 60}},
+        "Going back to the menu...", type::label + 2, palette::muted);
   hud.noNetPopObj = &pop;
   hud.noNetPop = &card.gameObject();
 }
 
 void buildLoading(Engine& e, Transform& root, Hud& hud) {
   Image& coverImage = dimmer(e, "loadingImg", root, palette::cover, true);
-  label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", type::heading - 2, palette::muted);
-  image(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}}, SpriteFactory::ring(128, 14), palette::accent);
+  label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", type::heading - 2,
+        palette::muted);
+  image(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}}, SpriteFactory::ring(128, 14),
+        palette::accent);
   hud.loadingImg = &coverImage.gameObject();
 }
 

@@ -38,10 +38,11 @@ void pellet(Engine& e, Transform& parent, Vector2 at, Color c) {
 
 GameObject& helpPanel(Engine& e, const char* name, Transform& parent, float x, const char* heading, const char* text) {
   Image& card = panel(e, name, parent, {.position = {x, 40}, .size = {340, 330}}, palette::panelSolid, 28);
-  Label& h = label(e, "Heading", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 112}, .size = {300, 48}}, heading, type::heading,
-                   palette::gold);
+  Label& h = label(e, "Heading", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 112}, .size = {300, 48}},
+                   heading, type::heading, palette::gold);
   h.outline = true;
-  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 20}, .size = {296, 90}}, text, type::small + 1, palette::text);
+  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 20}, .size = {296, 90}}, text,
+        type::small + 1, palette::text);
   return card.gameObject();
 }
 
@@ -49,16 +50,18 @@ void buildPracticeStick(Engine& e, Transform& parent) {
   GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {300, 150}});
   // Mapping variant 0: the background's pivot at its lower right, so u runs over -1..0.
   const float side = 130.0f;
-  Image& background = image(e, "virtualjoystick2", group.transform(),
-                            {.anchor = {0, 0.5f}, .position = {side, -side * 0.5f}, .size = {side, side}, .pivot = {1, 0}},
-                            joystickBaseSprite(side), palette::white, true);
+  Image& background = image(
+      e, "virtualjoystick2", group.transform(),
+      {.anchor = {0, 0.5f}, .position = {side, -side * 0.5f}, .size = {side, side}, .pivot = {1, 0}},
+      joystickBaseSprite(side), palette::white, true);
   image(e, "Knob", background.transform(), {.size = {56, 56}}, joystickKnobSprite(56));
   background.gameObject().addComponent<virtualjoystick2>().Sidecount = 0;
-  Image& arrow = image(e, "PracticeArrow", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 60, 0}, .size = {44, 60}},
+  Image& arrow = image(e, "PracticeArrow", group.transform(),
+                       {.anchor = {0, 0.5f}, .position = {side + 60, 0}, .size = {44, 60}},
                        SpriteFactory::arrow(64, 88), palette::neon);
   arrow.gameObject().addComponent<PracticeArrow>();
-  label(e, "Hint", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 96, 0}, .size = {120, 80}}, "Drag to steer",
-        type::small, palette::muted, TextAnchor::MiddleLeft);
+  label(e, "Hint", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 96, 0}, .size = {120, 80}},
+        "Drag to steer", type::small, palette::muted, TextAnchor::MiddleLeft);
 }
 
 }  // namespace
@@ -69,20 +72,22 @@ startPage& buildHelpPage(Engine& e, Transform& canvas, const SnakeSkinMaterials&
   GameObject& root = page.gameObject();
   dimmer(e, "Backdrop", root.transform(), palette::dim.withAlpha(0.78f), true);
   auto& help = root.addComponent<startPage>();
-  Label& heading = label(e, "Heading", root.transform(), {.anchor = {0.5f, 1}, .position = {0, -36}, .size = {800, 70}}, "How to play",
-                         type::title, palette::gold);
+  Label& heading = label(e, "Heading", root.transform(), {.anchor = {0.5f, 1}, .position = {0, -36}, .size = {800, 70}},
+                         "How to play", type::title, palette::gold);
   heading.outline = true;
 
   const Color c1 = skins.head[1]->color, b1 = skins.band[1]->color;
   const Color c3 = skins.head[3]->color, b3 = skins.band[3]->color;
   const Color c9 = skins.head[9]->color, b9 = skins.band[9]->color;
-  GameObject& eat = helpPanel(e, "eatObj", root.transform(), -370, "Eat", "Glowing food makes your snake longer and thicker.");
+  GameObject& eat = helpPanel(e, "eatObj", root.transform(), -370, "Eat",
+                              "Glowing food makes your snake longer and thicker.");
   miniSnake(e, eat.transform(), {-110, 64}, {10, 64}, 5, 38, b1, c1);
   pellet(e, eat.transform(), {50, 64}, Color::hex(0xFFE03B));
   pellet(e, eat.transform(), {90, 80}, Color::hex(0x2BFFB8));
   pellet(e, eat.transform(), {122, 58}, Color::hex(0xFF4FD8));
 
-  GameObject& big = helpPanel(e, "bigObj", root.transform(), 0, "Trap", "Make other snakes run their heads into your body.");
+  GameObject& big = helpPanel(e, "bigObj", root.transform(), 0, "Trap",
+                              "Make other snakes run their heads into your body.");
   miniSnake(e, big.transform(), {-120, 40}, {110, 40}, 8, 40, b3, c3);
   miniSnake(e, big.transform(), {-10, 110}, {-10, 70}, 2, 30, b9, c9);
   label(e, "Bump", big.transform(), {.position = {18, 58}, .size = {30, 30}}, menuart::kCross, 24, palette::danger);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 #include "camera/CameraManager.h"
 #include "camera/DirectionArrowController.h"
@@ -24,8 +24,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "snake/Snake.h"
 #include "scenes/Widgets.h"
+#include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
 using platform::Color;
@@ -87,7 +87,9 @@ float polygonDistance(Pt p, const std::array<Pt, N>& poly) {
 }
 
 void put(Texture& t, int x, int y, Color c) {
-  std::uint8_t* p = t.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4;
+  std::uint8_t* p = t.data() +
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) *
+                        4;
   p[0] = c.r8();
   p[1] = c.g8();
   p[2] = c.b8();
@@ -110,7 +112,8 @@ std::shared_ptr<Sprite> paintBase(int size) {
     const float a = static_cast<float>(k) * platform::kPi * 0.5f;
     const float ux = std::sin(a), uy = -std::cos(a), vx = -uy, vy = ux;
     const float tip = r * 0.80f, back = r * 0.68f, half = r * 0.09f;
-    notches[static_cast<std::size_t>(k)] = {Pt{c + ux * tip, c + uy * tip}, Pt{c + ux * back + vx * half, c + uy * back + vy * half},
+    notches[static_cast<std::size_t>(k)] = {Pt{c + ux * tip, c + uy * tip},
+                                            Pt{c + ux * back + vx * half, c + uy * back + vy * half},
                                             Pt{c + ux * back - vx * half, c + uy * back - vy * half}};
   }
   for (int y = 0; y < size; ++y)
@@ -120,7 +123,8 @@ std::shared_ptr<Sprite> paintBase(int size) {
       const float disc = platform::clamp01(r - d + 0.5f);
       const float rim = platform::clamp01(rimWidth * 0.5f - std::fabs(d - (r - rimWidth * 0.5f)) + 0.5f);
       float notch = 0.0f;
-      for (const auto& tri : notches) notch = std::max(notch, platform::clamp01(0.5f - polygonDistance(Pt{px, py}, tri)));
+      for (const auto& tri : notches)
+        notch = std::max(notch, platform::clamp01(0.5f - polygonDistance(Pt{px, py}, tri)));
       // Darker towards the middle so the knob stands out; white where rim and notches are.
       const float glowIn = platform::clamp01((d - r * 0.55f) / (r * 0.45f));
       const float white = std::max(rim * 0.85f, notch * 0.45f);
@@ -134,7 +138,8 @@ std::shared_ptr<Sprite> paintBase(int size) {
 
 // A glossy ball, lit from the upper left like the snakes.
 std::shared_ptr<Sprite> paintKnob(int diameter, Color main, Color highlight) {
-  const platform::BallFrameLayout f = platform::ballFrameLayout(static_cast<float>(diameter), static_cast<float>(diameter), false);
+  const platform::BallFrameLayout f = platform::ballFrameLayout(static_cast<float>(diameter),
+                                                                static_cast<float>(diameter), false);
   auto t = Texture::create(f.width, f.height, "joystick knob");
   const platform::BallLook look{platform::MaterialPattern::Gradient, main, highlight, false};
   platform::paintBall(*t, look, static_cast<float>(diameter), static_cast<float>(diameter), 0.0f);
@@ -170,8 +175,9 @@ std::shared_ptr<Sprite> paintBoosterFace(int size) {
 std::shared_ptr<Sprite> paintBolt(int size) {
   auto t = Texture::create(size, size, "booster icon");
   const float s = static_cast<float>(size);
-  const std::array<Pt, 7> bolt{Pt{0.60f * s, 0.04f * s}, Pt{0.20f * s, 0.56f * s}, Pt{0.47f * s, 0.56f * s}, Pt{0.36f * s, 0.96f * s},
-                               Pt{0.82f * s, 0.40f * s}, Pt{0.54f * s, 0.40f * s}, Pt{0.66f * s, 0.04f * s}};
+  const std::array<Pt, 7> bolt{Pt{0.60f * s, 0.04f * s}, Pt{0.20f * s, 0.56f * s}, Pt{0.47f * s, 0.56f * s},
+                               Pt{0.36f * s, 0.96f * s}, Pt{0.82f * s, 0.40f * s}, Pt{0.54f * s, 0.40f * s},
+                               Pt{0.66f * s, 0.04f * s}};
   const float shadow = s * 0.05f;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -193,7 +199,8 @@ std::shared_ptr<Sprite> paintBar(int width, int height) {
     for (int x = 0; x < width; ++x) {
       const float px = static_cast<float>(x) + 0.5f - hw, py = static_cast<float>(y) + 0.5f - hh;
       const float qx = std::fabs(px) - (hw - hh), qy = std::fabs(py);
-      const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - (hh - 0.5f);
+      const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+                      (hh - 0.5f);
       const float shine = platform::clamp01(1.0f - (py + hh) / (hh * 1.2f));
       put(*t, x, y, Color::lerp(Color::white() * 0.85f, Color::white(), shine).withAlpha(platform::clamp01(0.5f - d)));
     }
@@ -255,7 +262,8 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   Transform& root = frame.transform();
 
   // Starts at the right preset; the joystick's start places it for the layout.
-  GameObject& group = widget(e, "JoystickGroup", root, {.position = {430.0f, -170.0f}, .size = {s.baseDiameter, s.baseDiameter}});
+  GameObject& group = widget(e, "JoystickGroup", root,
+                             {.position = {430.0f, -170.0f}, .size = {s.baseDiameter, s.baseDiameter}});
 
   GameObject& base = image(e, "ControlsBackImg", group.transform(), {.size = {s.baseDiameter, s.baseDiameter}},
                            joystickBaseSprite(s.baseDiameter))
@@ -264,13 +272,15 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   // The background's pivot sits at its lower right so that u runs over -1..0 and v over 0..1;
   // its centre, where the vector is zero, lies on the group's centre.
   const float half = s.backgroundSize * 0.5f;
-  Image& background = image(e, "Virtualjoystick", group.transform(),
-                            {.position = {half, -half}, .size = {s.backgroundSize, s.backgroundSize}, .pivot = {1.0f, 0.0f}},
-                            nullptr, Color::clear());
+  Image& background = image(
+      e, "Virtualjoystick", group.transform(),
+      {.position = {half, -half}, .size = {s.backgroundSize, s.backgroundSize}, .pivot = {1.0f, 0.0f}}, nullptr,
+      Color::clear());
   GameObject& control = background.gameObject();
 
   image(e, "Knob", control.transform(), {.size = {s.knobDiameter, s.knobDiameter}}, joystickKnobSprite(s.knobDiameter));
-  image(e, "TouchArea", control.transform(), {.size = {s.touchAreaSize, s.touchAreaSize}}, nullptr, Color::clear(), true);
+  image(e, "TouchArea", control.transform(), {.size = {s.touchAreaSize, s.touchAreaSize}}, nullptr, Color::clear(),
+        true);
 
   auto& joystick = control.addComponent<Virtualjoystick>();
   joystick.ControlsBackImg = &base;
@@ -279,9 +289,10 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
 
   // The booster button: x comes from the layout.
   const int facePx = pixels(s.boosterDiameter);
-  Image& face = image(e, "BoosterBtn", root,
-                      {.position = {-Virtualjoystick::kBoosterButtonX, s.boosterY}, .size = {s.boosterDiameter, s.boosterDiameter}},
-                      cached(2, facePx, facePx, [&] { return paintBoosterFace(facePx); }), Color::white(), true);
+  Image& face = image(
+      e, "BoosterBtn", root,
+      {.position = {-Virtualjoystick::kBoosterButtonX, s.boosterY}, .size = {s.boosterDiameter, s.boosterDiameter}},
+      cached(2, facePx, facePx, [&] { return paintBoosterFace(facePx); }), Color::white(), true);
   GameObject& button = face.gameObject();
   auto& press = button.addComponent<platform::Button>();
   press.targetGraphic = &face;
@@ -302,12 +313,14 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
     image(e, "BoosterFillTrack", button.transform(), {.size = {d, d}}, ring, Color::white().withAlpha(0.16f));
     bar = &image(e, "boosterFillBar", button.transform(), {.size = {d, d}}, ring, kNeon);
   }
-  bar->fillMethod = s.boosterFill == platform::FillMethod::Horizontal ? platform::FillMethod::Horizontal : platform::FillMethod::Radial;
+  bar->fillMethod = s.boosterFill == platform::FillMethod::Horizontal ? platform::FillMethod::Horizontal
+                                                                      : platform::FillMethod::Radial;
   bar->setFillAmount(0.0f);  // a new snake starts with an empty charge
 
   const float icon = s.boosterDiameter * 0.5f;
   const int iconPx = pixels(icon);
-  image(e, "Icon", button.transform(), {.size = {icon, icon}}, cached(4, iconPx, iconPx, [&] { return paintBolt(iconPx); }));
+  image(e, "Icon", button.transform(), {.size = {icon, icon}},
+        cached(4, iconPx, iconPx, [&] { return paintBolt(iconPx); }));
 
   joystick.BoosterBtn = &button;
   joystick.joyStickType = GameManagerWrendle::joyStickType;
@@ -322,7 +335,8 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
 CameraManager& buildFollowCamera(Engine& e, Vector3 lookAt, const FollowCameraSettings& s) {
   GameObject& o = e.createObject("Main Camera");
   o.setTag("MainCamera");
-  o.transform().setPositionAndRotation({lookAt.x, lookAt.y + s.height, lookAt.z}, platform::Quaternion::euler(s.tilt, 0.0f, 0.0f));
+  o.transform().setPositionAndRotation({lookAt.x, lookAt.y + s.height, lookAt.z},
+                                       platform::Quaternion::euler(s.tilt, 0.0f, 0.0f));
   auto& camera = o.addComponent<platform::Camera>();
   camera.isMain = true;
   camera.fieldOfView = s.fieldOfView;

@@ -49,8 +49,8 @@ namespace {
 constexpr int kLeaderboardRows = 6;  // five leading snakes and the player's own row
 constexpr float kRowHeight = 30.0f;
 constexpr float kPointsWidth = 70.0f;
-constexpr float kMargin = 24.0f;        // from the canvas's edges, clear of system bars
-constexpr float kMapWidth = 188.0f;     // the battle arena's map, under the pause button
+constexpr float kMargin = 24.0f;     // from the canvas's edges, clear of system bars
+constexpr float kMapWidth = 188.0f;  // the battle arena's map, under the pause button
 constexpr float kMapCameraHeight = 1000.0f;
 constexpr float kCaptureY = 0.0f;  // right edge, between the leaderboard and the booster
 // The countdown numbers start at a scale of 3 (battle) or 2 (continue) and shrink away: they sit
@@ -61,8 +61,12 @@ constexpr float kNumberOutline = 6.0f;
 
 // A panel or label drops in from above the screen.
 void dropIn(Page& page, GameObject& o, float height, float time, float delay = 0.0f) {
-  page.addEntrance({.target = &o, .from = Vector3(0, o.transform().localPosition().y + height, 0), .axes = kAxisY,
-                    .time = time, .delay = delay, .ease = platform::Ease::EaseOutQuad});
+  page.addEntrance({.target = &o,
+                    .from = Vector3(0, o.transform().localPosition().y + height, 0),
+                    .axes = kAxisY,
+                    .time = time,
+                    .delay = delay,
+                    .ease = platform::Ease::EaseOutQuad});
 }
 
 void fadeOut(Page& page, GameObject& o, float time) {
@@ -70,30 +74,42 @@ void fadeOut(Page& page, GameObject& o, float time) {
 }
 
 void buildPause(Engine& e, Transform& root, MatchOverlays& out) {
-  platform::Button& pause = button(e, "pauseBtn", root, {.anchor = {0, 1}, .position = {kMargin, -kMargin}, .size = {68, 68}},
+  platform::Button& pause = button(e, "pauseBtn", root,
+                                   {.anchor = {0, 1}, .position = {kMargin, -kMargin}, .size = {68, 68}},
                                    {.face = palette::panel, .radius = 20});
-  for (float x : {-10.0f, 10.0f}) panel(e, "bar", pause.transform(), {.position = {x, 0}, .size = {10, 30}}, palette::text, 4);
+  for (float x : {-10.0f, 10.0f})
+    panel(e, "bar", pause.transform(), {.position = {x, 0}, .size = {10, 30}}, palette::text, 4);
   out.pauseBtn = &pause.gameObject();
 
   // The match goes on behind the question, so it asks rather than announces a pause.
   Page& pop = page(e, "pausePop", root);
   modalBackdrop(e, pop);
   Image& card = panel(e, "Panel", pop.transform(), {.size = {500, 270}}, palette::panelSolid, 28);
-  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {460, 54}}, "Leave this match?",
-        type::heading, palette::gold);
+  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {460, 54}},
+        "Leave this match?", type::heading, palette::gold);
   label(e, "Question", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -86}, .size = {460, 40}},
         "Your snake keeps moving meanwhile", type::small, palette::muted);
-  platform::Button& yes = button(e, "pauseYesClick", card.transform(), {.anchor = {0.5f, 0}, .position = {-105, 28}, .size = {180, 68}},
+  platform::Button& yes = button(e, "pauseYesClick", card.transform(),
+                                 {.anchor = {0.5f, 0}, .position = {-105, 28}, .size = {180, 68}},
                                  {.face = palette::danger, .caption = "Leave"});
-  platform::Button& no = button(e, "pauseNoClick", card.transform(), {.anchor = {0.5f, 0}, .position = {105, 28}, .size = {180, 68}},
+  platform::Button& no = button(e, "pauseNoClick", card.transform(),
+                                {.anchor = {0.5f, 0}, .position = {105, 28}, .size = {180, 68}},
                                 {.face = palette::accent, .caption = "Play on"});
-  pop.addEntrance({.target = &card.gameObject(), .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.45f,
-                   .ease = platform::Ease::Spring, .ignoreTimeScale = true});
+  pop.addEntrance({.target = &card.gameObject(),
+                   .from = Vector3(0, -1000, 0),
+                   .axes = kAxisY,
+                   .time = 0.45f,
+                   .ease = platform::Ease::Spring,
+                   .ignoreTimeScale = true});
   pop.addEntrance(platform::growFromNothing(&yes.gameObject(), 0.35f, 0.2f));
   pop.addEntrance(platform::growFromNothing(&no.gameObject(), 0.35f, 0.28f));
   // The backdrop fades out with the card.
-  pop.addExit({.target = &card.gameObject(), .to = Vector3(0, -900, 0), .axes = kAxisY, .time = 0.3f,
-               .ease = platform::Ease::EaseInBack, .ignoreTimeScale = true});
+  pop.addExit({.target = &card.gameObject(),
+               .to = Vector3(0, -900, 0),
+               .axes = kAxisY,
+               .time = 0.3f,
+               .ease = platform::Ease::EaseInBack,
+               .ignoreTimeScale = true});
   out.pausePop = &pop.gameObject();
   out.pauseYes = &yes.gameObject();
   out.pauseNo = &no.gameObject();
@@ -107,7 +123,8 @@ void buildMiniMap(Engine& e, Transform& root, MatchOverlays& out) {
   const float height = kMapWidth * halfZ / halfX;
   Page& map = page(e, "miniMap", root);
   Image& frame = panel(e, "MapFrame", map.transform(),
-                       {.anchor = {0, 1}, .position = {kMargin, -108}, .size = {kMapWidth + 12, height + 12}}, palette::panel, 14);
+                       {.anchor = {0, 1}, .position = {kMargin, -108}, .size = {kMapWidth + 12, height + 12}},
+                       palette::panel, 14);
   Image& field = panel(e, "MapRect", frame.transform(), {.size = {kMapWidth, height}}, Color::hex(0x0E1A33, 0.9f), 8);
   // A faint cross marks the arena's centre.
   panel(e, "CentreX", field.transform(), {.size = {kMapWidth, 1}}, palette::white.withAlpha(0.08f), 0);
@@ -116,7 +133,8 @@ void buildMiniMap(Engine& e, Transform& root, MatchOverlays& out) {
 
   // Never drawn (disabled): it only lends the map its view of the arena.
   GameObject& eye = e.createObject("MapCamera");
-  eye.transform().setPositionAndRotation({0.0f, kMapCameraHeight, 0.0f}, platform::Quaternion::euler(90.0f, 0.0f, 0.0f));
+  eye.transform().setPositionAndRotation({0.0f, kMapCameraHeight, 0.0f},
+                                         platform::Quaternion::euler(90.0f, 0.0f, 0.0f));
   auto& camera = eye.addComponent<platform::Camera>();
   camera.aspect = halfX / halfZ;
   camera.fieldOfView = 2.0f * platform::portable::atan(halfZ / kMapCameraHeight) * platform::kRad2Deg;
@@ -132,9 +150,10 @@ void buildLeaderboard(Engine& e, Transform& root, MatchOverlays& out) {
   const float width = 290.0f;
   const float top = -48.0f;
   Page& board = page(e, "LBList", root);
-  Image& list = panel(e, "Panel", board.transform(),
-                      {.anchor = {1, 1}, .position = {-20, -20}, .size = {width, 60.0f + kRowHeight * kLeaderboardRows + 14.0f}},
-                      palette::panel, 18);
+  Image& list = panel(
+      e, "Panel", board.transform(),
+      {.anchor = {1, 1}, .position = {-20, -20}, .size = {width, 60.0f + kRowHeight * kLeaderboardRows + 14.0f}},
+      palette::panel, 18);
   label(e, "Title", list.transform(), {.anchor = {0.5f, 1}, .position = {0, -10}, .size = {width, 30}}, "Leaderboard",
         type::small + 2, palette::gold);
   out.LBList = &board.gameObject();
@@ -144,7 +163,8 @@ void buildLeaderboard(Engine& e, Transform& root, MatchOverlays& out) {
   auto row = [&](Transform& parent, int k, float y, float left) {
     char name[16];
     std::snprintf(name, sizeof name, "Glow%d", k);
-    Image& glow = panel(e, name, parent, {.anchor = {0.5f, 1}, .position = {0, y}, .size = {width - 16, kRowHeight - 2}},
+    Image& glow = panel(e, name, parent,
+                        {.anchor = {0.5f, 1}, .position = {0, y}, .size = {width - 16, kRowHeight - 2}},
                         palette::accent.withAlpha(0.35f), 10);
     out.glows.emplace_back(&glow.gameObject());
     glow.gameObject().setActive(false);
@@ -155,9 +175,10 @@ void buildLeaderboard(Engine& e, Transform& root, MatchOverlays& out) {
     text.wordWrap = false;
     text.bestFit = true;
     text.bestFitMinSize = 13;
-    Label& points = label(e, "Points", text.transform(),
-                          {.anchor = {1, 0.5f}, .position = {kPointsWidth, 0}, .size = {kPointsWidth, kRowHeight}, .pivot = {1, 0.5f}},
-                          "", type::small - 1, palette::muted, TextAnchor::MiddleRight);
+    Label& points = label(
+        e, "Points", text.transform(),
+        {.anchor = {1, 0.5f}, .position = {kPointsWidth, 0}, .size = {kPointsWidth, kRowHeight}, .pivot = {1, 0.5f}},
+        "", type::small - 1, palette::muted, TextAnchor::MiddleRight);
     points.wordWrap = false;
     out.rows.emplace_back(&text.gameObject());
   };
@@ -172,15 +193,22 @@ void buildLeaderboard(Engine& e, Transform& root, MatchOverlays& out) {
   GameObject& own = cover(e, "OwnRankPanel", list.transform());
   const float y = top - kRowHeight * static_cast<float>(kLeaderboardRows - 1) - 8.0f;
   row(own.transform(), kLeaderboardRows - 1, y, 58.0f);
-  Label& rank = label(e, "myPlayerRankTxt", own.transform(), {.anchor = {0, 1}, .position = {12, y}, .size = {40, kRowHeight}},
-                      "20", type::small - 1, palette::gold, TextAnchor::MiddleLeft);
+  Label& rank = label(e, "myPlayerRankTxt", own.transform(),
+                      {.anchor = {0, 1}, .position = {12, y}, .size = {40, kRowHeight}}, "20", type::small - 1,
+                      palette::gold, TextAnchor::MiddleLeft);
   rank.wordWrap = false;
   out.myPlayerRankTxt = &rank;
   own.setActive(false);
   // Slides in from beyond the right edge and back out.
-  board.addEntrance({.target = &list.gameObject(), .from = Vector3(width + 40.0f, 0, 0), .axes = kAxisX, .time = 0.45f,
+  board.addEntrance({.target = &list.gameObject(),
+                     .from = Vector3(width + 40.0f, 0, 0),
+                     .axes = kAxisX,
+                     .time = 0.45f,
                      .ease = platform::Ease::EaseOutQuad});
-  board.addExit({.target = &list.gameObject(), .to = Vector3(width + 40.0f, 0, 0), .axes = kAxisX, .time = 0.3f,
+  board.addExit({.target = &list.gameObject(),
+                 .to = Vector3(width + 40.0f, 0, 0),
+                 .axes = kAxisX,
+                 .time = 0.3f,
                  .ease = platform::Ease::EaseInBack});
 }
 
@@ -188,13 +216,14 @@ void buildChallengeWidgets(Engine& e, Transform& root, MatchOverlays& out) {
   // The clock (or size, or kills) and the goal under it, shown together once play starts: both
   // labels hang directly under the page, which the match shows and hides as their parent.
   Page& hud = page(e, "ChallengeHud", root);
-  Image& clock = panel(e, "PlayTimeBox", hud.transform(), {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {260, 56}},
-                       palette::panel, 18);
-  Label& time = label(e, "playTimeDisplay", hud.transform(), {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {260, 56}},
-                      "00:00", type::heading - 6);
+  Image& clock = panel(e, "PlayTimeBox", hud.transform(),
+                       {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {260, 56}}, palette::panel, 18);
+  Label& time = label(e, "playTimeDisplay", hud.transform(),
+                      {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {260, 56}}, "00:00", type::heading - 6);
   time.outline = true;
-  Label& goal = label(e, "challengeModeInfo", hud.transform(), {.anchor = {0.5f, 1}, .position = {0, -82}, .size = {560, 36}},
-                      "", type::small + 2, palette::gold);
+  Label& goal = label(e, "challengeModeInfo", hud.transform(),
+                      {.anchor = {0.5f, 1}, .position = {0, -82}, .size = {560, 36}}, "", type::small + 2,
+                      palette::gold);
   goal.outline = true;
   for (GameObject* o : {&clock.gameObject(), &time.gameObject(), &goal.gameObject()}) dropIn(hud, *o, 160.0f, 0.4f);
   out.playTimeDisplay = &time;
@@ -204,16 +233,19 @@ void buildChallengeWidgets(Engine& e, Transform& root, MatchOverlays& out) {
   // card; the page fades the dim in).
   Page& intro = page(e, "ChallengeInfoPopRoot", root);
   Image& dim = dimmer(e, "Backdrop", intro.transform(), palette::dim.withAlpha(0.35f), false);
-  intro.addEntrance({.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
+  intro.addEntrance(
+      {.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
   Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {640, 210}}, palette::panelSolid, 28);
-  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {600, 90}}, "", type::heading, palette::text).outline = true;
+  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {600, 90}}, "", type::heading, palette::text)
+      .outline = true;
   label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {600, 40}}, "Challenge",
         type::label + 2, palette::gold);
   out.challengeModeInfoPop = &card.gameObject();
 }
 
 void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
-  platform::Button& shot = button(e, "captureBtn", root, {.anchor = {1, 0.5f}, .position = {-kMargin, kCaptureY}, .size = {76, 76}},
+  platform::Button& shot = button(e, "captureBtn", root,
+                                  {.anchor = {1, 0.5f}, .position = {-kMargin, kCaptureY}, .size = {76, 76}},
                                   {.face = palette::panel, .radius = 38});
   panel(e, "Body", shot.transform(), {.size = {44, 30}}, palette::text, 6);
   image(e, "Lens", shot.transform(), {.size = {20, 20}}, SpriteFactory::circle(32), palette::cover);
@@ -221,44 +253,62 @@ void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
 
   // The picture just taken, beside the button: the first image under the page shows it.
   Page& preview = page(e, "capturedScreenshot", root);
-  Image& picture = image(e, "Shot", preview.transform(), {.anchor = {1, 0.5f}, .position = {-116, kCaptureY}, .size = {192, 108}},
-                         nullptr, palette::white);
-  image(e, "Border", picture.transform(), {.size = {200, 116}}, SpriteFactory::roundedRectOutline(64, 64, 10, 4), palette::white);
+  Image& picture = image(e, "Shot", preview.transform(),
+                         {.anchor = {1, 0.5f}, .position = {-116, kCaptureY}, .size = {192, 108}}, nullptr,
+                         palette::white);
+  image(e, "Border", picture.transform(), {.size = {200, 116}}, SpriteFactory::roundedRectOutline(64, 64, 10, 4),
+        palette::white);
   preview.addEntrance(platform::growFromNothing(&picture.gameObject(), 0.4f, 0.0f));
-  preview.addExit({.target = &picture.gameObject(), .property = PageProperty::Scale, .to = Vector3(0, 0, 1),
-                   .axes = kAxisX | kAxisY, .time = 0.3f, .ease = platform::Ease::EaseInBack});
+  preview.addExit({.target = &picture.gameObject(),
+                   .property = PageProperty::Scale,
+                   .to = Vector3(0, 0, 1),
+                   .axes = kAxisX | kAxisY,
+                   .time = 0.3f,
+                   .ease = platform::Ease::EaseInBack});
   out.capturedScreenshot = &preview.gameObject();
 }
 
 void buildBattleOverlay(Engine& e, Transform& root, MatchOverlays& out) {
   Page& overlay = page(e, "battleModeUI", root);
-  Image& counters = panel(e, "BattleCounters", overlay.transform(), {.anchor = {1, 1}, .position = {-20, -20}, .size = {230, 86}},
-                          palette::panel, 18);
-  Label& alive = label(e, "totalSnakesTxt", counters.transform(), {.anchor = {0, 1}, .position = {18, -10}, .size = {200, 32}},
-                       "Alive : 0", type::label, palette::text, TextAnchor::MiddleLeft);
-  Label& kills = label(e, "totalSnakeKillsTxt", counters.transform(), {.anchor = {0, 1}, .position = {18, -44}, .size = {200, 32}},
-                       "Kills : 0", type::label, palette::gold, TextAnchor::MiddleLeft);
-  overlay.addEntrance({.target = &counters.gameObject(), .from = Vector3(280, 0, 0), .axes = kAxisX, .time = 0.45f,
+  Image& counters = panel(e, "BattleCounters", overlay.transform(),
+                          {.anchor = {1, 1}, .position = {-20, -20}, .size = {230, 86}}, palette::panel, 18);
+  Label& alive = label(e, "totalSnakesTxt", counters.transform(),
+                       {.anchor = {0, 1}, .position = {18, -10}, .size = {200, 32}}, "Alive : 0", type::label,
+                       palette::text, TextAnchor::MiddleLeft);
+  Label& kills = label(e, "totalSnakeKillsTxt", counters.transform(),
+                       {.anchor = {0, 1}, .position = {18, -44}, .size = {200, 32}}, "Kills : 0", type::label,
+                       palette::gold, TextAnchor::MiddleLeft);
+  overlay.addEntrance({.target = &counters.gameObject(),
+                       .from = Vector3(280, 0, 0),
+                       .axes = kAxisX,
+                       .time = 0.45f,
                        .ease = platform::Ease::EaseOutQuad});
   out.totalSnakesTxt = &alive;
   out.totalSnakeKillsTxt = &kills;
 
   // The waiting panel: a solid card at the top centre, so its text reads over any part of the arena.
   Page& waiting = page(e, "BattleWaitingObj", overlay.transform());
-  Image& card = panel(e, "Card", waiting.transform(), {.anchor = {0.5f, 1}, .position = {0, -kMargin}, .size = {480, 70}},
-                      palette::panelSolid, 24);
+  Image& card = panel(e, "Card", waiting.transform(),
+                      {.anchor = {0.5f, 1}, .position = {0, -kMargin}, .size = {480, 70}}, palette::panelSolid, 24);
   Label& heading = caption(e, card.transform(), "Waiting for players..", type::body + 2);
   heading.gameObject().setName("waitingTime");
   heading.outline = true;
-  waiting.addEntrance({.target = &card.gameObject(), .from = Vector3(0, 140, 0), .axes = kAxisY, .time = 0.5f,
+  waiting.addEntrance({.target = &card.gameObject(),
+                       .from = Vector3(0, 140, 0),
+                       .axes = kAxisY,
+                       .time = 0.5f,
                        .ease = platform::Ease::Spring});
-  waiting.addExit({.target = &card.gameObject(), .to = Vector3(0, 140 - kMargin, 0), .axes = kAxisY, .time = 0.4f,
+  waiting.addExit({.target = &card.gameObject(),
+                   .to = Vector3(0, 140 - kMargin, 0),
+                   .axes = kAxisY,
+                   .time = 0.4f,
                    .ease = platform::Ease::EaseInBack});
 
   // Large and centred, a little above the player's snake.
   GameObject& holder = widget(e, "BattleNumber", overlay.transform(), {.position = {0, 60}, .size = {720, 300}});
   holder.transform().setLocalScale({1.0f / BattleModeUI::kNumberScale, 1.0f / BattleModeUI::kNumberScale, 1.0f});
-  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 300}}, "3", kBattleNumberSize, palette::gold);
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 300}}, "3", kBattleNumberSize,
+                        palette::gold);
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   number.transform().setLocalScale({BattleModeUI::kNumberScale, BattleModeUI::kNumberScale, 1.0f});
@@ -273,15 +323,17 @@ void buildBattleOverlay(Engine& e, Transform& root, MatchOverlays& out) {
 void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   Page& overlay = page(e, "ResumeCountDownUI", root);
   Image& dim = dimmer(e, "Backdrop", overlay.transform(), palette::dim.withAlpha(0.3f), false);
-  Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 170}, .size = {700, 60}}, "Get ready to play",
-                         type::heading, palette::text);
+  Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 170}, .size = {700, 60}},
+                         "Get ready to play", type::heading, palette::text);
   heading.outline = true;
   GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, 30}, .size = {480, 260}});
   holder.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // the number starts at a scale of 2
-  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {480, 260}}, "3", kResumeNumberSize, palette::gold);
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {480, 260}}, "3", kResumeNumberSize,
+                        palette::gold);
   number.outline = true;
   number.outlineThickness = kNumberOutline;
-  overlay.addEntrance({.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
+  overlay.addEntrance(
+      {.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
   dropIn(overlay, heading.gameObject(), 300.0f, 0.45f);
   fadeOut(overlay, dim.gameObject(), 0.3f);
   fadeOut(overlay, heading.gameObject(), 0.3f);

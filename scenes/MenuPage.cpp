@@ -44,11 +44,12 @@ const Color kSeeThrough = widgets::palette::panel.withAlpha(0.62f);
 Button& modeCard(Engine& e, const char* name, Transform& parent, Vector2 at, Color face, const char* title,
                  const char* subtitle) {
   Button& b = button(e, name, parent, {.position = at, .size = {kCardWidth, 124}}, {.face = face, .radius = 26});
-  Label& t = label(e, "Title", b.transform(), {.position = {0, 16}, .size = {kCardWidth - 20, 50}}, title, type::heading, palette::white);
+  Label& t = label(e, "Title", b.transform(), {.position = {0, 16}, .size = {kCardWidth - 20, 50}}, title,
+                   type::heading, palette::white);
   t.outline = true;
   t.wordWrap = false;
-  Label& s = label(e, "Subtitle", b.transform(), {.position = {0, -28}, .size = {kCardWidth - 24, 30}}, subtitle, type::small,
-                   palette::white.withAlpha(0.85f));
+  Label& s = label(e, "Subtitle", b.transform(), {.position = {0, -28}, .size = {kCardWidth - 24, 30}}, subtitle,
+                   type::small, palette::white.withAlpha(0.85f));
   s.wordWrap = false;
   s.bestFit = true;
   s.bestFitMinSize = 14;
@@ -61,15 +62,19 @@ struct MenuWidgets {
 };
 
 void buildTopBar(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets& w) {
-  Image& coins = panel(e, "CoinGroup", root, {.anchor = {0, 1}, .position = {28, -26}, .size = {210, 60}}, palette::panel, 30);
-  image(e, "CoinIcon", coins.transform(), {.anchor = {0, 0.5f}, .position = {10, 0}, .size = {44, 44}}, menuart::coin(66));
-  Label& coinsTxt = label(e, "coinsTxt", coins.transform(), {.anchor = {0, 0.5f}, .position = {64, 0}, .size = {136, 50}}, "0",
-                          type::body + 2, palette::gold, TextAnchor::MiddleLeft);
+  Image& coins = panel(e, "CoinGroup", root, {.anchor = {0, 1}, .position = {28, -26}, .size = {210, 60}},
+                       palette::panel, 30);
+  image(e, "CoinIcon", coins.transform(), {.anchor = {0, 0.5f}, .position = {10, 0}, .size = {44, 44}},
+        menuart::coin(66));
+  Label& coinsTxt = label(e, "coinsTxt", coins.transform(),
+                          {.anchor = {0, 0.5f}, .position = {64, 0}, .size = {136, 50}}, "0", type::body + 2,
+                          palette::gold, TextAnchor::MiddleLeft);
   coinsTxt.wordWrap = false;
   coinsTxt.bestFit = true;
   menu.coinsTxt = &coinsTxt;
 
-  Image& level = panel(e, "LevelGroup", root, {.anchor = {0, 1}, .position = {28, -98}, .size = {150, 48}}, palette::panel, 24);
+  Image& level = panel(e, "LevelGroup", root, {.anchor = {0, 1}, .position = {28, -98}, .size = {150, 48}},
+                       palette::panel, 24);
   Label& levelTxt = caption(e, level.transform(), "Level 1", type::label + 2, palette::text);
   levelTxt.gameObject().setName("PlayerLevelTxt");
   menu.PlayerLevelTxt = &levelTxt;
@@ -88,29 +93,32 @@ void buildTopBar(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets&
 }
 
 void buildTitle(Engine& e, Transform& root, menuPageHandler& menu) {
-  GameObject& sparkles = widget(e, "titleParticleEffect", root, {.anchor = {0.5f, 1}, .position = {0, -44}, .size = {560, 100}});
+  GameObject& sparkles = widget(e, "titleParticleEffect", root,
+                                {.anchor = {0.5f, 1}, .position = {0, -44}, .size = {560, 100}});
   auto& fx = sparkles.addComponent<TitleSparkles>();
   fx.tint = palette::gold;
-  for (int i = 0; i < kSparkles; ++i) image(e, "Spark", sparkles.transform(), {.size = {20, 20}}, SpriteFactory::glow(48), palette::gold);
-  Label& title = label(e, "title", root, {.anchor = {0.5f, 1}, .position = {0, -34}, .size = {760, 120}}, "Twistrel", 104,
-                       palette::gold);
+  for (int i = 0; i < kSparkles; ++i)
+    image(e, "Spark", sparkles.transform(), {.size = {20, 20}}, SpriteFactory::glow(48), palette::gold);
+  Label& title = label(e, "title", root, {.anchor = {0.5f, 1}, .position = {0, -34}, .size = {760, 120}}, "Twistrel",
+                       104, palette::gold);
   title.outline = true;
   title.outlineThickness = 4.0f;
   title.outlineColor = Color::hex(0x3A1D00, 0.75f);
   title.wordWrap = false;
-  label(e, "Tagline", root, {.anchor = {0.5f, 1}, .position = {0, -152}, .size = {700, 34}}, "Eat. Grow. Twist around them all.",
-        type::label, palette::muted);
+  label(e, "Tagline", root, {.anchor = {0.5f, 1}, .position = {0, -152}, .size = {700, 34}},
+        "Eat. Grow. Twist around them all.", type::label, palette::muted);
   menu.title = &title.gameObject();
   menu.titleParticleEffect = &sparkles;
 }
 
-void buildSkinButton(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets& w, const SnakeSkinMaterials& skins) {
+void buildSkinButton(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets& w,
+                     const SnakeSkinMaterials& skins) {
   Button& skin = button(e, "changeFidget", root, {.anchor = {0, 0.5f}, .position = {36, 60}, .size = {150, 150}},
                         {.face = palette::violet, .radius = 28});
   const Color main = skins.head[4]->color, band = skins.band[4]->color;
   miniSnake(e, skin.transform(), {-38, 0}, {38, 18}, 4, 40, band, main);
-  Label& text = label(e, "Text", skin.transform(), {.anchor = {0.5f, 0}, .position = {0, 12}, .size = {140, 34}}, "Skins",
-                      type::body, palette::white);
+  Label& text = label(e, "Text", skin.transform(), {.anchor = {0.5f, 0}, .position = {0, 12}, .size = {140, 34}},
+                      "Skins", type::body, palette::white);
   text.outline = true;
   menu.changeFidget = &skin.gameObject();
   w.skinsBtn = menu.changeFidget;
@@ -118,13 +126,15 @@ void buildSkinButton(Engine& e, Transform& root, menuPageHandler& menu, MenuWidg
 
 void buildNameEntry(Engine& e, Transform& root, menuPageHandler& menu) {
   Image& group = panel(e, "NameEntryBtn", root, {.position = {0, 98}, .size = {560, 124}}, kSeeThrough, 28);
-  label(e, "Caption", group.transform(), {.anchor = {0.5f, 1}, .position = {0, -4}, .size = {520, 34}}, "Your name", type::small + 2,
-        palette::muted);
-  platform::InputField& field = inputField(e, "nameEntryObj", group.transform(), {.position = {0, -10}, .size = {480, 60}},
-                                           "Type your name", kNameLimit, type::body + 4);
+  label(e, "Caption", group.transform(), {.anchor = {0.5f, 1}, .position = {0, -4}, .size = {520, 34}}, "Your name",
+        type::small + 2, palette::muted);
+  platform::InputField& field = inputField(e, "nameEntryObj", group.transform(),
+                                           {.position = {0, -10}, .size = {480, 60}}, "Type your name", kNameLimit,
+                                           type::body + 4);
   // The name hint: a glowing line under the field that fills and empties while no name is stored.
-  Image& hint = fillBar(e, "NameEntryBackAnimPatch", group.transform(), {.anchor = {0.5f, 0}, .position = {0, 9}, .size = {480, 7}},
-                        palette::accent, palette::white.withAlpha(0.08f));
+  Image& hint = fillBar(e, "NameEntryBackAnimPatch", group.transform(),
+                        {.anchor = {0.5f, 0}, .position = {0, 9}, .size = {480, 7}}, palette::accent,
+                        palette::white.withAlpha(0.08f));
   hint.setFillAmount(0.0f);
   menu.NameEntryBtn = &group.gameObject();
   menu.nameEntryObj = &field;
@@ -137,10 +147,10 @@ void buildScore(Engine& e, Transform& root, menuPageHandler& menu) {
                       "Your final size was: 0", type::small + 2, palette::text, TextAnchor::MiddleLeft);
   last.wordWrap = false;
   last.bestFit = true;
-  label(e, "BestCaption", group.transform(), {.anchor = {1, 0.5f}, .position = {-120, 0}, .size = {90, 50}}, "Best", type::small + 2,
-        palette::muted, TextAnchor::MiddleRight);
-  Label& best = label(e, "bestScore", group.transform(), {.anchor = {1, 0.5f}, .position = {-20, 0}, .size = {96, 50}}, "0",
-                      type::body + 4, palette::gold, TextAnchor::MiddleRight);
+  label(e, "BestCaption", group.transform(), {.anchor = {1, 0.5f}, .position = {-120, 0}, .size = {90, 50}}, "Best",
+        type::small + 2, palette::muted, TextAnchor::MiddleRight);
+  Label& best = label(e, "bestScore", group.transform(), {.anchor = {1, 0.5f}, .position = {-20, 0}, .size = {96, 50}},
+                      "0", type::body + 4, palette::gold, TextAnchor::MiddleRight);
   best.wordWrap = false;
   best.bestFit = true;
   menu.ScoreObj = &group.gameObject();
@@ -152,12 +162,14 @@ void buildModeRow(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets
   // The row's left end: the play button sits at x 0 of it, its three companions to its right.
   const float step = kCardWidth + kCardGap;
   GameObject& row = widget(e, "ModeButtons", root, {.position = {-1.5f * step, 0}, .size = {kCardWidth, 124}});
-  Button& endless = modeCard(e, "playAIBtn", row.transform(), {0, menuPageHandler::kPlayButtonY}, palette::accent, "Endless",
-                             "Named snakes, no end");
+  Button& endless = modeCard(e, "playAIBtn", row.transform(), {0, menuPageHandler::kPlayButtonY}, palette::accent,
+                             "Endless", "Named snakes, no end");
   Transform& t = endless.transform();
   Button& online = modeCard(e, "playOnlineBtn", t, {step, 0}, Color::hex(0x2F80ED), "Online", "Online names, share");
-  Button& challenge = modeCard(e, "playChallengeBtn", t, {2 * step, 0}, palette::violet, "Challenge", "Levels: time, size, kills");
-  Button& battle = modeCard(e, "playBattleBtn", t, {3 * step, 0}, palette::danger, "Battle", "50 snakes, last one wins");
+  Button& challenge = modeCard(e, "playChallengeBtn", t, {2 * step, 0}, palette::violet, "Challenge",
+                               "Levels: time, size, kills");
+  Button& battle = modeCard(e, "playBattleBtn", t, {3 * step, 0}, palette::danger, "Battle",
+                            "50 snakes, last one wins");
   auto& reveal = endless.gameObject().addComponent<platform::RevealWithParent>();
   reveal.objects = {&online.gameObject(), &challenge.gameObject(), &battle.gameObject()};
   menu.playAIBtn = &endless.gameObject();
@@ -172,23 +184,29 @@ void buildModeRow(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets
 
 // The leaderboard has no data source: its button stays hidden, so the panel never shows.
 void buildLeaderboard(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets& w) {
-  Button& lb = button(e, "LBBtn", root, {.anchor = {1, 1}, .position = {-208, -26}, .size = {76, 76}}, {.face = palette::panel, .radius = 38});
+  Button& lb = button(e, "LBBtn", root, {.anchor = {1, 1}, .position = {-208, -26}, .size = {76, 76}},
+                      {.face = palette::panel, .radius = 38});
   iconLabel(e, lb.transform(), menuart::kStar, 40, palette::neon);
   Image& board = panel(e, "leaderBoardObj", root, {.size = {520, 460}}, palette::panelSolid, 28);
-  label(e, "Title", board.transform(), {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {480, 50}}, "Leaderboard", type::heading,
-        palette::gold);
-  Label& loading = label(e, "leaderBoardLoading", board.transform(), {.size = {480, 50}}, "Loading...", type::body, palette::muted);
+  label(e, "Title", board.transform(), {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {480, 50}}, "Leaderboard",
+        type::heading, palette::gold);
+  Label& loading = label(e, "leaderBoardLoading", board.transform(), {.size = {480, 50}}, "Loading...", type::body,
+                         palette::muted);
   GameObject& content = widget(e, "leaderBoardContent", board.transform(), {.size = {480, 300}});
   for (int i = 0; i < 5; ++i)
-    label(e, "Row", content.transform(), {.anchor = {0.5f, 1}, .position = {0, -36.0f * static_cast<float>(i)}, .size = {460, 34}}, "",
-          type::label, palette::text, TextAnchor::MiddleLeft);
-  Label& mine = label(e, "myLeaderBoardObj", board.transform(), {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {460, 34}}, "",
-                      type::label, palette::gold, TextAnchor::MiddleLeft);
-  Label& detail = label(e, "playerDetail", board.transform(), {.anchor = {0.5f, 0}, .position = {0, 110}, .size = {460, 30}}, "",
-                        type::small, palette::muted);
+    label(e, "Row", content.transform(),
+          {.anchor = {0.5f, 1}, .position = {0, -36.0f * static_cast<float>(i)}, .size = {460, 34}}, "", type::label,
+          palette::text, TextAnchor::MiddleLeft);
+  Label& mine = label(e, "myLeaderBoardObj", board.transform(),
+                      {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {460, 34}}, "", type::label, palette::gold,
+                      TextAnchor::MiddleLeft);
+  Label& detail = label(e, "playerDetail", board.transform(),
+                        {.anchor = {0.5f, 0}, .position = {0, 110}, .size = {460, 30}}, "", type::small,
+                        palette::muted);
   Label& id = label(e, "dummyPlayfabID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
   Label& country = label(e, "dummyCountryID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
-  Button& close = button(e, "hideLeaderBoard", board.transform(), {.anchor = {1, 1}, .position = {-14, -14}, .size = {56, 56}},
+  Button& close = button(e, "hideLeaderBoard", board.transform(),
+                         {.anchor = {1, 1}, .position = {-14, -14}, .size = {56, 56}},
                          {.face = palette::danger, .radius = 28});
   iconLabel(e, close.transform(), menuart::kCross, 28, palette::white);
   menu.LBBtn = &lb.gameObject();

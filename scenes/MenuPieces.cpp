@@ -19,7 +19,8 @@ Label& iconLabel(Engine& e, Transform& parent, const char* glyph, int size, Colo
   return l;
 }
 
-void miniSnake(Engine& e, Transform& parent, Vector2 from, Vector2 to, int balls, float size, Color main, Color highlight) {
+void miniSnake(Engine& e, Transform& parent, Vector2 from, Vector2 to, int balls, float size, Color main,
+               Color highlight) {
   auto sprite = menuart::ball(static_cast<int>(size * 1.5f), main, highlight);
   auto band = menuart::ball(static_cast<int>(size * 1.5f), highlight, Color::white());
   for (int i = 0; i < balls; ++i) {

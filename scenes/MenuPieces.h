@@ -11,9 +11,10 @@ class Transform;
 }  // namespace platform
 
 // A glyph of the game's font as an icon (menuart::kGear, ...): a one-line label named "Icon".
-platform::Label& iconLabel(platform::Engine& e, platform::Transform& parent, const char* glyph, int size, platform::Color colour);
+platform::Label& iconLabel(platform::Engine& e, platform::Transform& parent, const char* glyph, int size,
+                           platform::Color colour);
 
 // A row of `balls` glossy balls `size` units across from `from` to `to`, head last, alternating
 // `main` and `highlight`: the little snakes of the help panels, the skin button and the offer.
-void miniSnake(platform::Engine& e, platform::Transform& parent, platform::Vector2 from, platform::Vector2 to, int balls, float size,
-               platform::Color main, platform::Color highlight);
+void miniSnake(platform::Engine& e, platform::Transform& parent, platform::Vector2 from, platform::Vector2 to,
+               int balls, float size, platform::Color main, platform::Color highlight);

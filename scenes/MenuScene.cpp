@@ -45,16 +45,27 @@ std::vector<Ref<GameObject>> buildWorld(Engine& e, const SnakeSkinMaterials& ski
   const ShowcaseArea& area = kMenuArea;
   // Spread over the field, each heading its own way; the first is the camera's.
   constexpr std::array<Vector3, kShowcaseSnakes> kStarts{{
-      {160.0f, 0.0f, -30.0f}, {95.0f, 0.0f, 20.0f}, {250.0f, 0.0f, -90.0f}, {300.0f, 0.0f, 30.0f},
-      {70.0f, 0.0f, -120.0f}, {210.0f, 0.0f, 50.0f}, {340.0f, 0.0f, -140.0f},
+      {160.0f, 0.0f, -30.0f},
+      {95.0f, 0.0f, 20.0f},
+      {250.0f, 0.0f, -90.0f},
+      {300.0f, 0.0f, 30.0f},
+      {70.0f, 0.0f, -120.0f},
+      {210.0f, 0.0f, 50.0f},
+      {340.0f, 0.0f, -140.0f},
   }};
   constexpr std::array<float, kShowcaseSnakes> kHeadings{{70.0f, 150.0f, -40.0f, 230.0f, 20.0f, 110.0f, 300.0f}};
   constexpr std::array<int, kShowcaseSnakes> kLengths{{44, 34, 52, 30, 40, 26, 36}};
   for (int i = 0; i < kShowcaseSnakes; ++i) {
     const auto k = static_cast<std::size_t>(i);
     snakeDummy& snake = buildShowcaseSnake(e, ("showcaseSnake" + std::to_string(i)).c_str(),
-                                           {.head = kStarts[k], .heading = kHeadings[k], .segments = kLengths[k], .spacing = 1.0f,
-                                            .rootScale = 2.5f, .speed = 5.0f, .head1 = skins.head[k], .body2 = skins.band[k]});
+                                           {.head = kStarts[k],
+                                            .heading = kHeadings[k],
+                                            .segments = kLengths[k],
+                                            .spacing = 1.0f,
+                                            .rootScale = 2.5f,
+                                            .speed = 5.0f,
+                                            .head1 = skins.head[k],
+                                            .body2 = skins.band[k]});
     snakes.emplace_back(&snake.gameObject());
   }
   buildShowcaseFood(e, kShowcaseFood, area.minX + 10.0f, area.maxX - 10.0f, area.minZ + 10.0f, area.maxZ - 10.0f);
@@ -71,8 +82,10 @@ std::vector<Ref<GameObject>> buildWorld(Engine& e, const SnakeSkinMaterials& ski
 
 GameObject& buildLoading(Engine& e, Transform& canvasRoot) {
   Image& coverImage = dimmer(e, "loadingImg", canvasRoot, palette::cover, true);
-  label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", type::heading - 2, palette::muted);
-  image(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}}, SpriteFactory::ring(128, 14), palette::accent);
+  label(e, "Text", coverImage.transform(), {.position = {0, -40}, .size = {600, 60}}, "Loading...", type::heading - 2,
+        palette::muted);
+  image(e, "Ring", coverImage.transform(), {.position = {0, 50}, .size = {84, 84}}, SpriteFactory::ring(128, 14),
+        palette::accent);
   return coverImage.gameObject();
 }
 

@@ -38,11 +38,13 @@ void buildRatePopup(platform::Engine& e, platform::Transform& container, platfor
   platform::Transform& t = card.transform();
   label(e, "Title", t, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {560, 54}}, "Rate Twistrel", type::heading,
         palette::gold);
-  rate.Desc = &label(e, "Desc", t, {.anchor = {0.5f, 1}, .position = {0, -84}, .size = {560, 70}}, "", type::label, palette::text);
+  rate.Desc = &label(e, "Desc", t, {.anchor = {0.5f, 1}, .position = {0, -84}, .size = {560, 70}}, "", type::label,
+                     palette::text);
 
   for (int k = 0; k < 5; ++k) {
     const std::string name = "Star" + std::to_string(k + 1);
-    platform::Button& star = button(e, name.c_str(), t, {.position = {-220.0f + 110.0f * static_cast<float>(k), 10}, .size = {96, 96}},
+    platform::Button& star = button(e, name.c_str(), t,
+                                    {.position = {-220.0f + 110.0f * static_cast<float>(k), 10}, .size = {96, 96}},
                                     {.face = palette::cover, .radius = 48});
     caption(e, star.transform(), kStar, 64, palette::white.withAlpha(0.22f));
     platform::Label& fill = caption(e, star.transform(), kStar, 64, palette::gold);
@@ -55,8 +57,9 @@ void buildRatePopup(platform::Engine& e, platform::Transform& container, platfor
   const Place answer{.anchor = {0.5f, 0}, .position = {0, 34}, .size = {260, 72}};
   platform::Button& toStore = button(e, "RateBtn", t, answer, {.face = palette::accent, .caption = "Rate us"});
   platform::Button& thanks = button(e, "ThankYouBtn", t, answer, {.face = palette::violet, .caption = "Thank you"});
-  platform::Button& later = button(e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {110, 48}},
-                                   {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 24});
+  platform::Button& later = button(
+      e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {110, 48}},
+      {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 24});
   rate.RateBtn = &toStore.gameObject();
   rate.ThankYouBtn = &thanks.gameObject();
   rate.PopUp = &card.gameObject();

@@ -15,12 +15,9 @@ namespace {
 void buildGame(platform::Engine& e) { (void)buildGameScene(e); }
 
 constexpr std::array kScenes{
-    SceneEntry{kLaunchSceneName, buildLaunchScene},
-    SceneEntry{kMenuSceneName, buildMenuScene},
-    SceneEntry{kGameSceneName, buildGame},
-    SceneEntry{kUpgradePageSceneName, buildUpgradePageScene},
-    SceneEntry{"WidgetDemo", buildWidgetDemo},
-    SceneEntry{"SnakeDemo", buildSnakeDemo},
+    SceneEntry{kLaunchSceneName, buildLaunchScene}, SceneEntry{kMenuSceneName, buildMenuScene},
+    SceneEntry{kGameSceneName, buildGame},          SceneEntry{kUpgradePageSceneName, buildUpgradePageScene},
+    SceneEntry{"WidgetDemo", buildWidgetDemo},      SceneEntry{"SnakeDemo", buildSnakeDemo},
 };
 
 }  // namespace

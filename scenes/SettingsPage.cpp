@@ -30,17 +30,21 @@ namespace {
 
 // A joystick layout: a card with a little picture of where the stick goes and a tick when chosen.
 Button& layoutCard(Engine& e, const char* name, const char* tickName, Transform& parent, float x, const char* text,
-                       float stickX, bool floating, Ref<GameObject>& tick) {
-  Button& card = button(e, name, parent, {.position = {x, -62}, .size = {150, 130}}, {.face = palette::cover, .radius = 22});
-  Image& screen = panel(e, "Screen", card.transform(), {.position = {0, 16}, .size = {110, 62}}, palette::white.withAlpha(0.08f), 10);
+                   float stickX, bool floating, Ref<GameObject>& tick) {
+  Button& card = button(e, name, parent, {.position = {x, -62}, .size = {150, 130}},
+                        {.face = palette::cover, .radius = 22});
+  Image& screen = panel(e, "Screen", card.transform(), {.position = {0, 16}, .size = {110, 62}},
+                        palette::white.withAlpha(0.08f), 10);
   image(e, "Stick", screen.transform(), {.position = {stickX, -8}, .size = {30, 30}}, SpriteFactory::ring(48, 6),
         floating ? palette::neon.withAlpha(0.5f) : palette::neon);
   if (floating)
     for (float dx : {-34.0f, 0.0f, 34.0f})
-      image(e, "Dot", screen.transform(), {.position = {dx, 14}, .size = {8, 8}}, SpriteFactory::circle(16), palette::neon.withAlpha(0.6f));
-  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 8}, .size = {140, 34}}, text, type::small + 1, palette::text);
-  Label& mark = label(e, tickName, card.transform(), {.anchor = {1, 1}, .position = {6, 10}, .size = {44, 44}}, menuart::kTick, 34,
-                      palette::gold);
+      image(e, "Dot", screen.transform(), {.position = {dx, 14}, .size = {8, 8}}, SpriteFactory::circle(16),
+            palette::neon.withAlpha(0.6f));
+  label(e, "Text", card.transform(), {.anchor = {0.5f, 0}, .position = {0, 8}, .size = {140, 34}}, text,
+        type::small + 1, palette::text);
+  Label& mark = label(e, tickName, card.transform(), {.anchor = {1, 1}, .position = {6, 10}, .size = {44, 44}},
+                      menuart::kTick, 34, palette::gold);
   mark.outline = true;
   tick = &mark.gameObject();
   return card;
@@ -54,31 +58,33 @@ settingsPage& buildSettingsPage(Engine& e, Transform& canvas) {
   auto& settings = page.gameObject().addComponent<settingsPage>();
   Image& pop = panel(e, "popUp", page.transform(), {.position = {0, -15}, .size = {600, 400}}, palette::panelSolid, 32);
   Transform& p = pop.transform();
-  Label& title = label(e, "title", p, {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {400, 56}}, "Settings", type::title - 6,
-                       palette::gold);
+  Label& title = label(e, "title", p, {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {400, 56}}, "Settings",
+                       type::title - 6, palette::gold);
   title.outline = true;
-  Button& close = button(e, "CloseBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}}, {.face = palette::danger, .radius = 30});
+  Button& close = button(e, "CloseBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}},
+                         {.face = palette::danger, .radius = 30});
   iconLabel(e, close.transform(), menuart::kCross, 30, palette::white);
 
-  label(e, "SoundCaption", p, {.anchor = {0, 1}, .position = {40, -112}, .size = {300, 50}}, "Sound & music", type::body, palette::text,
-        TextAnchor::MiddleLeft);
+  label(e, "SoundCaption", p, {.anchor = {0, 1}, .position = {40, -112}, .size = {300, 50}}, "Sound & music",
+        type::body, palette::text, TextAnchor::MiddleLeft);
   // The switch: one button, two faces; the shown face has scale 1, the other 0.
-  Button& sw = button(e, "SoundOnOff", p, {.anchor = {1, 1}, .position = {-40, -108}, .size = {180, 60}}, {.face = Color::clear()});
+  Button& sw = button(e, "SoundOnOff", p, {.anchor = {1, 1}, .position = {-40, -108}, .size = {180, 60}},
+                      {.face = Color::clear()});
   Image& on = panel(e, "soundOn", sw.transform(), {.size = {180, 60}}, palette::accent, 30);
   Label& onText = caption(e, on.transform(), std::string(menuart::kNote) + "  ON", type::body, palette::white);
   onText.outline = true;
   Image& off = panel(e, "soundOff", sw.transform(), {.size = {180, 60}}, Color::hex(0x5A6478), 30);
   caption(e, off.transform(), std::string(menuart::kNote) + "  OFF", type::body, palette::muted);
 
-  label(e, "JoystickCaption", p, {.anchor = {0, 1}, .position = {40, -190}, .size = {400, 44}}, "Joystick", type::body, palette::text,
-        TextAnchor::MiddleLeft);
+  label(e, "JoystickCaption", p, {.anchor = {0, 1}, .position = {40, -190}, .size = {400, 44}}, "Joystick", type::body,
+        palette::text, TextAnchor::MiddleLeft);
   GameObject& layouts = widget(e, "Layouts", p, {.anchor = {0.5f, 1}, .position = {0, -196}, .size = {520, 140}});
   Button& left = layoutCard(e, "leftHandToggleClick", "leftHandTickMark", layouts.transform(), -170, "Left", -30, false,
-                                settings.leftHandTickMark);
+                            settings.leftHandTickMark);
   Button& right = layoutCard(e, "rightHandToggleClick", "rightHandTickMark", layouts.transform(), 0, "Right", 30, false,
-                                 settings.rightHandTickMark);
-  Button& floating = layoutCard(e, "floatHandToggleClick", "floatingHandTickMark", layouts.transform(), 170, "Floating", 0, true,
-                                    settings.floatingHandTickMark);
+                             settings.rightHandTickMark);
+  Button& floating = layoutCard(e, "floatHandToggleClick", "floatingHandTickMark", layouts.transform(), 170, "Floating",
+                                0, true, settings.floatingHandTickMark);
 
   // Nothing to open yet: built for their handlers, kept hidden rather than doing nothing.
   struct Hidden {

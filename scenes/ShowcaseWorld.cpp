@@ -26,9 +26,9 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kTaper = 6;                 // tail pieces that narrow
-constexpr float kTailWidth = 0.6f;        // the last piece's width
-constexpr float kGlowAlpha = 0.0f;        // fades in with the sprint
+constexpr int kTaper = 6;           // tail pieces that narrow
+constexpr float kTailWidth = 0.6f;  // the last piece's width
+constexpr float kGlowAlpha = 0.0f;  // fades in with the sprint
 const Color kGlow = Color::hex(0x9FF3FF);
 constexpr std::array<float, 3> kFoodSizes{0.9f, 1.2f, 1.5f};
 
@@ -159,7 +159,8 @@ GameObject& buildMirrorWall(Engine& e, Vector3 at, Vector3 size) {
 
 CameraManagerDummy& buildShowcaseCamera(Engine& e, snakeDummy* follow, const ShowcaseCameraSettings& s) {
   const snakeHeadDummy* head = follow ? follow->SnakeHead.get() : nullptr;
-  const Vector3 at = head ? head->transform().position() - Vector3(0.0f, 0.0f, CameraManagerDummy::kBehind) : Vector3::zero();
+  const Vector3 at = head ? head->transform().position() - Vector3(0.0f, 0.0f, CameraManagerDummy::kBehind)
+                          : Vector3::zero();
   GameObject& o = e.createObject("Main Camera");
   o.setTag("MainCamera");
   o.transform().setPositionAndRotation({at.x, s.height, at.z}, Quaternion::euler(90.0f, 0.0f, 0.0f));

@@ -56,4 +56,5 @@ struct ShowcaseCameraSettings {
 // every ball and pellet keeps one size on screen, so the renderer paints each look once. With a
 // snake to follow it keeps 50 units toward -z of its head (the head shows above the middle of
 // the screen); without one it holds still over the origin.
-CameraManagerDummy& buildShowcaseCamera(platform::Engine& engine, snakeDummy* follow, const ShowcaseCameraSettings& settings = {});
+CameraManagerDummy& buildShowcaseCamera(platform::Engine& engine, snakeDummy* follow,
+                                        const ShowcaseCameraSettings& settings = {});

@@ -121,61 +121,61 @@ Template snakeTemplate(const SnakeTemplateSettings& settings) {
   player.player = true;
   Template computerPart = snakeSegmentTemplate(computer);
   Template playerPart = snakeSegmentTemplate(player);
-  return Template{
-      settings.player ? "playerSnake" : "snake", [settings, first, computerPart, playerPart](Engine& e) -> GameObject& {
-        registerSnakeLayers();
-        GameObject& root = e.createObject(settings.player ? "MyPlayer" : "snake");
-        if (settings.player) root.setLayer(kPlayerSnakeLayer);
+  return Template{settings.player ? "playerSnake" : "snake",
+                  [settings, first, computerPart, playerPart](Engine& e) -> GameObject& {
+                    registerSnakeLayers();
+                    GameObject& root = e.createObject(settings.player ? "MyPlayer" : "snake");
+                    if (settings.player) root.setLayer(kPlayerSnakeLayer);
 
-        GameObject& headObj = e.createObject("snakeHead", &root.transform());
-        headObj.setTag("SnakeHead");
-        const float s = settings.referenceScale;
-        headObj.transform().setLocalScale({s, s, s});
-        auto& headVolume = headObj.addComponent<platform::SphereCollider>();
-        headVolume.setRadius(settings.headVolumeRadius);
-        headVolume.hasBody = true;
-        auto& head = headObj.addComponent<SnakeHead>();
+                    GameObject& headObj = e.createObject("snakeHead", &root.transform());
+                    headObj.setTag("SnakeHead");
+                    const float s = settings.referenceScale;
+                    headObj.transform().setLocalScale({s, s, s});
+                    auto& headVolume = headObj.addComponent<platform::SphereCollider>();
+                    headVolume.setRadius(settings.headVolumeRadius);
+                    headVolume.hasBody = true;
+                    auto& head = headObj.addComponent<SnakeHead>();
 
-        GameObject& pivot = e.createObject("headPivot", &headObj.transform());
-        GameObject& model = e.createObject("snakeHeadObj", &pivot.transform());
-        auto& mesh = model.addComponent<platform::MeshRenderer>();
-        mesh.setBoundsRadius(settings.modelRadius);
-        mesh.sortingOrder = settings.player ? kPlayerSortingOrder + 1 : 1;
-        model.addComponent<SnakeVisibleCodeMover>();
+                    GameObject& pivot = e.createObject("headPivot", &headObj.transform());
+                    GameObject& model = e.createObject("snakeHeadObj", &pivot.transform());
+                    auto& mesh = model.addComponent<platform::MeshRenderer>();
+                    mesh.setBoundsRadius(settings.modelRadius);
+                    mesh.sortingOrder = settings.player ? kPlayerSortingOrder + 1 : 1;
+                    model.addComponent<SnakeVisibleCodeMover>();
 
-        GameObject& attacking = e.createObject("attackingObj", &headObj.transform());
-        attacking.transform().setLocalPosition({0.0f, 0.0f, 1.0f});
-        GameObject& mapIcon = e.createObject("miniMapIcon", &headObj.transform());
-        if (settings.player) mapIcon.setLayer(kUiLayer);
-        if (settings.mapIcon) mapIcon.addComponent<MakeMapObject>().image = settings.mapIcon;
+                    GameObject& attacking = e.createObject("attackingObj", &headObj.transform());
+                    attacking.transform().setLocalPosition({0.0f, 0.0f, 1.0f});
+                    GameObject& mapIcon = e.createObject("miniMapIcon", &headObj.transform());
+                    if (settings.player) mapIcon.setLayer(kUiLayer);
+                    if (settings.mapIcon) mapIcon.addComponent<MakeMapObject>().image = settings.mapIcon;
 
-        GameObject& sense = e.createObject("aiSense", &headObj.transform());
-        auto& senseVolume = sense.addComponent<platform::SphereCollider>();
-        senseVolume.setRadius(settings.senseVolumeRadius);
-        senseVolume.hasBody = true;
-        auto& ai = sense.addComponent<AI>();
-        ai.SnakeHead = &head;
+                    GameObject& sense = e.createObject("aiSense", &headObj.transform());
+                    auto& senseVolume = sense.addComponent<platform::SphereCollider>();
+                    senseVolume.setRadius(settings.senseVolumeRadius);
+                    senseVolume.hasBody = true;
+                    auto& ai = sense.addComponent<AI>();
+                    ai.SnakeHead = &head;
 
-        head.IsPlayer = settings.player;
-        head.aimodule = &ai;
-        head.snakeHeadObj = &model;
-        head.attackingObj = &attacking;
+                    head.IsPlayer = settings.player;
+                    head.aimodule = &ai;
+                    head.snakeHeadObj = &model;
+                    head.attackingObj = &attacking;
 
-        // Added last: its late step then runs after the head's, on the head's new position.
-        auto& snake = root.addComponent<Snake>();
-        snake.speed = settings.speed;
-        snake.speedMultiplier = settings.sprintMultiplier;
-        snake.referenceScale = s;
-        snake.rotatingSpeed = defaultTurnRate(settings);
-        snake.isPlayer = settings.player;
-        snake.snakeFirstPieceTemplate = first;
-        snake.snakePartTemplate = computerPart;
-        snake.snakePartPlayerTemplate = playerPart;
-        snake.SnakeHead = &head;
-        snake.aiModule = &ai;
-        head.snakeParameters = &snake;
-        return root;
-      }};
+                    // Added last: its late step then runs after the head's, on the head's new position.
+                    auto& snake = root.addComponent<Snake>();
+                    snake.speed = settings.speed;
+                    snake.speedMultiplier = settings.sprintMultiplier;
+                    snake.referenceScale = s;
+                    snake.rotatingSpeed = defaultTurnRate(settings);
+                    snake.isPlayer = settings.player;
+                    snake.snakeFirstPieceTemplate = first;
+                    snake.snakePartTemplate = computerPart;
+                    snake.snakePartPlayerTemplate = playerPart;
+                    snake.SnakeHead = &head;
+                    snake.aiModule = &ai;
+                    head.snakeParameters = &snake;
+                    return root;
+                  }};
 }
 
 Snake& spawnSnake(Engine& engine, const SnakeTemplateSettings& settings, Vector3 position,

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/core/Template.h"
-#include "platform/render/Material.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Material.h"
 
 namespace platform {
 class Engine;
@@ -60,7 +60,8 @@ struct SnakeSkinMaterials {
   std::vector<std::shared_ptr<platform::Material>> band;
   std::vector<std::shared_ptr<platform::Material>> head;
 };
-[[nodiscard]] SnakeSkinMaterials snakeSkinMaterials(platform::MaterialPattern pattern = platform::MaterialPattern::Gradient);
+[[nodiscard]] SnakeSkinMaterials snakeSkinMaterials(
+    platform::MaterialPattern pattern = platform::MaterialPattern::Gradient);
 // The 15 skins as glossy banded pairs: snakeMaterials (even segments), snakeMaterials2 (odd
 // segments and heads) of a match, indexed by skin.
 void installSnakeSkins(SnakeMatch& manager);
@@ -72,5 +73,5 @@ platform::Template snakeSegmentTemplate(const SnakeTemplateSettings& settings = 
 platform::Template snakeTemplate(const SnakeTemplateSettings& settings = {});
 
 // Instantiates a snake template at `position` (a top-level object, as every snake root must be).
-Snake& spawnSnake(platform::Engine& engine, const SnakeTemplateSettings& settings = {},
-                  platform::Vector3 position = {}, platform::Quaternion rotation = {});
+Snake& spawnSnake(platform::Engine& engine, const SnakeTemplateSettings& settings = {}, platform::Vector3 position = {},
+                  platform::Quaternion rotation = {});

@@ -147,7 +147,8 @@ Buffer menuBackground() {
 
   const int bass = a.add(synth::withGain(presets::kSoftBass, 0.3f));
   const int pluck = a.add(Pluck{.gain = 0.13f, .ring = 0.9f, .brightness = 0.45f});
-  const int bell = a.add(Bell{.gain = 0.1f, .ratio = 2.0f, .index = 1.6f, .indexDecay = 0.2f, .decay = 0.45f, .length = 1.4f});
+  const int bell = a.add(
+      Bell{.gain = 0.1f, .ratio = 2.0f, .index = 1.6f, .indexDecay = 0.2f, .decay = 0.45f, .length = 1.4f});
   const int kick = a.add(kickPatch(0.32f));
   const int hat = a.add(hatPatch(0.05f, 0.07f));
   const int arpOrder[8] = {0, 1, 2, 3, 1, 2, 3, 2};
@@ -163,8 +164,8 @@ Buffer menuBackground() {
     a.pattern(kick, bar == 3 ? "X...x.x." : "X...x...", b0, 0.5f, 36.0f, 0.3f, 0.8f);
     a.pattern(hat, ".x.X.x.X", b0, 0.5f, 60.0f, 0.05f, 0.8f);
   }
-  const float tune[][2] = {{0, 81},  {1.5f, 79}, {2, 77},  {4, 74},  {5, 77},  {6, 81}, {8, 86},
-                           {9.5f, 84}, {10, 81},  {12, 79}, {13, 76}, {14, 79}, {15, 84}};
+  const float tune[][2] = {{0, 81},    {1.5f, 79}, {2, 77},  {4, 74},  {5, 77},  {6, 81}, {8, 86},
+                           {9.5f, 84}, {10, 81},   {12, 79}, {13, 76}, {14, 79}, {15, 84}};
   for (const auto& t : tune) a.note(bell, t[0], 0.0f, t[1], 0.8f);
   a.mixLoop(out);
   synth::finishLoop(out, 0.5f);
@@ -207,10 +208,9 @@ Buffer gameBackground() {
     a.pattern(clap, "..X...X.", b0, 0.5f, 50.0f, 0.1f, 0.8f);
     a.pattern(hat, bar < 4 ? ".x.x.x.x" : ".xxx.xxX", b0, 0.5f, 60.0f, 0.03f, 0.8f);
   }
-  const float tune[][3] = {{16, 76, 0.9f},    {17, 79, 0.4f},    {17.5f, 81, 1.4f}, {19, 79, 0.9f},
-                           {20, 77, 1.4f},    {21.5f, 76, 0.4f}, {22, 72, 1.8f},    {24, 76, 0.9f},
-                           {25, 79, 0.9f},    {26, 84, 1.4f},    {27.5f, 81, 0.4f}, {28, 79, 1.4f},
-                           {29.5f, 74, 0.4f}, {30, 79, 0.9f},    {31, 71, 0.9f}};
+  const float tune[][3] = {{16, 76, 0.9f},    {17, 79, 0.4f}, {17.5f, 81, 1.4f}, {19, 79, 0.9f}, {20, 77, 1.4f},
+                           {21.5f, 76, 0.4f}, {22, 72, 1.8f}, {24, 76, 0.9f},    {25, 79, 0.9f}, {26, 84, 1.4f},
+                           {27.5f, 81, 0.4f}, {28, 79, 1.4f}, {29.5f, 74, 0.4f}, {30, 79, 0.9f}, {31, 71, 0.9f}};
   for (const auto& t : tune) a.note(lead, t[0], t[2], t[1], 0.9f);
   a.mixLoop(out);
   synth::finishLoop(out, 0.5f);
@@ -258,7 +258,8 @@ Buffer eatBlip() {
 // The menu's welcome: a rising bell arpeggio over a soft F major chord, 1.6 s.
 Buffer menuIntro() {
   Score a(60.0f, 31);
-  const int bell = a.add(Bell{.gain = 0.5f, .ratio = 2.0f, .index = 1.8f, .indexDecay = 0.2f, .decay = 0.45f, .length = 1.5f});
+  const int bell = a.add(
+      Bell{.gain = 0.5f, .ratio = 2.0f, .index = 1.8f, .indexDecay = 0.2f, .decay = 0.45f, .length = 1.5f});
   const float notes[] = {77, 81, 84, 89};
   for (int i = 0; i < 4; ++i)
     a.noteAt(bell, 0.1f * static_cast<float>(i), 0.0f, notes[i], 0.9f - 0.1f * static_cast<float>(i));
@@ -315,7 +316,8 @@ Buffer versusSound() {
 // The result sting: bells falling E - C - A onto a soft A minor chord, gentle rather than grim.
 Buffer resultSting() {
   Score a(60.0f, 43);
-  const int bell = a.add(Bell{.gain = 0.5f, .ratio = 2.0f, .index = 1.5f, .indexDecay = 0.2f, .decay = 0.5f, .length = 1.5f});
+  const int bell = a.add(
+      Bell{.gain = 0.5f, .ratio = 2.0f, .index = 1.5f, .indexDecay = 0.2f, .decay = 0.5f, .length = 1.5f});
   const int bass = a.add(synth::withGain(presets::kSoftBass, 0.5f));
   a.noteAt(bell, 0.0f, 0.0f, 76.0f, 0.9f);
   a.noteAt(bell, 0.2f, 0.0f, 72.0f, 0.8f);
@@ -336,7 +338,8 @@ Buffer resultSting() {
 Buffer challengeFanfare() {
   Score a(60.0f, 47);
   const int brass = a.add(Brass{});
-  const int bell = a.add(Bell{.gain = 0.3f, .ratio = 2.0f, .index = 2.0f, .indexDecay = 0.2f, .decay = 0.4f, .length = 1.4f});
+  const int bell = a.add(
+      Bell{.gain = 0.3f, .ratio = 2.0f, .index = 2.0f, .indexDecay = 0.2f, .decay = 0.4f, .length = 1.4f});
   const int kick = a.add(kickPatch(0.7f));
   const int cymbal = a.add(synth::NoiseHit{.gain = 0.07f, .decay = 0.3f, .length = 1.1f, .highPassHz = 6000.0f});
   for (int i = 0; i < 3; ++i) a.noteAt(brass, 0.12f * static_cast<float>(i), 0.08f, 67.0f, 0.9f);

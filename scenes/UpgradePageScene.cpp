@@ -45,7 +45,7 @@ constexpr int kPageQualityLevel = 2;  // the preview is close: ball shadows on
 constexpr int kPreviewSegments = 14;
 constexpr float kPathStep = 47.3f;
 constexpr float kHop = 8.0f;
-constexpr int kPathLights = 5;            // per edge of a path piece
+constexpr int kPathLights = 5;           // per edge of a path piece
 constexpr float kPathHalfWidth = 22.0f;  // how high the preview hops on a skin change
 
 struct Stage {
@@ -79,13 +79,23 @@ Stage buildStage(Engine& e, const SnakeSkinMaterials& skins) {
     stage.path.emplace_back(&piece);
   }
 
-  snakeDummy& snake = buildShowcaseSnake(e, "snakeObj", {.head = {0.0f, 0.0f, 10.0f}, .heading = 30.0f, .segments = kPreviewSegments,
-                                                         .spacing = 1.6f, .rootScale = 3.0f, .speed = 3.0f, .head1 = skins.head[0],
-                                                         .body2 = skins.band[0]});
+  snakeDummy& snake = buildShowcaseSnake(e, "snakeObj",
+                                         {.head = {0.0f, 0.0f, 10.0f},
+                                          .heading = 30.0f,
+                                          .segments = kPreviewSegments,
+                                          .spacing = 1.6f,
+                                          .rootScale = 3.0f,
+                                          .speed = 3.0f,
+                                          .head1 = skins.head[0],
+                                          .body2 = skins.band[0]});
   // The change animation: a hop toward the camera and a bouncing drop back onto the stage.
   auto& clip = snake.gameObject().addComponent<SnakeAnimation>();
-  clip.clip.push_back({.property = platform::PageProperty::LocalPosition, .from = Vector3(0.0f, kHop, 0.0f), .axes = platform::kAxisY,
-                       .time = 0.4f, .ease = platform::Ease::EaseOutBounce, .rest = Vector3::zero()});
+  clip.clip.push_back({.property = platform::PageProperty::LocalPosition,
+                       .from = Vector3(0.0f, kHop, 0.0f),
+                       .axes = platform::kAxisY,
+                       .time = 0.4f,
+                       .ease = platform::Ease::EaseOutBounce,
+                       .rest = Vector3::zero()});
   stage.snake = &snake;
 
   if (snakeHeadDummy* head = snake.SnakeHead.get()) {
@@ -104,8 +114,8 @@ Stage buildStage(Engine& e, const SnakeSkinMaterials& skins) {
   return stage;
 }
 
-Button& roundButton(Engine& e, const char* name, Transform& parent, const Place& p, const char* glyph, int size, Color face,
-                    Color ink) {
+Button& roundButton(Engine& e, const char* name, Transform& parent, const Place& p, const char* glyph, int size,
+                    Color face, Color ink) {
   Button& b = button(e, name, parent, p, {.face = face, .radius = static_cast<int>(p.size.y * 0.5f)});
   Label& icon = caption(e, b.transform(), glyph, size, ink);
   icon.gameObject().setName("Icon");
@@ -139,34 +149,42 @@ void buildUpgradePageScene(Engine& e) {
   auto& page = root.addComponent<upgradePage>();
   Transform& r = root.transform();
 
-  Label& title = label(e, "title", r, {.anchor = {0.5f, 1}, .position = {0, -28}, .size = {600, 70}}, "Skins", type::title, palette::gold);
+  Label& title = label(e, "title", r, {.anchor = {0.5f, 1}, .position = {0, -28}, .size = {600, 70}}, "Skins",
+                       type::title, palette::gold);
   title.outline = true;
-  Button& back = roundButton(e, "backBtn", r, {.anchor = {0, 1}, .position = {28, -26}, .size = {76, 76}}, menuart::kBack, 40,
-                             palette::panel, palette::text);
+  Button& back = roundButton(e, "backBtn", r, {.anchor = {0, 1}, .position = {28, -26}, .size = {76, 76}},
+                             menuart::kBack, 40, palette::panel, palette::text);
 
-  Image& coins = panel(e, "totalCoins", r, {.anchor = {1, 1}, .position = {-28, -30}, .size = {220, 60}}, palette::panel, 30);
-  image(e, "CoinIcon", coins.transform(), {.anchor = {0, 0.5f}, .position = {10, 0}, .size = {44, 44}}, menuart::coin(66));
-  Label& coinsTxt = label(e, "coinsTxt", coins.transform(), {.anchor = {0, 0.5f}, .position = {64, 0}, .size = {146, 50}}, "0",
-                          type::body + 2, palette::gold, TextAnchor::MiddleLeft);
+  Image& coins = panel(e, "totalCoins", r, {.anchor = {1, 1}, .position = {-28, -30}, .size = {220, 60}},
+                       palette::panel, 30);
+  image(e, "CoinIcon", coins.transform(), {.anchor = {0, 0.5f}, .position = {10, 0}, .size = {44, 44}},
+        menuart::coin(66));
+  Label& coinsTxt = label(e, "coinsTxt", coins.transform(),
+                          {.anchor = {0, 0.5f}, .position = {64, 0}, .size = {146, 50}}, "0", type::body + 2,
+                          palette::gold, TextAnchor::MiddleLeft);
   coinsTxt.wordWrap = false;
   coinsTxt.bestFit = true;
 
   // The arrows are the buttons' own images, which the page whitens or dims; pivots in the middle,
   // where the page mirrors the previous-skin arrow.
-  Button& prev = browseButton(e, "prevBtn", r, {.anchor = {0, 0.5f}, .position = {90, 10}, .size = {110, 110}, .pivot = {0.5f, 0.5f}});
-  Button& next = browseButton(e, "nextBtn", r, {.anchor = {1, 0.5f}, .position = {-90, 10}, .size = {110, 110}, .pivot = {0.5f, 0.5f}});
+  Button& prev = browseButton(e, "prevBtn", r,
+                              {.anchor = {0, 0.5f}, .position = {90, 10}, .size = {110, 110}, .pivot = {0.5f, 0.5f}});
+  Button& next = browseButton(e, "nextBtn", r,
+                              {.anchor = {1, 0.5f}, .position = {-90, 10}, .size = {110, 110}, .pivot = {0.5f, 0.5f}});
   for (Button* b : {&prev, &next}) b->disabledColor = Color::white();  // dimmed by the page's own alpha
 
   // The page body that slides in: the buy / select buttons of the skin on show.
   GameObject& scroller = cover(e, "scroller", r);
-  Image& bar = panel(e, "Bar", scroller.transform(), {.anchor = {0.5f, 0}, .position = {0, 28}, .size = {520, 120}}, palette::panel, 30);
+  Image& bar = panel(e, "Bar", scroller.transform(), {.anchor = {0.5f, 0}, .position = {0, 28}, .size = {520, 120}},
+                     palette::panel, 30);
   GameObject& checks = widget(e, "spinnerUnlockCheck", bar.transform(), {.size = {480, 90}});
   auto& buttons = checks.addComponent<spinnerUnlockCheck>();
   Button& buy = button(e, "BuyBtn", checks.transform(), {.size = {300, 84}}, {.face = palette::gold, .radius = 42});
-  Label& price = label(e, "Price", buy.transform(), {.position = {24, 0}, .size = {190, 60}}, "0", type::heading, Color::hex(0x3A2400),
-                       TextAnchor::MiddleLeft);
+  Label& price = label(e, "Price", buy.transform(), {.position = {24, 0}, .size = {190, 60}}, "0", type::heading,
+                       Color::hex(0x3A2400), TextAnchor::MiddleLeft);
   price.wordWrap = false;
-  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {48, 48}}, menuart::coin(72));
+  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {48, 48}},
+        menuart::coin(72));
   Button& select = button(e, "SelectBtn", checks.transform(), {.size = {300, 84}},
                           {.face = palette::accent, .caption = "Select", .captionSize = type::heading, .radius = 42});
   Button& share = button(e, "shareBtn", checks.transform(), {.position = {0, 0}, .size = {300, 84}},
@@ -179,8 +197,8 @@ void buildUpgradePageScene(Engine& e) {
                            std::string(menuart::kPlay) + "  Watch video", type::body - 2, palette::white);
   videoText.outline = true;
   videoText.wordWrap = false;
-  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {210, 30}}, "for free coins", type::small,
-                      palette::gold);
+  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {210, 30}},
+                      "for free coins", type::small, palette::gold);
 
   page.scroller = &scroller;
   page.prevBtn = &prev.gameObject();

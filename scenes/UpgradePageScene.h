@@ -19,7 +19,7 @@ inline constexpr const char* kUpgradePageSceneName = "UpgradePage";
 
 // Skin prices in coins, by skin: skin 0 is free; then a ladder a few matches apart at first and
 // a long goal at the top (a good endless match pays a couple of thousand, a video 1000-1500).
-inline constexpr std::array<std::int32_t, 15> kSkinPrices{0,    500,  750,  1000, 1500, 2000,  2500, 3000,
-                                                           4000, 5000, 6500, 8000, 10000, 12500, 15000};
+inline constexpr std::array<std::int32_t, 15> kSkinPrices{0,    500,  750,  1000, 1500,  2000,  2500, 3000,
+                                                          4000, 5000, 6500, 8000, 10000, 12500, 15000};
 
 void buildUpgradePageScene(platform::Engine& engine);

@@ -98,8 +98,8 @@ Image& dimmer(Engine& e, const char* name, Transform& parent, Color colour, bool
   return img;
 }
 
-Label& label(Engine& e, const char* name, Transform& parent, const Place& p, std::string_view text, int size, Color colour,
-             platform::TextAnchor align) {
+Label& label(Engine& e, const char* name, Transform& parent, const Place& p, std::string_view text, int size,
+             Color colour, platform::TextAnchor align) {
   auto& l = widget(e, name, parent, p).addComponent<Label>();
   l.setText(text);
   l.fontSize = size;
@@ -109,7 +109,8 @@ Label& label(Engine& e, const char* name, Transform& parent, const Place& p, std
   return l;
 }
 
-Label& caption(Engine& e, Transform& parent, std::string_view text, int size, Color colour, platform::TextAnchor align) {
+Label& caption(Engine& e, Transform& parent, std::string_view text, int size, Color colour,
+               platform::TextAnchor align) {
   Label& l = label(e, "Text", parent, {}, text, size, colour, align);
   l.gameObject().getComponent<RectTransform>()->stretchToParent();
   return l;
@@ -124,14 +125,16 @@ platform::Button& button(Engine& e, const char* name, Transform& parent, const P
   return b;
 }
 
-platform::Toggle& toggle(Engine& e, const char* name, Transform& parent, const Place& p, std::string_view text, bool on) {
+platform::Toggle& toggle(Engine& e, const char* name, Transform& parent, const Place& p, std::string_view text,
+                         bool on) {
   GameObject& row = widget(e, name, parent, p);
   const float box = std::min(p.size.y, 56.0f);
   Image& well = panel(e, "Box", row.transform(), {.anchor = {0, 0.5f}, .size = {box, box}}, palette::cover, 12);
   well.raycastTarget = true;
   Image& mark = panel(e, "Mark", well.transform(), {.size = {box * 0.58f, box * 0.58f}}, palette::accent, 8);
-  Label& l = label(e, "Text", row.transform(), {.anchor = {1, 0.5f}, .size = {std::max(p.size.x - box - 16.0f, 0.0f), p.size.y}},
-                   text, type::body, palette::text, platform::TextAnchor::MiddleLeft);
+  Label& l = label(e, "Text", row.transform(),
+                   {.anchor = {1, 0.5f}, .size = {std::max(p.size.x - box - 16.0f, 0.0f), p.size.y}}, text, type::body,
+                   palette::text, platform::TextAnchor::MiddleLeft);
   l.raycastTarget = true;  // the caption takes presses too, so the whole row switches
   auto& t = row.addComponent<platform::Toggle>();
   styleSelectable(t, well);
@@ -168,8 +171,8 @@ Image& fillBar(Engine& e, const char* name, Transform& parent, const Place& p, C
   panel(e, trackName.c_str(), parent, p, track, radius);
   // A horizontal fill crops the sprite with the geometry, so the fill is painted at its drawn
   // proportions and keeps no 9-slice border.
-  auto sprite = std::make_shared<platform::Sprite>(
-      *SpriteFactory::roundedRect(std::max(8, static_cast<int>(p.size.x)), std::max(4, static_cast<int>(p.size.y)), radius));
+  auto sprite = std::make_shared<platform::Sprite>(*SpriteFactory::roundedRect(
+      std::max(8, static_cast<int>(p.size.x)), std::max(4, static_cast<int>(p.size.y)), radius));
   sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 0;
   Image& bar = image(e, name, parent, p, std::move(sprite), fill);
   bar.fillMethod = platform::FillMethod::Horizontal;
@@ -193,7 +196,8 @@ GameObject& busyIndicator(Engine& e, const char* name, Transform& parent, const 
   const float d = std::min(p.size.y, p.size.x / 4.0f);
   const auto disc = SpriteFactory::circle(std::max(16, static_cast<int>(std::lround(d * 1.5f))));
   for (int i = -1; i <= 1; ++i)
-    image(e, "Dot", row.transform(), {.position = {static_cast<float>(i) * d * 1.45f, 0}, .size = {d, d}}, disc, colour);
+    image(e, "Dot", row.transform(), {.position = {static_cast<float>(i) * d * 1.45f, 0}, .size = {d, d}}, disc,
+          colour);
   row.addComponent<platform::BusyDots>();
   return row;
 }

@@ -47,8 +47,8 @@ inline constexpr Color cover = Color::hex(0x0B1426);              // loading cov
 inline constexpr Color accent = Color::hex(0x2EC4B6);             // positive buttons, highlights
 inline constexpr Color neon = Color::hex(0x4CC9F0);               // controls, charge
 inline constexpr Color violet = Color::hex(0x7B61FF);
-inline constexpr Color gold = Color::hex(0xFFC845);               // coins, titles
-inline constexpr Color danger = Color::hex(0xFF4D6D);             // leave, lose
+inline constexpr Color gold = Color::hex(0xFFC845);    // coins, titles
+inline constexpr Color danger = Color::hex(0xFF4D6D);  // leave, lose
 inline constexpr Color text = Color::hex(0xEAF2FF);
 inline constexpr Color muted = Color::hex(0xEAF2FF, 0.6f);
 inline constexpr Color white = Color::white();
@@ -102,7 +102,7 @@ struct ButtonLook {
   platform::Color face = palette::accent;
   std::string_view caption{};  // empty: no caption (add an icon to the face)
   int captionSize = type::body;
-  int radius = 24;           // corner radius; half the height makes a pill, half the width a disc
+  int radius = 24;  // corner radius; half the height makes a pill, half the width a disc
 };
 // A rounded button: darker while pressed, greyed and see-through while not interactable.
 platform::Button& button(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,

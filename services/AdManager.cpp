@@ -4,12 +4,12 @@
 #include <mutex>
 #include <utility>
 
-#include "progress/MatchOutcome.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/UrlOpener.h"
+#include "progress/MatchOutcome.h"
 
 // Rewards reported by the provider, possibly from another thread, waiting for the main thread.
 struct AdManager::Inbox {

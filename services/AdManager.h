@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "platform/ads/AdProvider.h"
-#include "progress/MatchOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
+#include "progress/MatchOutcome.h"
 
 namespace platform {
 class GameObject;
@@ -40,15 +40,15 @@ class AdManager : public platform::Component {
   static constexpr std::int32_t kVideoCoins = kVideoRewardCoins;  // what a watched video pays a coin popup
 
   // ---- advert units and the panels they show on ----
-  bool _testMode = true;               // adds the test devices to every request
-  std::string PackageName;             // the store package, for RateUS
-  std::string _admobInterststial;      // interstitial ad-unit identifier
-  std::string _admobRewarded;          // rewarded ad-unit identifier
+  bool _testMode = true;           // adds the test devices to every request
+  std::string PackageName;         // the store package, for RateUS
+  std::string _admobInterststial;  // interstitial ad-unit identifier
+  std::string _admobRewarded;      // rewarded ad-unit identifier
   std::shared_ptr<platform::InterstitialAd> _admobInterstitialView;
   std::shared_ptr<platform::RewardedAd> _admobRewardedView;
-  platform::Ref<platform::GameObject> Loadingpopup;  // hidden by Callnextscene
-  platform::Ref<platform::GameObject> Ratepopup;     // the rating popup's container
-  platform::Ref<platform::GameObject> Miniad;        // the mini-advert panel
+  platform::Ref<platform::GameObject> Loadingpopup;                                 // hidden by Callnextscene
+  platform::Ref<platform::GameObject> Ratepopup;                                    // the rating popup's container
+  platform::Ref<platform::GameObject> Miniad;                                       // the mini-advert panel
   platform::Ref<platform::GameObject> MiniadButton1, MiniadButton2, MiniadButton3;  // each with a PromoApp
   std::int32_t Ratelvlnum = 0;  // finished matches at which the rating prompt opens
   std::string Ratetext;         // the rating popup's description

@@ -60,4 +60,3 @@ void BGSoundManager::IsMute(bool value) { ensureSource()->setMute(value); }
 void BGSoundManager::PauseSound() { ensureSource()->pause(); }
 
 void BGSoundManager::ResumeSound() { ensureSource()->play(); }
-

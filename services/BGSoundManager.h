@@ -31,7 +31,6 @@ class BGSoundManager : public platform::Component {
 
   [[nodiscard]] platform::AudioSource* source() const noexcept { return source_.get(); }
 
-
   void awake() override;
 
  private:

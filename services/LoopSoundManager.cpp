@@ -74,4 +74,3 @@ bool LoopSoundManager::IsMute() const noexcept {
 void LoopSoundManager::IsMute(bool value) { ensureSource()->setMute(value); }
 
 void LoopSoundManager::SetVolume(float percent) { ensureSource()->setVolume(percent / 100.0f); }
-

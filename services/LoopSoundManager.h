@@ -33,7 +33,6 @@ class LoopSoundManager : public platform::Component {
 
   [[nodiscard]] platform::AudioSource* source() const noexcept { return source_.get(); }
 
-
   void awake() override;
 
  private:

@@ -4,6 +4,6 @@
 #include <string>
 
 struct Notification {
-  std::string Message;   // the reminder's text
+  std::string Message;     // the reminder's text
   std::int32_t Delay = 0;  // hours from scheduling until it fires
 };

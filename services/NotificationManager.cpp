@@ -7,9 +7,11 @@ using namespace platform;
 void NotificationManager::Notifcations() {
   NotificationService& service = notifications();
   service.deleteChannel(kChannelId);
-  service.registerChannel({.id = kChannelId, .name = "Default Channel", .description = "Generic notifications", .importance = 4});
+  service.registerChannel(
+      {.id = kChannelId, .name = "Default Channel", .description = "Generic notifications", .importance = 4});
   for (std::size_t i = 0; i < _notifications.size(); ++i)
-    SendNotification(kChannelId, static_cast<int>(i) + 1, _gameName, _notifications[i].Message, _notifications[i].Delay);
+    SendNotification(kChannelId, static_cast<int>(i) + 1, _gameName, _notifications[i].Message,
+                     _notifications[i].Delay);
 }
 
 void NotificationManager::SendNotification(const std::string& channel, int notificationID, const std::string& title,

@@ -13,15 +13,15 @@ class NotificationManager : public platform::Component {
  public:
   static constexpr const char* kChannelId = "channel_id";
 
-  std::string _gameName = "Test";             // notification title
-  std::vector<Notification> _notifications;   // in order
+  std::string _gameName = "Test";            // notification title
+  std::vector<Notification> _notifications;  // in order
 
   void awake() override { Notifcations(); }
 
   void Notifcations();
   // `time` in hours from now.
-  void SendNotification(const std::string& channel, int notificationID, const std::string& title, const std::string& text,
-                        int time);
+  void SendNotification(const std::string& channel, int notificationID, const std::string& title,
+                        const std::string& text, int time);
 
   // Friendly reminders for scene builders: a day, three days and a week after the last launch.
   [[nodiscard]] static std::vector<Notification> defaultReminders();

@@ -59,7 +59,8 @@ PromoDocument parsePromoDocument(std::string_view text, const PromoLimits& limit
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!parsed) {
     doc.failure = PromoFailure::NotWellFormed;
-    doc.error = std::string("not well-formed XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+    doc.error = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
+                std::to_string(parsed.offset);
     return doc;
   }
   const pugi::xpath_node_set apps = xml.select_nodes("//apps/app");

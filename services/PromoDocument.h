@@ -48,7 +48,7 @@ struct PromoDocument {
   std::vector<PromoEntry> entries;  // in document order, at most the limits; empty on failure
   int dropped = 0;                  // entries past a limit, left out
   PromoFailure failure = PromoFailure::None;
-  std::string error;                // one line for a failure
+  std::string error;  // one line for a failure
   [[nodiscard]] bool ok() const noexcept { return failure == PromoFailure::None; }
 };
 

@@ -28,14 +28,18 @@ class ScreenshotServer {
   [[nodiscard]] static std::string fileName();
 
   // POSTs the form: "frameCount" = `frameCount` in decimal, "file" = `png` as fileName(), image/png.
-  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount, std::vector<std::uint8_t> png);
+  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount,
+                                                    std::vector<std::uint8_t> png);
   // Encodes the capture as PNG first; a capture that does not encode fails the request at once.
-  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount, const platform::Texture& capture);
-  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount, const platform::RgbImage& capture);
+  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount,
+                                                    const platform::Texture& capture);
+  [[nodiscard]] static platform::HttpRequest upload(std::string_view url, std::int64_t frameCount,
+                                                    const platform::RgbImage& capture);
   // GETs the delete script with "idd" = the installation's identifier.
   [[nodiscard]] static platform::HttpRequest remove();
   // The share link of the uploaded picture; empty when no share server is set.
   [[nodiscard]] static std::string shareLink();
 
-  static constexpr platform::HttpOptions kOptions{.connectTimeoutMs = 5000, .totalTimeoutMs = 20000, .maxResponseBytes = 64u << 10};
+  static constexpr platform::HttpOptions kOptions{
+      .connectTimeoutMs = 5000, .totalTimeoutMs = 20000, .maxResponseBytes = 64u << 10};
 };

@@ -38,8 +38,8 @@ void SoundManager::awake() {
 
 PlaySound& SoundManager::CreateAudioSource() {
   platform::Engine& engine = gameObject().engine();
-  platform::GameObject& object =
-      CustomAudioSourceTemplate ? engine.instantiate(CustomAudioSourceTemplate) : engine.createObject("");
+  platform::GameObject& object = CustomAudioSourceTemplate ? engine.instantiate(CustomAudioSourceTemplate)
+                                                           : engine.createObject("");
   platform::AudioSource* source = object.getComponent<platform::AudioSource>();
   if (!source) {
     source = &object.addComponent<platform::AudioSource>();

@@ -21,7 +21,7 @@ class SoundManager : public platform::Component {
 
   // ---- clips and the sources that play them ----
   platform::Template CustomAudioSourceTemplate;  // optional: copied for each effect source
-  std::vector<platform::AudioClipPtr> Clips;      // for playing by number
+  std::vector<platform::AudioClipPtr> Clips;     // for playing by number
   std::vector<platform::Ref<PlaySound>> AudioSources;
   bool isMute = false;
 

@@ -25,7 +25,8 @@ PromoApp* promoOf(const platform::Ref<GameObject>& button) {
   return b ? b->getComponent<PromoApp>() : nullptr;
 }
 
-void setUpPromo(const platform::Ref<GameObject>& button, std::shared_ptr<platform::Sprite> sprite, std::string_view link) {
+void setUpPromo(const platform::Ref<GameObject>& button, std::shared_ptr<platform::Sprite> sprite,
+                std::string_view link) {
   if (PromoApp* promo = promoOf(button)) promo->Setup(std::move(sprite), std::string(link));
 }
 
@@ -91,7 +92,8 @@ platform::Routine XMLMenu::ProcessXML(std::string text) {
         GameObject& button = gameObject().engine().instantiate(_promoButton, _parent.get());
         promo = button.getComponentInChildren<PromoApp>(true);
       }
-      std::shared_ptr<platform::Sprite> sprite = makeSprite(r, promoPicture, url, promo ? promo->pictureFit() : platform::PictureFit{});
+      std::shared_ptr<platform::Sprite> sprite = makeSprite(r, promoPicture, url,
+                                                            promo ? promo->pictureFit() : platform::PictureFit{});
       if (!sprite) invoke("closemenuad", kCloseDelay, [this] { closemenuad(); });
       startCoroutine(CallClosebutton());
       if (promo) promo->Setup(std::move(sprite), std::string(entry.promoLink()));
@@ -130,8 +132,8 @@ void XMLMenu::closemenuad() {
   leave();
 }
 
-std::shared_ptr<platform::Sprite> XMLMenu::makeSprite(const HttpResponse& r, std::string_view address, const std::string& url,
-                                                     const platform::PictureFit& fit) {
+std::shared_ptr<platform::Sprite> XMLMenu::makeSprite(const HttpResponse& r, std::string_view address,
+                                                      const std::string& url, const platform::PictureFit& fit) {
   if (!r.ok()) {
     platform::logInfo("promotion: picture '%.*s' did not arrive (%s)", static_cast<int>(address.size()), address.data(),
                       r.error.c_str());

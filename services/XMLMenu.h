@@ -39,10 +39,10 @@ class XMLMenu : public platform::Component {
   static constexpr float kCloseDelay = 5.0f;  // seconds until the close button, or until the screen closes itself
 
   // ---- the promotion's document and where it shows ----
-  std::string _link;                                    // the document's address; empty: offline
-  platform::Template _promoButton;                      // a large promo button; a PromoApp on it or below it
-  platform::Ref<platform::Transform> _parent;           // where the promo buttons are made
-  platform::Ref<platform::GameObject> _menuadd;         // the promo panel (a Page or a plain object)
+  std::string _link;                                       // the document's address; empty: offline
+  platform::Template _promoButton;                         // a large promo button; a PromoApp on it or below it
+  platform::Ref<platform::Transform> _parent;              // where the promo buttons are made
+  platform::Ref<platform::GameObject> _menuadd;            // the promo panel (a Page or a plain object)
   platform::Ref<platform::GameObject> _closemenuadbutton;  // hidden until 5 s after the panel is filled
 
   // ---- settings ----

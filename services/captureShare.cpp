@@ -34,8 +34,8 @@ void captureShare::Open() {
   // The whole screen as it was captured, from its lower-left corner.
   std::shared_ptr<platform::Texture> texture = capturedTexture ? capturedTexture() : nullptr;
   if (platform::Image* img = capturedImg.get()) {
-    img->overrideSprite = texture ? platform::spriteFromRegion(texture, {0, 0, texture->width(), texture->height()}, {0.0f, 0.0f},
-                                                               kPixelsPerUnit)
+    img->overrideSprite = texture ? platform::spriteFromRegion(texture, {0, 0, texture->width(), texture->height()},
+                                                               {0.0f, 0.0f}, kPixelsPerUnit)
                                   : nullptr;
   }
 }
@@ -61,8 +61,9 @@ platform::Routine captureShare::UploadPNG() {
     co_return;
   }
   std::shared_ptr<platform::Texture> texture = capturedTexture ? capturedTexture() : nullptr;
-  platform::HttpRequest request = texture ? ScreenshotServer::upload(screenShotURL, platform::Time::frameCount(), *texture)
-                                          : platform::HttpRequest::failed("no screenshot");
+  platform::HttpRequest request = texture
+                                      ? ScreenshotServer::upload(screenShotURL, platform::Time::frameCount(), *texture)
+                                      : platform::HttpRequest::failed("no screenshot");
   platform::HttpResponse r = co_await request;
   show(loadingImg, false);
   if (!r.ok()) {

@@ -30,12 +30,12 @@ class captureShare : public platform::Component {
   static inline platform::Registered<captureShare> instance;  // the popup of the loaded game scene
 
   // ---- the popup's widgets and its upload ----
-  platform::Ref<platform::Image> capturedImg;       // shows the captured picture
-  platform::Ref<platform::GameObject> shareBtn;     // a Button
-  platform::Ref<platform::GameObject> loadingImg;   // busy indicator during an upload
-  bool isUploaded = false;                          // the current screenshot is on the server
-  std::string screenShotURL;                        // the upload address; emptied by a failed upload
-  std::string shareLink;                            // built after this popup's own successful upload
+  platform::Ref<platform::Image> capturedImg;      // shows the captured picture
+  platform::Ref<platform::GameObject> shareBtn;    // a Button
+  platform::Ref<platform::GameObject> loadingImg;  // busy indicator during an upload
+  bool isUploaded = false;                         // the current screenshot is on the server
+  std::string screenShotURL;                       // the upload address; emptied by a failed upload
+  std::string shareLink;                           // built after this popup's own successful upload
 
   // ---- settings ----
   // The match's capture (the match manager's capturedTexture); may give none.
@@ -46,7 +46,6 @@ class captureShare : public platform::Component {
   static constexpr const char* kNotSetUpText = "Sharing is not set up";
   static constexpr const char* kFailedText = "Upload failed. Check your connection.";
   static constexpr const char* kSharedText = "Shared!";
-
 
   // instance = this; nothing is on the server yet.
   void awake() override;

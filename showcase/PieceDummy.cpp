@@ -15,7 +15,8 @@ void PieceDummy::InitializePiece(int index, snakeDummy& snake) {
   PieceIndex = index;
   snakeParameters = &snake;
   transform().setParent(&snake.transform(), true);
-  if (index >= 1 && index <= static_cast<int>(snake.snakePieces.size())) reference = snake.snakePieces[static_cast<std::size_t>(index - 1)];
+  if (index >= 1 && index <= static_cast<int>(snake.snakePieces.size()))
+    reference = snake.snakePieces[static_cast<std::size_t>(index - 1)];
 }
 
 void PieceDummy::start() {

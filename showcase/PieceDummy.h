@@ -21,8 +21,8 @@ class PieceDummy : public platform::Component {
   int PieceIndex = 0;  // 1 = the first segment behind the head
   platform::Ref<snakeDummy> snakeParameters;
   platform::Ref<platform::Transform> reference;  // the piece in front
-  float pieceDistanceOffset = 1.3f;  // gap behind the piece in front, in root x scales
-  platform::Vector3 referencePosition{};  // this frame's target
+  float pieceDistanceOffset = 1.3f;              // gap behind the piece in front, in root x scales
+  platform::Vector3 referencePosition{};         // this frame's target
 
   // Attaches the segment to the snake root (keeping its place) and takes piece index - 1 as
   // its reference.

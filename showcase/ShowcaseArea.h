@@ -21,7 +21,9 @@ inline constexpr ShowcaseArea kSkinPageArea{-50.0f, 50.0f, -50.0f, 50.0f, {0.0f,
 inline constexpr ShowcaseArea kMenuArea{30.0f, 380.0f, -170.0f, 80.0f, {160.0f, 0.0f, 0.0f}};
 
 // The skin page's behaviour is chosen by the loaded scene's name.
-[[nodiscard]] constexpr bool isSkinPageScene(std::string_view sceneName) noexcept { return sceneName == kSkinPageSceneName; }
+[[nodiscard]] constexpr bool isSkinPageScene(std::string_view sceneName) noexcept {
+  return sceneName == kSkinPageSceneName;
+}
 [[nodiscard]] constexpr const ShowcaseArea& showcaseAreaFor(std::string_view sceneName) noexcept {
   return isSkinPageScene(sceneName) ? kSkinPageArea : kMenuArea;
 }

@@ -17,9 +17,9 @@ class Image;
 
 class TitleSparkles : public platform::Component {
  public:
-  float rise = 60.0f;       // reference units per second
-  float lifetime = 1.6f;    // seconds
-  float size = 22.0f;       // largest diameter, reference units
+  float rise = 60.0f;     // reference units per second
+  float lifetime = 1.6f;  // seconds
+  float size = 22.0f;     // largest diameter, reference units
   platform::Color tint = platform::Color::white();
 
   void start() override;

@@ -5,7 +5,6 @@
 #include "showcase/PieceDummy.h"
 #include "showcase/snakeHeadDummy.h"
 
-
 void snakeDummy::awake() {
   for (std::size_t i = 1; i < snakePieces.size(); ++i)
     if (platform::Transform* t = snakePieces[i].get())

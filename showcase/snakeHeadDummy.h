@@ -28,8 +28,8 @@ class snakeHeadDummy : public platform::Component {
   bool IsPlayer = false;
   platform::Ref<AIDummy> aimodule;
   platform::Ref<platform::SpriteRenderer> glow;  // its alpha shows the sprint
-  platform::Vector3 CenterVectorDiff{};  // the point to turn back to
-  platform::Vector3 dir{};               // what to turn along while turning away from an obstacle
+  platform::Vector3 CenterVectorDiff{};          // the point to turn back to
+  platform::Vector3 dir{};                       // what to turn along while turning away from an obstacle
   bool isInSideArea = false;
   platform::Ref<platform::GameObject> snakeHeadObj;  // the head model
 

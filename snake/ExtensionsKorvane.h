@@ -23,7 +23,8 @@ class ExtensionsKorvane {
   // objects included).
   static void SetLayer(platform::GameObject& parent, int layer, bool includeChildren);
   // (dx)^2 + (dz)^2; y ignored.
-  [[nodiscard]] static float DistanceKvnSuperFast(platform::Vector3 tempPosition, platform::Vector3 targetPosition) noexcept;
+  [[nodiscard]] static float DistanceKvnSuperFast(platform::Vector3 tempPosition,
+                                                  platform::Vector3 targetPosition) noexcept;
   // Squared distance over all three axes.
   [[nodiscard]] static float DistanceKvnFast(platform::Vector3 tempPosition, platform::Vector3 targetPosition) noexcept;
   // 0..49 come from the cache table (a copy of a text that fits the string itself: no

@@ -17,9 +17,9 @@ class Piece : public platform::Component {
  public:
   int PieceIndex = 0;  // index in the snake's pieces; 1 = first segment behind the head
   platform::Ref<Snake> snakeParameters;
-  platform::Ref<platform::Transform> reference;  // the piece in front
-  float pieceDistanceOffset = 1.2f;   // initial gap behind the piece in front, in root x scales
-  float pieceYDistanceOffset = 0.01f;  // initial drop below the piece in front
+  platform::Ref<platform::Transform> reference;   // the piece in front
+  float pieceDistanceOffset = 1.2f;               // initial gap behind the piece in front, in root x scales
+  float pieceYDistanceOffset = 0.01f;             // initial drop below the piece in front
   platform::Ref<platform::GameObject> snakeBody;  // the model: mesh renderer and reporter
   platform::Ref<SnakeVisibleCodeMover> mySnakeVisible;
   float increaseScaleValue = 1.1f;  // width factor of the middle segments

@@ -30,7 +30,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kPlayerHudLayer = 5;                 // the head's third child of the player's snake
+constexpr int kPlayerHudLayer = 5;                     // the head's third child of the player's snake
 constexpr Vector3 kParkingPlace{5000.0f, 0.0f, 0.0f};  // removed segments wait here, inactive
 constexpr int kQualityRaisePoints = 4000;
 constexpr int kFreezeAbovePoints = 2500;  // scale, spacing and turn rate stop changing above this
@@ -46,7 +46,7 @@ Quaternion lookAlong(Vector3 d) noexcept {
   const float hh = d.x * d.x + d.z * d.z;
   if (hh < 1e-12f) return Quaternion::lookRotation(d, Vector3::up());  // vertical
   const float h = std::sqrt(hh);
-  float a = d.x, b = h + d.z;  // yaw: (0, a, 0, b)
+  float a = d.x, b = h + d.z;            // yaw: (0, a, 0, b)
   if (a == 0.0f && b == 0.0f) a = 1.0f;  // straight along -z: a half turn
   if (d.y == 0.0f) {
     const float inv = 1.0f / std::sqrt(a * a + b * b);
@@ -68,7 +68,8 @@ Vector3 stepToward(Vector3 current, Vector3 target, float maxDelta) noexcept {
 
 // The bar clamps: the charge may end a hair outside 0..1.
 void showBoosterCharge(const SnakeMatch* match, double charge) {
-  if (platform::Image* bar = match ? match->boosterFillBar.get() : nullptr) bar->setFillAmount(static_cast<float>(charge));
+  if (platform::Image* bar = match ? match->boosterFillBar.get() : nullptr)
+    bar->setFillAmount(static_cast<float>(charge));
 }
 
 }  // namespace
@@ -133,7 +134,8 @@ void Snake::start() {
     if (Transform* p = model->parent()) ExtensionsKorvane::SetLayer(p->gameObject(), layer, true);
   }
   ExtensionsKorvane::SetLayer(head->gameObject(), layer, true);
-  if (isPlayer && head->transform().childCount() > 2) head->transform().child(2)->gameObject().setLayer(kPlayerHudLayer);
+  if (isPlayer && head->transform().childCount() > 2)
+    head->transform().child(2)->gameObject().setLayer(kPlayerHudLayer);
 
   isEnableMovement = true;
   isCollideWithObstacle = false;
@@ -181,8 +183,8 @@ void Snake::AddNewPart() {
     freePieces.erase(freePieces.begin());
   }
   if (!obj) {
-    const platform::Template& t =
-        cacheCountPieces == 1 ? snakeFirstPieceTemplate : (isPlayer ? snakePartPlayerTemplate : snakePartTemplate);
+    const platform::Template& t = cacheCountPieces == 1 ? snakeFirstPieceTemplate
+                                                        : (isPlayer ? snakePartPlayerTemplate : snakePartTemplate);
     if (!t) {
       platform::logError("Snake '%s': no segment template", gameObject().name().c_str());
       return;
@@ -196,7 +198,8 @@ void Snake::AddNewPart() {
   }
 
   if (isPlayer && points > kQualityRaisePoints)
-    if (auto* render = gameObject().engine().findModule<platform::RenderModule>(); render && render->qualityLevel() == 1)
+    if (auto* render = gameObject().engine().findModule<platform::RenderModule>();
+        render && render->qualityLevel() == 1)
       render->setQualityLevel(2);
 
   obj->transform().setPosition(at);

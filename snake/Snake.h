@@ -42,7 +42,7 @@ class Snake : public platform::Component {
   platform::Ref<::SnakeHead> SnakeHead;
   // Index 0 is the head. The snake owns these transforms (children of its root).
   std::vector<platform::Transform*> snakePieces;
-  int MaterialIndex = 0;  // skin of a computer snake
+  int MaterialIndex = 0;                  // skin of a computer snake
   platform::Ref<SnakeSteering> aiModule;  // the behaviour steering a computer snake
   bool isPlayer = false;
   bool dieing = false;  // from death until revived or reset: freezes the snake
@@ -62,8 +62,8 @@ class Snake : public platform::Component {
   int tempLastPos = 0;
   platform::Vector3 myHeadLastPos{};
   platform::Transform* myHeadTrans = nullptr;
-  float pieceDistance = 0.0f;  // horizontal head travel between two recorded points
-  int currentIndex = 0;        // write position in the ring
+  float pieceDistance = 0.0f;                     // horizontal head travel between two recorded points
+  int currentIndex = 0;                           // write position in the ring
   std::vector<platform::Vector3> myPointsPos;     // recorded head positions, local to the root
   std::vector<platform::Quaternion> myPointsRot;  // recorded head rotations (world)
   float myHeadSpeedForOneFrame = 0.0f;

@@ -24,7 +24,7 @@ class SnakeHead : public platform::Component {
 
   platform::Ref<Snake> snakeParameters;
   bool IsPlayer = false;
-  platform::Ref<SnakeSteering> aimodule;  // a computer snake's behaviour
+  platform::Ref<SnakeSteering> aimodule;             // a computer snake's behaviour
   platform::Ref<platform::GameObject> snakeHeadObj;  // the head model
   platform::Ref<platform::GameObject> attackingObj;  // reference point for turning to the centre
   platform::Vector3 dir{};                           // head minus obstacle position at contact

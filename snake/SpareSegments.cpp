@@ -12,7 +12,7 @@ using platform::Vector3;
 
 namespace {
 constexpr Vector3 kParking{5000.0f, 0.0f, 0.0f};  // where removed segments wait too
-constexpr std::size_t kExpectedSnakes = 64;        // a battle's fifty and their respawns
+constexpr std::size_t kExpectedSnakes = 64;       // a battle's fifty and their respawns
 }  // namespace
 
 void SpareSegments::start() {
@@ -39,7 +39,8 @@ void SpareSegments::lateUpdate() {
 }
 
 bool SpareSegments::stocked(const Snake& snake) const {
-  return std::any_of(stocked_.begin(), stocked_.end(), [&](const platform::Ref<Snake>& r) { return r.get() == &snake; });
+  return std::any_of(stocked_.begin(), stocked_.end(),
+                     [&](const platform::Ref<Snake>& r) { return r.get() == &snake; });
 }
 
 void SpareSegments::stock(Snake& snake) const {
@@ -54,8 +55,8 @@ void SpareSegments::stock(Snake& snake) const {
     // The first segment behind the head comes from its own template; growth takes the free list
     // from the front.
     const bool first = pieces == 1 && snake.freePieces.empty() && i == 0;
-    const platform::Template& t =
-        first ? snake.snakeFirstPieceTemplate : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
+    const platform::Template& t = first ? snake.snakeFirstPieceTemplate
+                                        : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
     if (!t) break;
     GameObject& piece = e.instantiate(t, kParking, platform::Quaternion::identity());
     piece.setActive(false);

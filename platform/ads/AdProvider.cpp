@@ -28,7 +28,9 @@ class NoAdProvider final : public AdProvider {
   void initialize(std::function<void()> onComplete) override {
     if (onComplete) onComplete();
   }
-  std::shared_ptr<InterstitialAd> createInterstitial(std::string_view) override { return std::make_shared<NoInterstitial>(); }
+  std::shared_ptr<InterstitialAd> createInterstitial(std::string_view) override {
+    return std::make_shared<NoInterstitial>();
+  }
   std::shared_ptr<RewardedAd> createRewarded(std::string_view) override { return std::make_shared<NoRewarded>(); }
 };
 

@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/Services.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/core/Services.h"
 
 namespace platform {
 

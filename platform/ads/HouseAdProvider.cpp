@@ -22,8 +22,8 @@ namespace platform {
 struct HouseAdProvider::Shared {
   HouseAdCardMaker maker;
   HouseAdSettings settings;
-  int serial = 0;       // cards shown so far
-  int open = 0;         // cards on screen
+  int serial = 0;  // cards shown so far
+  int open = 0;    // cards on screen
   float savedTimeScale = 1.0f;
 
   void cardOpened() {
@@ -93,14 +93,15 @@ class HouseInterstitial final : public InterstitialAd, public std::enable_shared
 // Runs one card on real time: the countdown, the close button, the reward, and the card's end.
 class HouseAdPlayer final : public Component {
  public:
-  void setUp(std::shared_ptr<Shared> shared, HouseAdKind kind, const HouseAdCard& card, std::shared_ptr<HouseRewarded> rewarded,
-             std::shared_ptr<InterstitialAd> interstitial) {
+  void setUp(std::shared_ptr<Shared> shared, HouseAdKind kind, const HouseAdCard& card,
+             std::shared_ptr<HouseRewarded> rewarded, std::shared_ptr<InterstitialAd> interstitial) {
     shared_ = std::move(shared);
     kind_ = kind;
     card_ = card;
     rewarded_ = std::move(rewarded);
     interstitial_ = std::move(interstitial);
-    duration_ = kind == HouseAdKind::Rewarded ? shared_->settings.rewardedSeconds : shared_->settings.interstitialClosableAfter;
+    duration_ = kind == HouseAdKind::Rewarded ? shared_->settings.rewardedSeconds
+                                              : shared_->settings.interstitialClosableAfter;
     shared_->cardOpened();
     Ref<HouseAdPlayer> self(this);
     if (Button* close = card_.close.get()) {
@@ -171,8 +172,8 @@ class HouseAdPlayer final : public Component {
   std::shared_ptr<Shared> shared_;
   HouseAdKind kind_ = HouseAdKind::Interstitial;
   HouseAdCard card_;
-  std::shared_ptr<HouseRewarded> rewarded_;          // kept alive while its card shows
-  std::shared_ptr<InterstitialAd> interstitial_;    // likewise
+  std::shared_ptr<HouseRewarded> rewarded_;       // kept alive while its card shows
+  std::shared_ptr<InterstitialAd> interstitial_;  // likewise
   float duration_ = 0.0f;
   double elapsed_ = 0.0;
   int shownSeconds_ = -1;
@@ -215,7 +216,8 @@ void HouseInterstitial::show() {
 
 }  // namespace
 
-HouseAdProvider::HouseAdProvider(HouseAdCardMaker maker, HouseAdSettings settings) : shared_(std::make_shared<Shared>()) {
+HouseAdProvider::HouseAdProvider(HouseAdCardMaker maker, HouseAdSettings settings)
+    : shared_(std::make_shared<Shared>()) {
   shared_->maker = std::move(maker);
   shared_->settings = settings;
 }
@@ -230,7 +232,9 @@ std::shared_ptr<InterstitialAd> HouseAdProvider::createInterstitial(std::string_
   return std::make_shared<HouseInterstitial>(shared_);
 }
 
-std::shared_ptr<RewardedAd> HouseAdProvider::createRewarded(std::string_view) { return std::make_shared<HouseRewarded>(shared_); }
+std::shared_ptr<RewardedAd> HouseAdProvider::createRewarded(std::string_view) {
+  return std::make_shared<HouseRewarded>(shared_);
+}
 
 int HouseAdProvider::cardsShowing() const noexcept { return shared_->open; }
 

@@ -40,10 +40,10 @@ struct HouseAdSettings {
 // lie below it. `close` is required; `countdown` and `progress` are optional.
 struct HouseAdCard {
   Ref<GameObject> root;
-  Ref<Button> close;       // the player's way out
-  Ref<Label> countdown;    // whole seconds left: of the video, or until the card may close
+  Ref<Button> close;             // the player's way out
+  Ref<Label> countdown;          // whole seconds left: of the video, or until the card may close
   Ref<GameObject> countdownBox;  // hidden with the countdown once an interstitial may close
-  Ref<Image> progress;     // fill 0..1 of the video (rewarded)
+  Ref<Image> progress;           // fill 0..1 of the video (rewarded)
 };
 
 // Builds a card; `serial` counts the cards shown so far, so successive cards can vary.

@@ -2,9 +2,9 @@
 // Usage analytics. The desktop back end sends nothing anywhere: it only keeps the collection
 // switch so start-up can be checked. A phone build puts the analytics SDK behind the same
 // interface and hands its completions to the main thread. Main thread.
-#include "platform/core/Services.h"
 #include <functional>
 #include <memory>
+#include "platform/core/Services.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "platform/app/EngineModules.h"
@@ -174,7 +174,7 @@ class StopOnSignals {
   static constexpr int kSignals[] = {SIGINT, SIGTERM};
   static inline volatile std::sig_atomic_t g_signal = 0;
   bool installed_[std::size(kSignals)] = {};
-  struct sigaction previous_[std::size(kSignals)] {};
+  struct sigaction previous_[std::size(kSignals)]{};
 };
 
 // Which of SIGINT and SIGTERM end the run, for the log.
@@ -284,7 +284,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     RenderModule& render = engine.module<RenderModule>();
     render.pinQualityLevel(options.quality);
-    if (!options.drawPath.empty()) render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
+    if (!options.drawPath.empty())
+      render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();
     if (pump && !options.headless) {
       pump->setWindow(window.get());
@@ -317,7 +318,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     // signal ignored at start stays ignored.
     const StopOnSignals signals(options.headless);
     if (started)
-      logInfo("app: running %s; %s", options.headless ? "headless" : "in a window", stopSignalsText(intIgnored, termIgnored));
+      logInfo("app: running %s; %s", options.headless ? "headless" : "in a window",
+              stopSignalsText(intIgnored, termIgnored));
     FramePacer pacer;
     int frames = 0;
     double last = pacer.seconds();

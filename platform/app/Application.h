@@ -15,9 +15,9 @@ namespace platform {
 class Engine;
 
 struct AppIdentity {
-  const char* title = "Twistrel";        // window title
-  const char* organisation = "Twistrel";  // SDL_GetPrefPath's org
-  const char* application = "twistrel";   // SDL_GetPrefPath's app
+  const char* title = "Twistrel";                   // window title
+  const char* organisation = "Twistrel";            // SDL_GetPrefPath's org
+  const char* application = "twistrel";             // SDL_GetPrefPath's app
   const char* applicationId = "com.twistrel.game";  // the store package name
 };
 

@@ -18,7 +18,8 @@ const GameOption* findOption(std::span<const GameOption> game, std::string_view 
 
 std::string joined(const std::vector<std::string>& words) {
   std::string out;
-  for (std::size_t i = 0; i < words.size(); ++i) out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  for (std::size_t i = 0; i < words.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
   return out;
 }
 
@@ -98,17 +99,19 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::
     } else if (name == "--frames") {
       if (auto v = value()) {
         int n = 0;
-        if (!parseNumber(*v, n) || n < 1) r.error = "--frames needs a whole number of at least 1, not '" + std::string(*v) + "'";
+        if (!parseNumber(*v, n) || n < 1)
+          r.error = "--frames needs a whole number of at least 1, not '" + std::string(*v) + "'";
         o.frames = n;
       }
     } else if (name == "--seed") {
       if (auto v = value()) {
         std::uint64_t n = 0;
-        if (!parseNumber(*v, n)) r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
+        if (!parseNumber(*v, n))
+          r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + std::string(*v) + "'";
         o.seed = n;
       }
-    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" || name == "--script" ||
-               name == "--assets") {
+    } else if (name == "--scene" || name == "--data-dir" || name == "--screenshot" || name == "--report" ||
+               name == "--script" || name == "--assets") {
       if (auto v = value()) {
         if (v->empty()) {
           r.error = std::string(name) + " needs a non-empty value";
@@ -176,15 +179,16 @@ std::string commandLineHelp(std::span<const GameOption> game) {
     if (left.size() < 21) left.resize(21, ' ');
     gameLines += left + g.help + (g.choices.empty() ? "" : " (" + joined(g.choices) + ")") + "\n";
   }
-  return std::string("Usage: twistrel [options]\n"
-         "\n"
-         "  --headless         run without a window or sound, in fixed 1/60 s steps\n"
-         "  --frames N         stop after N frames\n"
-         "  --seed N           seed the random source (a run with the same seed repeats)\n"
-         "  --scene NAME       start in this scene instead of the first one\n"
-         "  --data-dir DIR     keep saved preferences in DIR\n"
-         "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
-         "  --fullscreen       start fullscreen (F11 toggles)\n") +
+  return std::string(
+             "Usage: twistrel [options]\n"
+             "\n"
+             "  --headless         run without a window or sound, in fixed 1/60 s steps\n"
+             "  --frames N         stop after N frames\n"
+             "  --seed N           seed the random source (a run with the same seed repeats)\n"
+             "  --scene NAME       start in this scene instead of the first one\n"
+             "  --data-dir DIR     keep saved preferences in DIR\n"
+             "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
+             "  --fullscreen       start fullscreen (F11 toggles)\n") +
          gameLines +
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"

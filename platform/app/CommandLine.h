@@ -12,26 +12,26 @@
 namespace platform {
 
 struct AppOptions {
-  bool headless = false;   // no window, no audio device, fixed 1/60 s steps
-  int frames = -1;         // stop after this many frames; < 0 runs until quit
+  bool headless = false;  // no window, no audio device, fixed 1/60 s steps
+  int frames = -1;        // stop after this many frames; < 0 runs until quit
   std::optional<std::uint64_t> seed;
   std::string scene;       // start scene; empty: the scene at build index 0
   std::string dataDir;     // user data; empty: SDL_GetPrefPath
   std::string screenshot;  // PNG of the last frame; empty: none
   bool fullscreen = false;
   bool help = false;
-  std::string report;      // JSON summary written at exit; empty: none
-  std::string script;      // commands to play the game by; empty: none
-  bool realtime = false;   // headless frames paced to the wall clock
+  std::string report;     // JSON summary written at exit; empty: none
+  std::string script;     // commands to play the game by; empty: none
+  bool realtime = false;  // headless frames paced to the wall clock
   // Server addresses and TLS roots; empty: the settings file's value (see platform/net/ServerSettings.h).
   std::string promoUrl;
   std::string imageServer;
   std::string shareServer;
   std::string caBundle;
   std::string ads = "house";  // advert provider: one of kAdProviders
-  std::string assets;      // folder of the game's data files; empty: assets/ beside the executable
-  int quality = -1;        // drawing quality pinned to 0..2; -1: follows the frame time
-  std::string drawPath;    // "software" or "gpu"; empty: the renderer decides
+  std::string assets;         // folder of the game's data files; empty: assets/ beside the executable
+  int quality = -1;           // drawing quality pinned to 0..2; -1: follows the frame time
+  std::string drawPath;       // "software" or "gpu"; empty: the renderer decides
 };
 
 // The values --ads accepts: the game's own house adverts, or none that ever load.
@@ -63,14 +63,16 @@ struct CommandLineResult {
 };
 
 // Arguments after the program name, with the game's own options.
-[[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::span<const GameOption> game = {});
-[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv, std::span<const GameOption> game = {});
+[[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args,
+                                                 std::span<const GameOption> game = {});
+[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv,
+                                                 std::span<const GameOption> game = {});
 // The --help text, the game's options among the engine's.
 [[nodiscard]] std::string commandLineHelp(std::span<const GameOption> game = {});
 
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // the run failed (no font, no display, a data file missing)
-inline constexpr int kExitUsage = 2;     // bad command line
+inline constexpr int kExitFailure = 1;  // the run failed (no font, no display, a data file missing)
+inline constexpr int kExitUsage = 2;    // bad command line
 
 }  // namespace platform

@@ -64,8 +64,8 @@ struct Type {
   std::string text;
 };
 struct Key {
-  std::string name;  // as written: back, space, ...
-  int scancode = 0;  // SDL_Scancode
+  std::string name;      // as written: back, space, ...
+  int scancode = 0;      // SDL_Scancode
   double seconds = 0.0;  // held; 0 is one frame
 };
 struct Steer {

@@ -44,7 +44,8 @@ bool shownText(const GameObject& o, std::string_view& out) {
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Finds the objects a condition names; false (with what was seen) when there are none.
-bool found(const Engine& engine, const std::string& name, std::vector<GameObject*>& scratch, std::string* seen, bool* unknown) {
+bool found(const Engine& engine, const std::string& name, std::vector<GameObject*>& scratch, std::string* seen,
+           bool* unknown) {
   findScriptObjects(engine, name, scratch);
   if (!scratch.empty()) return true;
   if (unknown) *unknown = true;
@@ -59,7 +60,8 @@ bool holds(Engine& engine, const InScene& c, std::vector<GameObject*>&, std::str
   return false;
 }
 
-bool shown(Engine& engine, const std::string& name, bool wanted, std::vector<GameObject*>& scratch, std::string* seen, bool* unknown) {
+bool shown(Engine& engine, const std::string& name, bool wanted, std::vector<GameObject*>& scratch, std::string* seen,
+           bool* unknown) {
   if (!found(engine, name, scratch, seen, unknown)) return false;
   const bool active = activeAmong(scratch).count > 0;
   if (active == wanted) return true;

@@ -120,7 +120,8 @@ TapAim aimTap(Engine& engine, std::string_view name, std::vector<GameObject*>& s
     return aim;
   }
   const ActiveObjects active = activeAmong(scratch);
-  if (active.count > 1) return refuse(std::to_string(active.count) + " visible objects named " + std::string(name) + " (use Parent/Child)");
+  if (active.count > 1)
+    return refuse(std::to_string(active.count) + " visible objects named " + std::string(name) + " (use Parent/Child)");
   if (active.count == 0) return notYet([&] { return std::string(name) + " hidden"; });
   GameObject& target = *active.last;
   const auto* rt = target.getComponent<RectTransform>();
@@ -138,7 +139,10 @@ TapAim aimTap(Engine& engine, std::string_view name, std::vector<GameObject*>& s
   aim.at = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   // The finger lands on whatever is topmost there: it must be the widget or part of it.
   const GameObject* hit = ui->raycast(aim.at);
-  if (!within(hit, target)) return notYet([&] { return hit ? std::string(name) + " covered by " + hit->name() : std::string(name) + " taking no presses"; });
+  if (!within(hit, target))
+    return notYet([&] {
+      return hit ? std::string(name) + " covered by " + hit->name() : std::string(name) + " taking no presses";
+    });
   aim.verdict = Verdict::Ready;
   return aim;
 }

@@ -150,7 +150,8 @@ bool parseCommand(std::string_view rest, const ScriptHooks& hooks, Command& out,
     const std::string_view k = word(rest);
     for (const KeyName& kn : kKeys)
       if (k == kn.name) c.scancode = kn.scancode;
-    if (c.scancode == 0) return bad("unknown key '" + std::string(k) + "' (back, space, left, right, up, down, escape)");
+    if (c.scancode == 0)
+      return bad("unknown key '" + std::string(k) + "' (back, space, left, right, up, down, escape)");
     c.name = std::string(k);
     if (!optionalSeconds(rest, 0.0, c.seconds)) return bad("key takes a key and a number of seconds");
     out = std::move(c);

@@ -34,6 +34,7 @@ inline constexpr double kScriptDefaultTimeout = 30.0;  // seconds a wait-until w
 // Reads a whole script into `out`. False with `error` ("script line N: ...") for the first line
 // that is malformed, is not text (NUL bytes, invalid UTF-8, control characters but tab and CR;
 // its bytes never shown), names an unknown command or an unknown condition; `out` is then empty.
-[[nodiscard]] bool parseScript(std::string_view text, const ScriptHooks& hooks, script::ParsedScript& out, std::string& error);
+[[nodiscard]] bool parseScript(std::string_view text, const ScriptHooks& hooks, script::ParsedScript& out,
+                               std::string& error);
 
 }  // namespace platform

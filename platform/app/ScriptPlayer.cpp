@@ -133,7 +133,8 @@ Routine ScriptPlayer::run(int line, const script::Type& c) {
   bool ours = false;
   for (const GameObject* o : found_) ours = ours || (field && &field->gameObject() == o);
   if (!ours) {
-    fail(line, "input field " + c.name + " to take the text", field ? field->gameObject().name() + " focused" : "no field focused");
+    fail(line, "input field " + c.name + " to take the text",
+         field ? field->gameObject().name() + " focused" : "no field focused");
     co_return;
   }
   retype(engine(), *field, c.text);
@@ -182,7 +183,8 @@ Routine ScriptPlayer::run(int line, const script::Screenshot& c) {
   capture->captureNext(c.file);
   co_await nextFrame();
   capture = engine().findModule<FrameCapture>();
-  if (!capture || !capture->lastRequestSaved()) fail(line, "a picture saved to " + c.file, "no frame drawn or the file not written");
+  if (!capture || !capture->lastRequestSaved())
+    fail(line, "a picture saved to " + c.file, "no frame drawn or the file not written");
 }
 
 Routine ScriptPlayer::run(int, const script::Quit&) {

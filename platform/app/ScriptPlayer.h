@@ -88,10 +88,10 @@ class ScriptPlayer {
 
   ScriptHooks hooks_;
   script::ParsedScript script_;
-  Routine routine_;                    // the whole script; its frame holds the running command's
-  std::coroutine_handle<> resumeAt_;   // where the script waits for the next frame
-  Engine* engine_ = nullptr;           // set only while the script runs inside beforeFrame
-  int seenLoads_ = 0;  // scene loads seen: a new scene gets a frame before the script goes on
+  Routine routine_;                   // the whole script; its frame holds the running command's
+  std::coroutine_handle<> resumeAt_;  // where the script waits for the next frame
+  Engine* engine_ = nullptr;          // set only while the script runs inside beforeFrame
+  int seenLoads_ = 0;                 // scene loads seen: a new scene gets a frame before the script goes on
   bool finished_ = false;
   int exitCode_ = kPassed;
   std::string message_;

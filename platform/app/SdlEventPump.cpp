@@ -42,14 +42,15 @@ UiModule& SdlEventPump::ui() {
     // so it may outlive it.
     if (polling_)
       ui_->setTextInputHook([](bool active, RectF area) {
-      if (active) {
-        SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w), static_cast<int>(area.h)};
-        SDL_SetTextInputRect(&r);
-        SDL_StartTextInput();
-      } else {
-        SDL_StopTextInput();
-      }
-    });
+        if (active) {
+          SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.w),
+                     static_cast<int>(area.h)};
+          SDL_SetTextInputRect(&r);
+          SDL_StartTextInput();
+        } else {
+          SDL_StopTextInput();
+        }
+      });
   }
   return *ui_;
 }
@@ -107,30 +108,14 @@ int SdlEventPump::fingerSlot(SDL_TouchID touch, SDL_FingerID finger) const noexc
 void SdlEventPump::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      engine_.requestQuit();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      setPauseReason(kBackground, true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      setPauseReason(kBackground, false);
-      break;
-    case SDL_APP_LOWMEMORY:
-      logInfo("app: the system is low on memory");
-      break;
-    case SDL_WINDOWEVENT:
-      handleWindow(e.window);
-      break;
-    case SDL_KEYDOWN:
-      handleKey(e.key, true);
-      break;
-    case SDL_KEYUP:
-      handleKey(e.key, false);
-      break;
-    case SDL_TEXTINPUT:
-      ui().textInput(e.text.text);
-      break;
+    case SDL_APP_TERMINATING: engine_.requestQuit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: setPauseReason(kBackground, true); break;
+    case SDL_APP_DIDENTERFOREGROUND: setPauseReason(kBackground, false); break;
+    case SDL_APP_LOWMEMORY: logInfo("app: the system is low on memory"); break;
+    case SDL_WINDOWEVENT: handleWindow(e.window); break;
+    case SDL_KEYDOWN: handleKey(e.key, true); break;
+    case SDL_KEYUP: handleKey(e.key, false); break;
+    case SDL_TEXTINPUT: ui().textInput(e.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       setPauseReason(kFocus | kMinimised, false);  // a click means the window is in use
@@ -146,29 +131,20 @@ void SdlEventPump::handle(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      handleFinger(e.tfinger);
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-      openPad(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      closePad(e.cdevice.which);
-      break;
+    case SDL_FINGERUP: handleFinger(e.tfinger); break;
+    case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
       input().gamepadAxis(e.caxis.axis, std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      input().gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-      break;
+    case SDL_CONTROLLERBUTTONUP: input().gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       logInfo("app: render device reset");
       if (resizeHook_) resizeHook_();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -193,23 +169,14 @@ void SdlEventPump::handleWindow(const SDL_WindowEvent& w) {
       if (resizeHook_) resizeHook_();
       ui().refreshCanvases();
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      setPauseReason(kFocus, true);
-      break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      setPauseReason(kFocus, false);
-      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: setPauseReason(kFocus, true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: setPauseReason(kFocus, false); break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      setPauseReason(kMinimised, true);
-      break;
+    case SDL_WINDOWEVENT_HIDDEN: setPauseReason(kMinimised, true); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-      setPauseReason(kMinimised, false);
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_SHOWN: setPauseReason(kMinimised, false); break;
+    default: break;
   }
 }
 

@@ -16,8 +16,8 @@ class AudioClip {
 
   // Takes the samples (interleaved when stereo). nullptr and a logged error for a channel count
   // other than 1 or 2 or a frequency <= 0; a trailing partial frame is dropped.
-  [[nodiscard]] static std::shared_ptr<AudioClip> create(std::string name, std::vector<float> samples,
-                                                         int channels = 1, int frequency = kDefaultFrequency);
+  [[nodiscard]] static std::shared_ptr<AudioClip> create(std::string name, std::vector<float> samples, int channels = 1,
+                                                         int frequency = kDefaultFrequency);
 
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -32,7 +32,9 @@ class AudioClip {
   // Sample frames per second.
   [[nodiscard]] int frequency() const noexcept { return frequency_; }
   [[nodiscard]] int channels() const noexcept { return channels_; }
-  [[nodiscard]] std::size_t frameCount() const noexcept { return samples_.size() / static_cast<std::size_t>(channels_); }
+  [[nodiscard]] std::size_t frameCount() const noexcept {
+    return samples_.size() / static_cast<std::size_t>(channels_);
+  }
   // FNV-1a over the sample bits, channel count and frequency: equal for identical clips.
   [[nodiscard]] std::uint64_t contentHash() const noexcept;
 

@@ -22,8 +22,8 @@ bool AudioModule::openDevice(bool wanted) {
   if (wanted) {
     std::string error;
     if (auto device = SdlMixerBackend::open(kChannels, &error)) {
-      logInfo("audio: SDL_mixer on driver '%s', %d Hz, %d channels", device->driverName(),
-              SdlMixerBackend::kFrequency, kChannels);
+      logInfo("audio: SDL_mixer on driver '%s', %d Hz, %d channels", device->driverName(), SdlMixerBackend::kFrequency,
+              kChannels);
       switchBackend(std::move(device), true);
       return true;
     }

@@ -65,7 +65,7 @@ class AudioModule final : public EngineModule {
     bool active = false;
     bool loop = false;
     bool paused = false;
-    bool main = false;  // the source's own clip rather than a one-shot
+    bool main = false;         // the source's own clip rather than a one-shot
     bool backendLoop = false;  // the channel was started looping
   };
 

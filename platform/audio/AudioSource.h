@@ -18,7 +18,7 @@ class AudioModule;
 struct AudioSourceSettings {
   AudioClipPtr clip;
   bool loop = false;
-  float volume = 1.0f;      // 0..1
+  float volume = 1.0f;  // 0..1
   bool mute = false;
   bool playOnAwake = true;  // plays the clip each time the source becomes active and enabled
 };

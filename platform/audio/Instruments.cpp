@@ -279,7 +279,8 @@ Instrument::Instrument(const Brass& v)
       length_([v](float held) { return adsrLength(v.shape, std::max(held, 0.0f)); }) {}
 
 Instrument::Instrument(const NoiseHit& v)
-    : render_([v](float, float, std::uint64_t seed) { return noiseHit(v, seed); }), length_([v](float) { return v.length; }) {}
+    : render_([v](float, float, std::uint64_t seed) { return noiseHit(v, seed); }),
+      length_([v](float) { return v.length; }) {}
 
 // ---- Sequences ------------------------------------------------------------------------
 
@@ -324,7 +325,8 @@ class NoteCache {
     for (const Rendered& r : cache_)
       if (r.patch == n.patch && r.pitch == n.pitch && r.held == n.duration) return r.samples;
     const std::uint64_t seed = deriveSeed(s_.seed, cache_.size());
-    cache_.push_back({n.patch, n.pitch, n.duration, s_.patches[static_cast<std::size_t>(n.patch)].render(n.pitch, n.duration, seed)});
+    cache_.push_back({n.patch, n.pitch, n.duration,
+                      s_.patches[static_cast<std::size_t>(n.patch)].render(n.pitch, n.duration, seed)});
     return cache_.back().samples;
   }
 

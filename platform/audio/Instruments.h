@@ -28,21 +28,21 @@ namespace platform::synth {
 // One instrument voice. The defaults give a soft sine note.
 struct Patch {
   Wave wave = Wave::Sine;
-  float gain = 0.3f;               // peak level at velocity 1
+  float gain = 0.3f;  // peak level at velocity 1
   Adsr envelope{};
-  float detuneCents = 0.0f;        // > 0 adds a second oscillator this much sharper (warmth)
-  float subLevel = 0.0f;           // sine one octave below, 0..1 (body for basses)
-  float glideSemitones = 0.0f;     // starts this far above the pitch (below if negative) ...
-  float glideTime = 0.03f;         // ... and settles with this time constant in seconds
+  float detuneCents = 0.0f;     // > 0 adds a second oscillator this much sharper (warmth)
+  float subLevel = 0.0f;        // sine one octave below, 0..1 (body for basses)
+  float glideSemitones = 0.0f;  // starts this far above the pitch (below if negative) ...
+  float glideTime = 0.03f;      // ... and settles with this time constant in seconds
   float vibratoHz = 0.0f;
   float vibratoCents = 0.0f;
-  float fmRatio = 0.0f;            // modulator / note frequency; 0 turns FM off
-  float fmIndex = 0.0f;            // modulation depth in radians at note on
-  float fmDecay = 0.0f;            // time constant of the depth in seconds; 0 keeps it
-  float noiseLevel = 0.0f;         // white noise mixed in, 0..1 (snares, clicks)
+  float fmRatio = 0.0f;     // modulator / note frequency; 0 turns FM off
+  float fmIndex = 0.0f;     // modulation depth in radians at note on
+  float fmDecay = 0.0f;     // time constant of the depth in seconds; 0 keeps it
+  float noiseLevel = 0.0f;  // white noise mixed in, 0..1 (snares, clicks)
   FilterMode filterMode = FilterMode::LowPass;
-  float filterFromHz = 0.0f;       // 0: no filter
-  float filterToHz = 0.0f;         // glides here from note on to silence; 0: stays at filterFromHz
+  float filterFromHz = 0.0f;  // 0: no filter
+  float filterToHz = 0.0f;    // glides here from note on to silence; 0: stays at filterFromHz
   float filterQ = 0.707f;
 };
 
@@ -140,11 +140,11 @@ class Instrument {
   using Length = std::function<float(float held)>;
 
   Instrument(Render render, Length length) : render_(std::move(render)), length_(std::move(length)) {}
-  Instrument(const Patch& p);  // NOLINT: implicit, a voice is an instrument
-  Instrument(const Soft& v);   // NOLINT
-  Instrument(const Pluck& v);  // NOLINT
-  Instrument(const Bell& v);   // NOLINT
-  Instrument(const Brass& v);  // NOLINT
+  Instrument(const Patch& p);     // NOLINT: implicit, a voice is an instrument
+  Instrument(const Soft& v);      // NOLINT
+  Instrument(const Pluck& v);     // NOLINT
+  Instrument(const Bell& v);      // NOLINT
+  Instrument(const Brass& v);     // NOLINT
   Instrument(const NoiseHit& v);  // NOLINT
 
   [[nodiscard]] Buffer render(float pitch, float held, std::uint64_t seed) const { return render_(pitch, held, seed); }
@@ -159,11 +159,11 @@ class Instrument {
 inline constexpr float kRest = -1000.0f;  // pitch of a gap in addMelody
 
 struct Note {
-  float start = 0.0f;      // seconds
-  float duration = 0.1f;   // seconds held; the release follows
-  float pitch = 69.0f;     // MIDI note number, fractional allowed
-  float velocity = 1.0f;   // 0..1, scales the note
-  int patch = 0;           // index into Sequence::patches
+  float start = 0.0f;     // seconds
+  float duration = 0.1f;  // seconds held; the release follows
+  float pitch = 69.0f;    // MIDI note number, fractional allowed
+  float velocity = 1.0f;  // 0..1, scales the note
+  int patch = 0;          // index into Sequence::patches
 };
 
 // Notes on instruments. Rendering makes every distinct (instrument, pitch, hold) once and mixes
@@ -184,8 +184,7 @@ struct Sequence {
   void addPattern(int patch, std::string_view steps, float start, float step, float pitch, float hold,
                   float velocity = 1.0f, float soft = 0.6f);
   // Pitches one after another, `step` seconds apart, each held `hold` seconds; kRest skips a step.
-  void addMelody(int patch, std::span<const float> pitches, float start, float step, float hold,
-                 float velocity = 1.0f);
+  void addMelody(int patch, std::span<const float> pitches, float start, float step, float hold, float velocity = 1.0f);
   // Seconds until the last note has fully faded.
   [[nodiscard]] float endTime() const;
 };
@@ -273,17 +272,19 @@ inline constexpr Patch kWhoosh{.wave = Wave::PinkNoise,
                                .filterToHz = 2400.0f,
                                .filterQ = 1.2f};
 // Round bass for tracks: a triangle with a sine an octave down.
-inline constexpr Soft kSoftBass{.gain = 0.3f,
-                                .shape = {.attack = 0.004f, .decay = 0.22f, .sustain = 0.55f, .release = 0.07f, .curve = 3.0f},
-                                .subLevel = 0.45f,
-                                .lowPassHz = 650.0f};
+inline constexpr Soft kSoftBass{
+    .gain = 0.3f,
+    .shape = {.attack = 0.004f, .decay = 0.22f, .sustain = 0.55f, .release = 0.07f, .curve = 3.0f},
+    .subLevel = 0.45f,
+    .lowPassHz = 650.0f};
 // A soft flute-like lead: triangles a few cents apart with a gentle vibrato.
-inline constexpr Soft kSoftLead{.gain = 0.11f,
-                                .shape = {.attack = 0.02f, .decay = 0.25f, .sustain = 0.65f, .release = 0.18f, .curve = 3.0f},
-                                .detuneCents = 6.0f,
-                                .lowPassHz = 2600.0f,
-                                .vibratoHz = 5.2f,
-                                .vibratoCents = 9.0f};
+inline constexpr Soft kSoftLead{
+    .gain = 0.11f,
+    .shape = {.attack = 0.02f, .decay = 0.25f, .sustain = 0.65f, .release = 0.18f, .curve = 3.0f},
+    .detuneCents = 6.0f,
+    .lowPassHz = 2600.0f,
+    .vibratoHz = 5.2f,
+    .vibratoCents = 9.0f};
 }  // namespace presets
 
 }  // namespace platform::synth

@@ -50,7 +50,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(int channels, std::string
 }
 
 SdlMixerBackend::SdlMixerBackend(int channels, int deviceFrequency, int deviceChannels)
-    : channels_(static_cast<std::size_t>(channels)), deviceFrequency_(deviceFrequency), deviceChannels_(deviceChannels) {
+    : channels_(static_cast<std::size_t>(channels)),
+      deviceFrequency_(deviceFrequency),
+      deviceChannels_(deviceChannels) {
   chunks_.reserve(64);
 }
 

@@ -107,11 +107,11 @@ class Oscillator {
 // Attack rises linearly; decay and release fall along (1 - x)^curve, which sounds like an
 // exponential fade but reaches its target exactly.
 struct Adsr {
-  float attack = 0.005f;   // seconds
-  float decay = 0.08f;     // seconds to fall from 1 to sustain
-  float sustain = 0.6f;    // level 0..1 held until note off
-  float release = 0.12f;   // seconds from note off to silence
-  float curve = 3.0f;      // 1 = linear; larger falls faster at first
+  float attack = 0.005f;  // seconds
+  float decay = 0.08f;    // seconds to fall from 1 to sustain
+  float sustain = 0.6f;   // level 0..1 held until note off
+  float release = 0.12f;  // seconds from note off to silence
+  float curve = 3.0f;     // 1 = linear; larger falls faster at first
 };
 
 // Level at `t` seconds after note on for a note held `held` seconds; 0 from adsrLength on. The

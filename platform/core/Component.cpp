@@ -31,7 +31,8 @@ void Component::invoke(const char* name, float delay, std::function<void()> fn) 
 }
 
 void Component::invokeRepeating(const char* name, float delay, float rate, std::function<void()> fn) {
-  owner_->engine().scheduler().schedule(handle_, name, Time::timeAsDouble() + delay, rate < 0 ? 0 : rate, std::move(fn));
+  owner_->engine().scheduler().schedule(handle_, name, Time::timeAsDouble() + delay, rate < 0 ? 0 : rate,
+                                        std::move(fn));
 }
 
 void Component::cancelInvoke(const char* name) { owner_->engine().scheduler().cancel(handle_, name); }

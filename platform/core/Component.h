@@ -113,8 +113,10 @@ constexpr std::uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>) m |= kHookTriggerExit;
   if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>) m |= kHookVisibility;
   if constexpr (!std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>) m |= kHookVisibility;
-  if constexpr (!std::is_same_v<decltype(&T::onPointerDown), void (Component::*)(const PointerEvent&)>) m |= kHookPointer;
-  if constexpr (!std::is_same_v<decltype(&T::onPointerDrag), void (Component::*)(const PointerEvent&)>) m |= kHookPointer;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerDown), void (Component::*)(const PointerEvent&)>)
+    m |= kHookPointer;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerDrag), void (Component::*)(const PointerEvent&)>)
+    m |= kHookPointer;
   if constexpr (!std::is_same_v<decltype(&T::onPointerUp), void (Component::*)(const PointerEvent&)>) m |= kHookPointer;
   return m;
 }

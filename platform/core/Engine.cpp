@@ -85,9 +85,7 @@ void Engine::deactivateAfterBuild(GameObject& object) {
   }
 }
 
-void Engine::keepActiveAfterBuild(const GameObject& object) {
-  std::erase(hideQueue_, object.handle());
-}
+void Engine::keepActiveAfterBuild(const GameObject& object) { std::erase(hideQueue_, object.handle()); }
 
 void Engine::registerComponent(Component& c) {
   c.sequence_ = nextSequence_++;
@@ -314,10 +312,13 @@ std::vector<std::type_index> Engine::moduleOrder() const {
 }
 
 std::size_t Engine::objectCount() const noexcept {
-  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && !o->destroyPending_; }));
+  return static_cast<std::size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && !o->destroyPending_; }));
 }
 
-GameObject& createGameObject(std::string name, Transform* parent) { return Engine::current().createObject(std::move(name), parent); }
+GameObject& createGameObject(std::string name, Transform* parent) {
+  return Engine::current().createObject(std::move(name), parent);
+}
 GameObject& instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
   return Engine::current().instantiate(t, position, rotation, parent);
 }

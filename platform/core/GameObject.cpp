@@ -4,8 +4,7 @@
 
 namespace platform {
 
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), transform_(*this), name_(std::move(name)) {
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), transform_(*this), name_(std::move(name)) {
   handle_ = ObjectRegistry::acquire(this);
 }
 

@@ -3,8 +3,8 @@
 // component without the hook is in no list, so it costs nothing per frame. Adding and removing
 // while the list is being walked is safe: additions join after the walk, removals leave a hole
 // that the walk skips and that is closed afterwards.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {

@@ -24,9 +24,7 @@ class Ref {
   Ref(const Ref<U>& other) noexcept : handle_(other.handle()), ptr_(other.get()) {}
 
   // Null once the object is destroyed.
-  [[nodiscard]] T* get() const noexcept {
-    return ptr_ && ObjectRegistry::resolve(handle_) ? ptr_ : nullptr;
-  }
+  [[nodiscard]] T* get() const noexcept { return ptr_ && ObjectRegistry::resolve(handle_) ? ptr_ : nullptr; }
   // Checked: an empty Ref fails (null in release builds, where the member access then faults).
   T* operator->() const noexcept {
     T* p = get();

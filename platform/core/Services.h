@@ -126,8 +126,8 @@ class Services {
   using Owned = std::unique_ptr<void, void (*)(void*)>;
   struct Entry {
     void* object = nullptr;
-    ObjectHandle handle{};                     // a component's; none for an owned service
-    Owned owned{nullptr, [](void*) {}};        // an owned service, with its type's deleter
+    ObjectHandle handle{};               // a component's; none for an owned service
+    Owned owned{nullptr, [](void*) {}};  // an owned service, with its type's deleter
     Lifetime lifetime = Lifetime::Scene;
   };
   static std::size_t nextId() noexcept;

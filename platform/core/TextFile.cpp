@@ -26,12 +26,16 @@ std::size_t sequenceLength(std::string_view s, std::size_t at) noexcept {
   if (lead >= 0xC2u && lead <= 0xDFu) return tail(1) ? 2 : 0;
   if (lead >= 0xE0u && lead <= 0xEFu) {
     const unsigned second = byte(1);
-    const bool ok = lead == 0xE0u ? second >= 0xA0u && second <= 0xBFu : lead == 0xEDu ? second >= 0x80u && second <= 0x9Fu : tail(1);
+    const bool ok = lead == 0xE0u   ? second >= 0xA0u && second <= 0xBFu
+                    : lead == 0xEDu ? second >= 0x80u && second <= 0x9Fu
+                                    : tail(1);
     return ok && tail(2) ? 3 : 0;
   }
   if (lead >= 0xF0u && lead <= 0xF4u) {
     const unsigned second = byte(1);
-    const bool ok = lead == 0xF0u ? second >= 0x90u && second <= 0xBFu : lead == 0xF4u ? second >= 0x80u && second <= 0x8Fu : tail(1);
+    const bool ok = lead == 0xF0u   ? second >= 0x90u && second <= 0xBFu
+                    : lead == 0xF4u ? second >= 0x80u && second <= 0x8Fu
+                                    : tail(1);
     return ok && tail(2) && tail(3) ? 4 : 0;
   }
   return 0;

@@ -40,7 +40,8 @@ void Transform::refresh() const noexcept {
     parent_->refresh();
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = Vector3::scale(parent_->worldScale_, localScale_);
-    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
+    worldPosition_ = parent_->worldPosition_ +
+                     parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;

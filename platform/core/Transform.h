@@ -53,9 +53,7 @@ class Transform {
   [[nodiscard]] Vector3 transformPoint(Vector3 local) const noexcept;
   [[nodiscard]] Vector3 inverseTransformPoint(Vector3 world) const noexcept;
   [[nodiscard]] Vector3 transformDirection(Vector3 local) const noexcept { return rotation() * local; }
-  [[nodiscard]] Vector3 inverseTransformDirection(Vector3 world) const noexcept {
-    return rotation().inverse() * world;
-  }
+  [[nodiscard]] Vector3 inverseTransformDirection(Vector3 world) const noexcept { return rotation().inverse() * world; }
 
   [[nodiscard]] Transform* parent() const noexcept { return parent_; }
   [[nodiscard]] Transform& root() noexcept;

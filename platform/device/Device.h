@@ -12,7 +12,7 @@ inline constexpr const char* kDeviceIdFile = "device-id";
 inline constexpr const char* kDefaultApplicationId = "com.twistrel.game";
 
 struct DeviceInfo {
-  std::string uniqueIdentifier;  // 32 lowercase hex digits
+  std::string uniqueIdentifier;                               // 32 lowercase hex digits
   std::string applicationIdentifier = kDefaultApplicationId;  // the store package name
 };
 

@@ -134,17 +134,13 @@ void InputModule::gamepadButton(int button, bool down) {
   const auto i = static_cast<std::size_t>(button);
   if (padHeld_[i] == down) return;
   padHeld_[i] = down;
-  if (down)
-    press(padButton_[i]);
-  else
-    release(padButton_[i]);
+  if (down) press(padButton_[i]);
+  else release(padButton_[i]);
 }
 
 void InputModule::setVirtualButton(std::string_view name, bool held) {
-  if (held)
-    press(internButton(name));
-  else
-    release(findButton(name));
+  if (held) press(internButton(name));
+  else release(findButton(name));
 }
 
 void InputModule::releaseAll() {

@@ -68,9 +68,9 @@ double sinKernel(double r) noexcept {
 
 double cosKernel(double r) noexcept {
   const double r2 = r * r;
-  return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 +
-                                  r2 * (-1.0 / 720.0 +
-                                        r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0))))));
+  return 1.0 +
+         r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                                                          r2 * (1.0 / 479001600.0))))));
 }
 
 // asin(z) for 0 <= z <= 1/2 as z + z t P(t), t = z^2: P is the degree-7 Chebyshev fit of
@@ -118,7 +118,7 @@ Reduced reduceLarge(float x) noexcept {
   const std::uint64_t hi = p0 + (p1 >> 32) + (lo < p2 ? 1u : 0u);
   unsigned quadrant = static_cast<unsigned>(hi >> 30) & 3u;
   const std::uint64_t fraction = (hi << 34) | (lo >> 30);  // of a quarter turn, 64 bits
-  if (fraction >> 63) ++quadrant;  // past half way: the next quarter, minus what is left
+  if (fraction >> 63) ++quadrant;                          // past half way: the next quarter, minus what is left
   // As two's complement the fraction is already in [-1/2, 1/2) of a quarter turn.
   double r = static_cast<double>(static_cast<std::int64_t>(fraction)) * 0x1.921fb54442d18p-64;
   if (bits >> 31) {
@@ -128,9 +128,7 @@ Reduced reduceLarge(float x) noexcept {
   return {r, quadrant & 3u};
 }
 
-Reduced reduce(float x) noexcept {
-  return std::fabs(x) < 0x1p20f ? reduceMedium(x) : reduceLarge(x);
-}
+Reduced reduce(float x) noexcept { return std::fabs(x) < 0x1p20f ? reduceMedium(x) : reduceLarge(x); }
 
 // atan(n / d) for 0 <= n <= d, 0 < d < infinity, without dividing first: c = k/8 is the eighth
 // nearest to n/d, and atan(n/d) = atan(c) + atan(u) with u = (n - c d) / (d + c n), |u| <= 1/16,

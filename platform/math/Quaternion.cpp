@@ -137,7 +137,9 @@ Vector3 Quaternion::eulerAngles() const noexcept {
     ey = portable::atan2(-m20, m00);
     ez = 0.0f;
   }
-  auto wrap = [](float rad) { return repeat(rad * kRad2Deg, 360.0f) >= 360.0f ? 0.0f : repeat(rad * kRad2Deg, 360.0f); };
+  auto wrap = [](float rad) {
+    return repeat(rad * kRad2Deg, 360.0f) >= 360.0f ? 0.0f : repeat(rad * kRad2Deg, 360.0f);
+  };
   return {wrap(ex), wrap(ey), wrap(ez)};
 }
 

@@ -27,9 +27,24 @@ struct Vector3 {
   constexpr Vector3 operator-() const noexcept { return {-x, -y, -z}; }
   constexpr Vector3 operator*(float s) const noexcept { return {x * s, y * s, z * s}; }
   constexpr Vector3 operator/(float s) const noexcept { return {x / s, y / s, z / s}; }
-  constexpr Vector3& operator+=(Vector3 o) noexcept { x += o.x; y += o.y; z += o.z; return *this; }
-  constexpr Vector3& operator-=(Vector3 o) noexcept { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  constexpr Vector3& operator*=(float s) noexcept { x *= s; y *= s; z *= s; return *this; }
+  constexpr Vector3& operator+=(Vector3 o) noexcept {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  constexpr Vector3& operator-=(Vector3 o) noexcept {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  constexpr Vector3& operator*=(float s) noexcept {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
 
   [[nodiscard]] constexpr float sqrMagnitude() const noexcept { return x * x + y * y + z * z; }
   [[nodiscard]] float magnitude() const noexcept { return std::sqrt(sqrMagnitude()); }
@@ -45,7 +60,9 @@ struct Vector3 {
   [[nodiscard]] static constexpr Vector3 cross(Vector3 a, Vector3 b) noexcept {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  [[nodiscard]] static constexpr Vector3 scale(Vector3 a, Vector3 b) noexcept { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  [[nodiscard]] static constexpr Vector3 scale(Vector3 a, Vector3 b) noexcept {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+  }
   [[nodiscard]] static float distance(Vector3 a, Vector3 b) noexcept { return (a - b).magnitude(); }
   // t clamped to [0, 1].
   [[nodiscard]] static constexpr Vector3 lerp(Vector3 a, Vector3 b, float t) noexcept {
@@ -88,8 +105,16 @@ struct Vector2 {
   constexpr Vector2 operator-() const noexcept { return {-x, -y}; }
   constexpr Vector2 operator*(float s) const noexcept { return {x * s, y * s}; }
   constexpr Vector2 operator/(float s) const noexcept { return {x / s, y / s}; }
-  constexpr Vector2& operator+=(Vector2 o) noexcept { x += o.x; y += o.y; return *this; }
-  constexpr Vector2& operator-=(Vector2 o) noexcept { x -= o.x; y -= o.y; return *this; }
+  constexpr Vector2& operator+=(Vector2 o) noexcept {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Vector2& operator-=(Vector2 o) noexcept {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   [[nodiscard]] constexpr float sqrMagnitude() const noexcept { return x * x + y * y; }
   [[nodiscard]] float magnitude() const noexcept { return std::sqrt(sqrMagnitude()); }
   [[nodiscard]] Vector2 normalized() const noexcept {

@@ -84,8 +84,10 @@ HttpForm& HttpForm::field(std::string name, std::string value) {
   return *this;
 }
 
-HttpForm& HttpForm::file(std::string name, std::string fileName, std::string contentType, std::vector<std::uint8_t> bytes) {
-  parts_.push_back({std::move(name), std::string(bytes.begin(), bytes.end()), std::move(fileName), std::move(contentType), true});
+HttpForm& HttpForm::file(std::string name, std::string fileName, std::string contentType,
+                         std::vector<std::uint8_t> bytes) {
+  parts_.push_back(
+      {std::move(name), std::string(bytes.begin(), bytes.end()), std::move(fileName), std::move(contentType), true});
   return *this;
 }
 
@@ -141,7 +143,9 @@ HttpResponse HttpRequest::await_resume() noexcept {
 
 // ---- HttpModule ---------------------------------------------------------------------------
 
-void HttpModule::MultiDeleter::operator()(void* multi) const noexcept { curl_multi_cleanup(static_cast<CURLM*>(multi)); }
+void HttpModule::MultiDeleter::operator()(void* multi) const noexcept {
+  curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
 
 HttpModule::HttpModule(Engine&) {
   if (curlReady()) multi_.reset(curl_multi_init());
@@ -181,8 +185,8 @@ HttpRequest HttpModule::post(std::string url, const HttpForm& form, const HttpOp
     if (!part || curl_mime_name(part, p.name.c_str()) != CURLE_OK ||
         curl_mime_data(part, p.value.data(), p.value.size()) != CURLE_OK ||
         (p.isFile && (curl_mime_filename(part, p.fileName.c_str()) != CURLE_OK ||
-                      curl_mime_type(part, p.contentType.empty() ? "application/octet-stream" : p.contentType.c_str()) !=
-                          CURLE_OK))) {
+                      curl_mime_type(part, p.contentType.empty() ? "application/octet-stream"
+                                                                 : p.contentType.c_str()) != CURLE_OK))) {
       t->failNow(HttpOutcome::NetworkError, "form field '" + p.name + "' could not be built");
       return HttpRequest(std::move(t));
     }

@@ -26,10 +26,10 @@
 namespace platform {
 
 struct HttpOptions {
-  int connectTimeoutMs = 5000;  // to establish the connection (TLS included)
-  int totalTimeoutMs = 10000;   // the whole transfer, redirects included
+  int connectTimeoutMs = 5000;              // to establish the connection (TLS included)
+  int totalTimeoutMs = 10000;               // the whole transfer, redirects included
   std::size_t maxResponseBytes = 8u << 20;  // a larger body fails the request
-  int maxRedirects = 3;         // 0 refuses any redirect
+  int maxRedirects = 3;                     // 0 refuses any redirect
 };
 
 enum class HttpOutcome : std::uint8_t {

@@ -15,10 +15,10 @@
 // never its bytes) and skipped; the rest still apply. A leading UTF-8 byte-order mark is skipped.
 // A settings file that cannot be read (a directory, no permission) is reported and treated as
 // absent.
-#include "platform/core/Services.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/core/Services.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -150,8 +150,8 @@ std::vector<ScheduledNotification> DesktopNotifications::onLaunch() {
   std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
   const auto channels = loadChannels();
   for (const ScheduledNotification& n : due) {
-    const bool channelThere =
-        std::any_of(channels.begin(), channels.end(), [&](const NotificationChannel& c) { return c.id == n.channel; });
+    const bool channelThere = std::any_of(channels.begin(), channels.end(),
+                                          [&](const NotificationChannel& c) { return c.id == n.channel; });
     if (channelThere) {
       logInfo("notification: %s: %s", n.title.c_str(), n.text.c_str());
     } else {
@@ -165,7 +165,8 @@ std::vector<NotificationChannel> DesktopNotifications::channels() const { return
 std::vector<ScheduledNotification> DesktopNotifications::scheduled() const { return loadSchedule(); }
 
 NotificationService& notifications() {
-  return Engine::current().services().findOr<NotificationService>([] { return std::make_unique<DesktopNotifications>(); });
+  return Engine::current().services().findOr<NotificationService>(
+      [] { return std::make_unique<DesktopNotifications>(); });
 }
 
 std::unique_ptr<NotificationService> setNotifications(std::unique_ptr<NotificationService> service) {

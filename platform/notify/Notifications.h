@@ -4,13 +4,13 @@
 // system tray to post to, shows each reminder that came due while the game was closed as a log
 // line at the next launch. A phone build puts the platform's notification service behind the
 // same interface. Main thread.
-#include "platform/core/Services.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ struct NotificationChannel {
 
 struct ScheduledNotification {
   std::string channel;
-  int id = 0;               // one notification per identifier: sending it again replaces it
+  int id = 0;  // one notification per identifier: sending it again replaces it
   std::string title;
   std::string text;
   std::int64_t fireTime = 0;  // seconds since the Unix epoch

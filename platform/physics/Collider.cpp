@@ -209,7 +209,8 @@ void PhysicsModule::endContactsNow(Collider& dying) {
     if (!other) continue;
     ObjectHandle ho = other->handle();
     deliver(dying, *other, ContactPhase::End);
-    if (ObjectRegistry::resolve(ho) && ObjectRegistry::resolve(dying.handle())) deliver(*other, dying, ContactPhase::End);
+    if (ObjectRegistry::resolve(ho) && ObjectRegistry::resolve(dying.handle()))
+      deliver(*other, dying, ContactPhase::End);
   }
 }
 
@@ -220,7 +221,8 @@ void PhysicsModule::dispatch() {
     auto* b = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(e.userB)));
     if (!a || !b) continue;  // the other side is gone: nothing to name as "other"
     // Most pairs persist between pellets and heads that only care about the first touch.
-    if (e.phase == ContactPhase::Persist && !((a->gameObject().hooks() | b->gameObject().hooks()) & kHookTriggerStay)) continue;
+    if (e.phase == ContactPhase::Persist && !((a->gameObject().hooks() | b->gameObject().hooks()) & kHookTriggerStay))
+      continue;
     if (e.phase != ContactPhase::End && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) continue;
     ObjectHandle hb = b->handle();
     deliver(*a, *b, e.phase);
@@ -234,7 +236,8 @@ int PhysicsModule::overlapSphere(Vector3 center, float radius, std::span<Collide
   int n = world_.overlapSphere(center, radius, std::span<std::uint64_t>(scratch_.data(), results.size()), layerMask);
   int out = 0;
   for (int i = 0; i < n; ++i) {
-    auto* c = static_cast<Collider*>(ObjectRegistry::resolve(ObjectHandle::unpack(scratch_[static_cast<std::size_t>(i)])));
+    auto* c = static_cast<Collider*>(
+        ObjectRegistry::resolve(ObjectHandle::unpack(scratch_[static_cast<std::size_t>(i)])));
     if (c) results[static_cast<std::size_t>(out++)] = c;
   }
   return out;

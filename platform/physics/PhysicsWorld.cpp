@@ -13,7 +13,7 @@ constexpr std::uint32_t kIndexBits = 18;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kGenerationLimit = 1u << (32 - kIndexBits);
 // Cell coordinates are clamped here, so far-away volumes share the outermost cells.
-constexpr float kCellLimit = 4194304.0f;  // 2^22: cells stay exact as floats, and so does cell + 1
+constexpr float kCellLimit = 4194304.0f;     // 2^22: cells stay exact as floats, and so does cell + 1
 constexpr std::uint32_t kMinLevelShift = 4;  // 16 x 16 buckets
 constexpr float kLevelRatio = 4.0f;
 constexpr std::int32_t kGatherLimit = 32;
@@ -94,21 +94,20 @@ VolumeId PhysicsWorld::createSphere(const SphereSettings& s) {
     logError("PHYSICS: sphere rejected (center finite, radius >= 0, layer 0..31)");
     return VolumeId::None;
   }
-  return create(VolumeKind::Sphere, s.center, {s.radius, s.radius, s.radius}, s.layer, s.enabled, s.sensor,
-                s.userData);
+  return create(VolumeKind::Sphere, s.center, {s.radius, s.radius, s.radius}, s.layer, s.enabled, s.sensor, s.userData);
 }
 
 VolumeId PhysicsWorld::createBox(const BoxSettings& s) {
-  if (!finite(s.center) || !validSize(s.halfExtents.x) || !validSize(s.halfExtents.y) ||
-      !validSize(s.halfExtents.z) || !validLayer(s.layer)) {
+  if (!finite(s.center) || !validSize(s.halfExtents.x) || !validSize(s.halfExtents.y) || !validSize(s.halfExtents.z) ||
+      !validLayer(s.layer)) {
     logError("PHYSICS: box rejected (center finite, half extents >= 0, layer 0..31)");
     return VolumeId::None;
   }
   return create(VolumeKind::Box, s.center, s.halfExtents, s.layer, s.enabled, s.sensor, s.userData);
 }
 
-VolumeId PhysicsWorld::create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled,
-                              bool sensor, std::uint64_t userData) {
+VolumeId PhysicsWorld::create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled, bool sensor,
+                              std::uint64_t userData) {
   std::uint32_t slot = freeHead_;
   if (slot != kNil) {
     freeHead_ = meta_[slot].nextFree;
@@ -593,7 +592,8 @@ void PhysicsWorld::step() {
     }
   }
   // Grow geometrically so a new peak of contacts does not reallocate step after step.
-  if (events_.capacity() < events_.size() + nextPairs_.size()) events_.reserve(2 * (events_.size() + nextPairs_.size()));
+  if (events_.capacity() < events_.size() + nextPairs_.size())
+    events_.reserve(2 * (events_.size() + nextPairs_.size()));
   events_.insert(events_.end(), nextPairs_.begin(), nextPairs_.end());
   pairs_.swap(nextPairs_);
 }
@@ -626,9 +626,8 @@ int PhysicsWorld::overlapSphere(Vector3 center, float radius, std::span<VolumeId
 
 int PhysicsWorld::overlapSphere(Vector3 center, float radius, std::span<std::uint64_t> buffer,
                                 std::uint32_t layerMask) const {
-  return query(center, radius, buffer.size(), layerMask, [&](int at, std::uint32_t slot) {
-    buffer[static_cast<std::size_t>(at)] = meta_[slot].userData;
-  });
+  return query(center, radius, buffer.size(), layerMask,
+               [&](int at, std::uint32_t slot) { buffer[static_cast<std::size_t>(at)] = meta_[slot].userData; });
 }
 
 }  // namespace platform

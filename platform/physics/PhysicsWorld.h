@@ -110,11 +110,9 @@ class PhysicsWorld {
   // Enabled volumes of any kind (sensors and passive) overlapping the sphere whose layer bit
   // (1u << layer) is in layerMask. Writes at most buffer.size() entries, leaves the rest of the
   // buffer untouched and returns the number written, in no fixed order. Allocates nothing.
-  int overlapSphere(Vector3 center, float radius, std::span<VolumeId> buffer,
-                    std::uint32_t layerMask = ~0u) const;
+  int overlapSphere(Vector3 center, float radius, std::span<VolumeId> buffer, std::uint32_t layerMask = ~0u) const;
   // Same query writing each volume's userData.
-  int overlapSphere(Vector3 center, float radius, std::span<std::uint64_t> buffer,
-                    std::uint32_t layerMask = ~0u) const;
+  int overlapSphere(Vector3 center, float radius, std::span<std::uint64_t> buffer, std::uint32_t layerMask = ~0u) const;
 
  private:
   static constexpr std::uint32_t kNil = 0xffffffffu;
@@ -156,8 +154,8 @@ class PhysicsWorld {
     std::vector<std::uint32_t> buckets;
   };
 
-  VolumeId create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled,
-                  bool sensor, std::uint64_t userData);
+  VolumeId create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled, bool sensor,
+                  std::uint64_t userData);
   [[nodiscard]] std::uint32_t slotOf(VolumeId id) const noexcept;  // kNil when stale
   std::uint32_t checkedSlot(VolumeId id, const char* what) const;
   [[nodiscard]] VolumeId idOf(std::uint32_t slot) const noexcept;
@@ -186,8 +184,7 @@ class PhysicsWorld {
   template <class Fn>
   bool forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const;
   template <class Emit>
-  int query(Vector3 center, float radius, std::size_t capacity, std::uint32_t layerMask,
-            Emit&& emit) const;
+  int query(Vector3 center, float radius, std::size_t capacity, std::uint32_t layerMask, Emit&& emit) const;
 
   std::array<Level, kLevels> levels_;
   std::vector<Volume> volumes_;

@@ -55,11 +55,9 @@ struct Pattern {
         const float period = std::max(4.0f, std::min(halfW, halfL) * 0.62f);
         return mix(a, b, band(radiusPx - period * 0.25f, period));
       }
-      case MaterialPattern::Gradient:
-        return mix(b, a, clamp01(v * 0.5f + 0.5f));  // main colour at the front
+      case MaterialPattern::Gradient: return mix(b, a, clamp01(v * 0.5f + 0.5f));  // main colour at the front
       case MaterialPattern::Solid:
-      default:
-        return a;
+      default: return a;
     }
   }
 };
@@ -86,7 +84,7 @@ Shading shadeAt(float nx, float ny, float rc) {
   const float ndl = nx * kLightX + ny * kLightY + nz * kLightZ;
   const float diffuse = std::max(0.0f, ndl);
   float shade = 0.30f + 0.80f * diffuse;
-  shade *= 1.0f - 0.38f * smoothstep(0.62f, 1.0f, rc);                               // darker rim
+  shade *= 1.0f - 0.38f * smoothstep(0.62f, 1.0f, rc);                              // darker rim
   const float bounce = smoothstep(0.78f, 1.0f, rc) * std::max(0.0f, -ndl) * 0.35f;  // light thrown back
   const float ndh = std::max(0.0f, nx * hx + ny * hy + nz * hz);
   const float n2 = ndh * ndh, n4 = n2 * n2, n8 = n4 * n4, n16 = n8 * n8, n32 = n16 * n16;
@@ -138,7 +136,7 @@ void paintBall(const PixelView& out, const BallLook& look, float widthPx, float 
   const float halfW = std::max(widthPx, 1.0f) * 0.5f, halfL = std::max(lengthPx, 1.0f) * 0.5f;
   const float d = std::max(halfW, halfL) * 2.0f;
   const float fx = std::sin(headingRad), fy = -std::cos(headingRad);  // forward on screen
-  const float rx = -fy, ry = fx;                                        // right on screen
+  const float rx = -fy, ry = fx;                                      // right on screen
   const float shadowX = d * kShadowDx, shadowY = d * kShadowDy, blurPx = std::max(1.0f, d * kShadowBlur);
   const Pattern pattern{look, halfW, halfL};
   const float invW2 = 1.0f / (halfW * halfW), invL2 = 1.0f / (halfL * halfL);
@@ -270,7 +268,7 @@ void paintBallLight(const PixelView& out) {
       }
       const float n = kSamples;
       const float slope = (n * sby - sb * sy) / (n * sbb - sb * sb);
-      const float keep = clamp01(slope);                 // 1 - A
+      const float keep = clamp01(slope);  // 1 - A
       const float A = 1.0f - keep;
       const float lift = std::clamp((sy - slope * sb) / n, 0.0f, A);  // g * A
       const float g = A > 1e-4f ? lift / A : 0.0f;

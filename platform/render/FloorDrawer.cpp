@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kMaxFloorTiles = 2500;
 constexpr std::size_t kTileCacheSize = 4;
 constexpr std::int64_t kStaleFrames = 120;  // a tile unused this long is free for another size
-constexpr int kScrollMargin = 96;       // pixels of floor laid out beyond each side of the view
-constexpr int kZoomSettleFrames = 6;   // a zoom holding this long is laid out afresh
+constexpr int kScrollMargin = 96;           // pixels of floor laid out beyond each side of the view
+constexpr int kZoomSettleFrames = 6;        // a zoom holding this long is laid out afresh
 
 std::uint64_t floorKey(const FloorStyle& s) {
   std::uint64_t h = rgb24(s.baseColor) * 0x100000001B3ull ^ rgb24(s.lineColor);
@@ -61,8 +61,9 @@ const Texture& FloorDrawer::tile(const FloorStyle& style, int width) {
   // cache grows, so a camera that keeps rising reuses its storage instead of allocating.
   Tile* slot = nullptr;
   Tile* oldest = tiles_.empty() ? nullptr
-                                : &*std::min_element(tiles_.begin(), tiles_.end(),
-                                                     [](const Tile& a, const Tile& c) { return a.lastUsed < c.lastUsed; });
+                                : &*std::min_element(tiles_.begin(), tiles_.end(), [](const Tile& a, const Tile& c) {
+                                    return a.lastUsed < c.lastUsed;
+                                  });
   if (oldest && (tiles_.size() >= kTileCacheSize || oldest->lastUsed + kStaleFrames < frame_)) {
     slot = oldest;
   } else {
@@ -86,7 +87,8 @@ Color FloorDrawer::meanColor(const FloorStyle& style, int quality) {
   if (quality == 0) return style.baseColor;  // grid lines a pixel wide over the base colour
   const std::uint64_t key = floorKey(style);
   if (key == meanKey_ && meanQuality_ == quality) return mean_;
-  Texture sample(48, std::max(1, static_cast<int>(std::lround(48.0f * hexFloorTileSize(style).y / hexFloorTileSize(style).x))));
+  Texture sample(
+      48, std::max(1, static_cast<int>(std::lround(48.0f * hexFloorTileSize(style).y / hexFloorTileSize(style).x))));
   paintHexFloorTile(sample, style);
   double sum[3] = {0, 0, 0};
   const std::size_t n = static_cast<std::size_t>(sample.width()) * static_cast<std::size_t>(sample.height());
@@ -130,8 +132,8 @@ void FloorDrawer::layOut(const Texture& t, Vector2 tileSize, int w, int h, float
       if (n <= 0) continue;
       const std::int64_t inc = (static_cast<std::int64_t>(texels) << 16) / n;
       for (int c = std::max(e0, 0); c < std::min(e1, size); ++c)
-        out[static_cast<std::size_t>(c)] =
-            std::clamp(static_cast<int>((static_cast<std::int64_t>(c - e0) * inc + inc / 2) >> 16), 0, texels - 1);
+        out[static_cast<std::size_t>(c)] = std::clamp(
+            static_cast<int>((static_cast<std::int64_t>(c - e0) * inc + inc / 2) >> 16), 0, texels - 1);
     }
   };
   spread(s.columns, sw, ox, tileSize.x * ppuX, tw);
@@ -144,7 +146,8 @@ void FloorDrawer::layOut(const Texture& t, Vector2 tileSize, int w, int h, float
     std::uint32_t* out = dst + static_cast<std::size_t>(r) * static_cast<std::size_t>(sw);
     int& first = s.firstRow[static_cast<std::size_t>(tr)];
     if (first >= 0) {
-      std::memcpy(out, dst + static_cast<std::size_t>(first) * static_cast<std::size_t>(sw), static_cast<std::size_t>(sw) * 4);
+      std::memcpy(out, dst + static_cast<std::size_t>(first) * static_cast<std::size_t>(sw),
+                  static_cast<std::size_t>(sw) * 4);
       continue;
     }
     first = r;
@@ -160,7 +163,8 @@ void FloorDrawer::layOut(const Texture& t, Vector2 tileSize, int w, int h, float
   s.z0 = z0;
 }
 
-bool FloorDrawer::drawScrolled(RenderBackend& b, const Texture& t, Vector2 tileSize, float ax, float bx, float ay, float by) {
+bool FloorDrawer::drawScrolled(RenderBackend& b, const Texture& t, Vector2 tileSize, float ax, float bx, float ay,
+                               float by) {
   const int w = b.width(), h = b.height();
   const float ppuX = ax, ppuY = -ay;
   if (!(ppuX > 0.0f) || !(ppuY > 0.0f) || tileSize.x * ppuX < 2.0f || tileSize.y * ppuY < 2.0f) return false;
@@ -185,7 +189,8 @@ bool FloorDrawer::drawScrolled(RenderBackend& b, const Texture& t, Vector2 tileS
     const RectF src = source(1.0f, 1.0f);
     const RectF whole{std::round(src.x), std::round(src.y), static_cast<float>(w), static_cast<float>(h)};
     if (inside(whole)) {
-      b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(), BlendMode::None);
+      b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(),
+                    BlendMode::None);
       return true;
     }
   } else if (sameTile && s.settled < kZoomSettleFrames && std::fabs(ppuX / s.ppuX - 1.0f) < 0.1f) {
@@ -193,7 +198,8 @@ bool FloorDrawer::drawScrolled(RenderBackend& b, const Texture& t, Vector2 tileS
     const RectF src = source(ppuX / s.ppuX, ppuY / s.ppuY);
     const RectF whole{std::round(src.x), std::round(src.y), std::round(src.w), std::round(src.h)};
     if (inside(whole)) {
-      b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(), BlendMode::None);
+      b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(),
+                    BlendMode::None);
       return true;
     }
   }
@@ -205,7 +211,8 @@ bool FloorDrawer::drawScrolled(RenderBackend& b, const Texture& t, Vector2 tileS
   const RectF src = source(1.0f, 1.0f);
   const RectF whole{std::round(src.x), std::round(src.y), static_cast<float>(w), static_cast<float>(h)};
   if (!inside(whole)) return false;
-  b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(), BlendMode::None);
+  b.drawTexture(*s.texture, &whole, {0, 0, static_cast<float>(w), static_cast<float>(h)}, Color::white(),
+                BlendMode::None);
   return true;
 }
 
@@ -239,12 +246,15 @@ void FloorDrawer::draw(RenderBackend& b, const View& view, const Camera& cam, co
   const bool straightDown = fwd.y < -0.9999f && std::fabs(right.x) > 0.9999f;
   if (straightDown && view.position.y - style.height <= view.nearZ) return;  // at or under the floor
   const Vector2 tileSize = hexFloorTileSize(style);
-  const auto i0 = static_cast<long>(std::floor(minX / tileSize.x)), i1 = static_cast<long>(std::floor(maxX / tileSize.x));
-  const auto j0 = static_cast<long>(std::floor(minZ / tileSize.y)), j1 = static_cast<long>(std::floor(maxZ / tileSize.y));
+  const auto i0 = static_cast<long>(std::floor(minX / tileSize.x)),
+             i1 = static_cast<long>(std::floor(maxX / tileSize.x));
+  const auto j0 = static_cast<long>(std::floor(minZ / tileSize.y)),
+             j1 = static_cast<long>(std::floor(maxZ / tileSize.y));
   const auto count = static_cast<std::size_t>((i1 - i0 + 1) * (j1 - j0 + 1));
   // Pixels per world unit where the view's centre meets the floor sets the tile texture size.
   Vector3 centreHit;
-  if (!cam.screenToWorldOnPlane({fw * 0.5f, fh * 0.5f}, fw, fh, style.height, centreHit)) centreHit = {minX, style.height, minZ};
+  if (!cam.screenToWorldOnPlane({fw * 0.5f, fh * 0.5f}, fw, fh, style.height, centreHit))
+    centreHit = {minX, style.height, minZ};
   const float depth = std::max(view.toView(centreHit).z, view.nearZ);
   const float tilePx = tileSize.x * view.scaleY / depth;
   const bool tiles = quality > 0 && count <= kMaxFloorTiles && tilePx >= 12.0f;
@@ -303,8 +313,10 @@ void FloorDrawer::draw(RenderBackend& b, const View& view, const Camera& cam, co
   for (long i = i0; i <= i1; ++i)
     for (long j = j0; j <= j1; ++j) {
       const float x0 = static_cast<float>(i) * tileSize.x, z0 = static_cast<float>(j) * tileSize.y;
-      const Vector3 tileCorners[4] = {{x0, style.height, z0 + tileSize.y}, {x0 + tileSize.x, style.height, z0 + tileSize.y},
-                                      {x0 + tileSize.x, style.height, z0}, {x0, style.height, z0}};
+      const Vector3 tileCorners[4] = {{x0, style.height, z0 + tileSize.y},
+                                      {x0 + tileSize.x, style.height, z0 + tileSize.y},
+                                      {x0 + tileSize.x, style.height, z0},
+                                      {x0, style.height, z0}};
       float lo = 1e30f, hiX = -1e30f, loY = 1e30f, hiY = -1e30f;
       bool inFront = true;
       for (const Vector3& c : tileCorners) {
@@ -326,7 +338,8 @@ void FloorDrawer::draw(RenderBackend& b, const View& view, const Camera& cam, co
       const int base = static_cast<int>(vertices_.size());
       for (int b0 = 0; b0 <= n; ++b0)
         for (int a0 = 0; a0 <= n; ++a0) {
-          const float u = static_cast<float>(a0) / static_cast<float>(n), v = static_cast<float>(b0) / static_cast<float>(n);
+          const float u = static_cast<float>(a0) / static_cast<float>(n),
+                      v = static_cast<float>(b0) / static_cast<float>(n);
           const Vector3 w{x0 + u * tileSize.x, style.height, z0 + (1.0f - v) * tileSize.y};
           vertices_.push_back({view.toScreen(view.toView(w)), Color::white(), {u, v}});
         }
@@ -339,8 +352,8 @@ void FloorDrawer::draw(RenderBackend& b, const View& view, const Camera& cam, co
   b.drawGeometry(&tex, vertices_, indices_, BlendMode::None);
 }
 
-void FloorDrawer::drawGridLines(RenderBackend& b, const View& view, const FloorStyle& style, bool straightDown, float minX,
-                                float maxX, float minZ, float maxZ) {
+void FloorDrawer::drawGridLines(RenderBackend& b, const View& view, const FloorStyle& style, bool straightDown,
+                                float minX, float maxX, float minZ, float maxZ) {
   const float spacing = std::max(0.05f, style.cellRadius * 2.0f);
   const float fw = view.halfW * 2.0f, fh = view.halfH * 2.0f;
   const auto i0 = static_cast<long>(std::floor(minX / spacing)), i1 = static_cast<long>(std::ceil(maxX / spacing));

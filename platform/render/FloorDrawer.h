@@ -55,10 +55,10 @@ class FloorDrawer {
     std::unique_ptr<Texture> texture;
     std::uint64_t tile = 0;  // id and revision of the tile texture laid out
     std::uint32_t revision = 0;
-    float ppuX = 0, ppuY = 0;  // scale laid out at
-    float x0 = 0, z0 = 0;      // world point of texel (0, 0)
-    float lastPpuX = 0;        // the view's scale last frame
-    int settled = 0;           // frames the view's scale has not changed
+    float ppuX = 0, ppuY = 0;                  // scale laid out at
+    float x0 = 0, z0 = 0;                      // world point of texel (0, 0)
+    float lastPpuX = 0;                        // the view's scale last frame
+    int settled = 0;                           // frames the view's scale has not changed
     std::vector<int> columns, rows, firstRow;  // tile texel per column and row; a row laid out per tile row
   } scrolled_;
   std::uint64_t meanKey_ = 0;

@@ -42,8 +42,8 @@ void paintHexFloorTile(Texture& out, const FloorStyle& style) {
 void paintHexFloorTile(const PixelView& out, const FloorStyle& style) {
   const Vector2 tile = hexFloorTileSize(style);
   const float r = std::max(style.cellRadius, 0.01f);
-  const float w = kSqrt3 * r;   // horizontal period
-  const float h2 = 3.0f * r;    // vertical period (two rows)
+  const float w = kSqrt3 * r;  // horizontal period
+  const float h2 = 3.0f * r;   // vertical period (two rows)
   const float apothem = w * 0.5f;
   const float pxPerUnit = static_cast<float>(out.width) / tile.x;
   const float halfLine = std::max(0.5f, style.lineWidthPx * 0.5f);

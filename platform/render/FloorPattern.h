@@ -10,12 +10,12 @@ namespace platform {
 
 struct FloorStyle {
   bool visible = true;
-  float height = 0.0f;                      // y of the floor plane
-  Color baseColor = Color::hex(0x0E1A33);   // inside the cells
-  Color lineColor = Color::hex(0x1D3260);   // cell borders
-  float cellRadius = 1.6f;                  // hexagon circumradius, world units
-  float lineWidthPx = 1.6f;                 // border width in tile pixels
-  float variation = 0.05f;                  // brightness spread between cells
+  float height = 0.0f;                     // y of the floor plane
+  Color baseColor = Color::hex(0x0E1A33);  // inside the cells
+  Color lineColor = Color::hex(0x1D3260);  // cell borders
+  float cellRadius = 1.6f;                 // hexagon circumradius, world units
+  float lineWidthPx = 1.6f;                // border width in tile pixels
+  float variation = 0.05f;                 // brightness spread between cells
 };
 
 // World size of one repeating tile (x, z): 3 cells across, 2 rows of cell pairs down.

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kLevels[] = {16, 32, 64, 128};
 constexpr int kGlowLevel = 64;
-constexpr float kCoreReach = 0.42f;  // fraction of a glow's radius that holds its white core
+constexpr float kCoreReach = 0.42f;   // fraction of a glow's radius that holds its white core
 constexpr int kMaxAtlasSprite = 256;  // larger sprites are drawn from their own texture
 
 int levelFor(float px) {
@@ -25,8 +25,8 @@ int levelFor(float px) {
 }  // namespace
 
 GpuPath::GpuPath()
-    : store_(SpriteFrameCache::Settings{
-          .atlas = {.pageSize = 512, .maxPages = 8, .padding = 2, .name = "canonical"}, .capacity = 1024}) {
+    : store_(SpriteFrameCache::Settings{.atlas = {.pageSize = 512, .maxPages = 8, .padding = 2, .name = "canonical"},
+                                        .capacity = 1024}) {
   vertices_.reserve(8192);
   indices_.reserve(12288);
 }
@@ -56,7 +56,7 @@ void GpuPath::quad(const Texture& texture, BlendMode blend, const Vector2 (&c)[4
 
 void GpuPath::corners(const Placement& p, float grow, Vector2 offset, Vector2 (&out)[4]) {
   const Vector2 f{std::sin(p.heading), -std::cos(p.heading)};  // forward on screen
-  const Vector2 r{-f.y, f.x};                                 // right on screen
+  const Vector2 r{-f.y, f.x};                                  // right on screen
   const Vector2 c = p.center + offset;
   const Vector2 hx = r * (p.across * 0.5f * grow), hy = f * (p.along * 0.5f * grow);
   out[0] = c - hx + hy;
@@ -71,8 +71,8 @@ SpriteFrameCache::Frame GpuPath::canonical(Layer layer, int level, const BallLoo
     plain = *look;
     plain.shadow = false;  // the shadow is a layer of its own
   }
-  const FrameKey key{look ? plain.key() : 0, static_cast<std::uint64_t>(layer), 0, 0, static_cast<std::int16_t>(level),
-                     static_cast<std::int16_t>(level), 0, FrameKind::Canonical};
+  const FrameKey key{look ? plain.key() : 0,           static_cast<std::uint64_t>(layer), 0, 0,
+                     static_cast<std::int16_t>(level), static_cast<std::int16_t>(level),  0, FrameKind::Canonical};
   if (const SpriteFrameCache::Frame f = store_.find(key)) return f;
   const float l = static_cast<float>(level);
   int side = level + 2;
@@ -150,7 +150,8 @@ void GpuPath::ball(const BallDraw& d) {
     // where the light texture keeps that normal.
     corners(p, 1.0f, {}, at);
     const Vector2 fwd{std::sin(p.heading), -std::cos(p.heading)}, right{-fwd.y, fwd.x};
-    const float half = static_cast<float>(f.rect.w) * 0.5f, radius = static_cast<float>(f.rect.w) / (2.0f * std::sqrt(2.0f));
+    const float half = static_cast<float>(f.rect.w) * 0.5f,
+                radius = static_cast<float>(f.rect.w) / (2.0f * std::sqrt(2.0f));
     const Vector2 centre{static_cast<float>(f.rect.x) + half, static_cast<float>(f.rect.y) + half};
     const float uv[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     for (int i = 0; i < 4; ++i) tex[i] = centre + (right * uv[i][0] + fwd * uv[i][1]) * radius;
@@ -164,7 +165,7 @@ void GpuPath::glow(const GlowDraw& g) {
   if (g.alpha <= 0.002f || g.diameter < 0.5f) return;
   const float reach = SpriteFactory::glowVisibleRadius(g.alpha);  // beyond it nothing shows
   if (reach <= 0.0f) return;
-  auto square = [&](const SpriteFrameCache::Frame& f, float fraction, Vector2 (&at)[4], Vector2 (&tex)[4]) {
+  auto square = [&](const SpriteFrameCache::Frame& f, float fraction, Vector2(&at)[4], Vector2(&tex)[4]) {
     const float h = g.diameter * 0.5f * fraction, t = static_cast<float>(kGlowLevel) * 0.5f * fraction;
     const Vector2 c{static_cast<float>(f.rect.x) + static_cast<float>(f.rect.w) * 0.5f,
                     static_cast<float>(f.rect.y) + static_cast<float>(f.rect.h) * 0.5f};
@@ -198,16 +199,24 @@ void GpuPath::sprite(const SpriteDraw& d) {
   const Texture* texture = d.texture;
   RectI r = d.rect;
   if (r.w <= kMaxAtlasSprite && r.h <= kMaxAtlasSprite) {
-    const FrameKey key{d.texture->id(), packRect(d.rect), d.texture->revision(), 0, static_cast<std::int16_t>(r.w),
-                       static_cast<std::int16_t>(r.h), 0, FrameKind::Sprite};
+    const FrameKey key{d.texture->id(),
+                       packRect(d.rect),
+                       d.texture->revision(),
+                       0,
+                       static_cast<std::int16_t>(r.w),
+                       static_cast<std::int16_t>(r.h),
+                       0,
+                       FrameKind::Sprite};
     SpriteFrameCache::Frame f = store_.find(key);
     if (!f) {
       if (const SpriteFrameCache::Fresh fresh = store_.create(key, r.w, r.h, true)) {
         for (int y = 0; y < r.h; ++y)
-          std::memcpy(fresh.pixels.row(y),
-                      d.texture->data() + (static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(d.texture->width()) +
-                                           static_cast<std::size_t>(r.x)) * 4,
-                      static_cast<std::size_t>(r.w) * 4);
+          std::memcpy(
+              fresh.pixels.row(y),
+              d.texture->data() + (static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(d.texture->width()) +
+                                   static_cast<std::size_t>(r.x)) *
+                                      4,
+              static_cast<std::size_t>(r.w) * 4);
         f = fresh.frame;
       }
     }

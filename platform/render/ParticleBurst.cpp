@@ -50,7 +50,8 @@ void ParticleBurst::emit(int count, Color particleColor, float startSpeed, float
     p.lifetime = particleLifetime * (0.7f + 0.3f * next01(rng_));
   }
   // With drag k the farthest a particle goes is speed / k (speed * lifetime without drag).
-  const float reach = drag > 0.0f ? std::min(startSpeed / drag, startSpeed * particleLifetime) : startSpeed * particleLifetime;
+  const float reach = drag > 0.0f ? std::min(startSpeed / drag, startSpeed * particleLifetime)
+                                  : startSpeed * particleLifetime;
   fitBounds(reach);
 }
 

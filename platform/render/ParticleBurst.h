@@ -27,8 +27,8 @@ class ParticleBurst : public Renderer {
 
   // Defaults for emit(count), the form the pool's PlayEffect uses.
   Color color = Color::hex(0xFFE27A);
-  float speed = 4.0f;     // world units per second at the start
-  float lifetime = 0.6f;  // seconds
+  float speed = 4.0f;          // world units per second at the start
+  float lifetime = 0.6f;       // seconds
   float particleSize = 0.35f;  // world diameter
   float drag = 3.0f;           // per second: velocity shrinks by e^(-drag t)
 

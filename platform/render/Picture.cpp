@@ -83,10 +83,12 @@ void shrinkInto(const SDL_Surface& src, Texture& dst) {
     const int y1 = static_cast<int>(static_cast<std::int64_t>(y + 1) * sh / dh);
     std::fill(sums.begin(), sums.end(), 0);
     for (int sy = y0; sy < y1; ++sy) {
-      const std::uint8_t* row = static_cast<const std::uint8_t*>(src.pixels) + static_cast<std::ptrdiff_t>(sy) * src.pitch;
+      const std::uint8_t* row = static_cast<const std::uint8_t*>(src.pixels) +
+                                static_cast<std::ptrdiff_t>(sy) * src.pitch;
       for (int x = 0; x < dw; ++x) {
         std::uint64_t* s = &sums[static_cast<std::size_t>(x) * 4];
-        for (int sx = columnStart[static_cast<std::size_t>(x)]; sx < columnStart[static_cast<std::size_t>(x) + 1]; ++sx) {
+        for (int sx = columnStart[static_cast<std::size_t>(x)]; sx < columnStart[static_cast<std::size_t>(x) + 1];
+             ++sx) {
           const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(sx) * 4;
           s[0] += p[3];
           s[1] += static_cast<std::uint64_t>(p[0]) * p[3];
@@ -99,18 +101,19 @@ void shrinkInto(const SDL_Surface& src, Texture& dst) {
     for (int x = 0; x < dw; ++x) {
       const std::uint64_t* s = &sums[static_cast<std::size_t>(x) * 4];
       const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) *
-                                  static_cast<std::uint64_t>(columnStart[static_cast<std::size_t>(x) + 1] - columnStart[static_cast<std::size_t>(x)]);
+                                  static_cast<std::uint64_t>(columnStart[static_cast<std::size_t>(x) + 1] -
+                                                             columnStart[static_cast<std::size_t>(x)]);
       std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
       p[3] = static_cast<std::uint8_t>((s[0] + count / 2) / count);
-      for (int c = 0; c < 3; ++c)
-        p[c] = s[0] == 0 ? 0 : static_cast<std::uint8_t>((s[1 + c] + s[0] / 2) / s[0]);
+      for (int c = 0; c < 3; ++c) p[c] = s[0] == 0 ? 0 : static_cast<std::uint8_t>((s[1 + c] + s[0] / 2) / s[0]);
     }
   }
 }
 
 // The loader of the format the header named, never SDL_image's guess: its guess also reads
 // formats that match anywhere in the bytes (an "<svg" inside a JPEG), which we do not take in.
-DecodedPicture decodeAs(const PictureHeader& header, PictureSize kept, std::span<const std::uint8_t> bytes, std::string name) {
+DecodedPicture decodeAs(const PictureHeader& header, PictureSize kept, std::span<const std::uint8_t> bytes,
+                        std::string name) {
   auto undecodable = [] { return fail(PictureFailure::Undecodable, "the image data does not decode"); };
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return undecodable();
   const RWopsPtr src(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
@@ -147,11 +150,11 @@ PictureHeader readPictureHeader(std::span<const std::uint8_t> b) noexcept {
 }
 
 DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits, std::string name,
-                            const PictureFit& fit) {
+                             const PictureFit& fit) {
   if (bytes.empty()) return fail(PictureFailure::Empty, "no bytes");
   if (bytes.size() > limits.maxBytes)
-    return fail(PictureFailure::TooManyBytes, std::to_string(bytes.size()) + " bytes is over the cap of " +
-                                                  std::to_string(limits.maxBytes));
+    return fail(PictureFailure::TooManyBytes,
+                std::to_string(bytes.size()) + " bytes is over the cap of " + std::to_string(limits.maxBytes));
   const PictureHeader h = readPictureHeader(bytes);
   if (h.format == PictureFormat::Unknown) return fail(PictureFailure::UnknownFormat, "neither PNG nor JPEG");
   if (h.width <= 0 || h.height <= 0) return fail(PictureFailure::BadHeader, "no readable image header");

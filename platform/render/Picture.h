@@ -40,12 +40,21 @@ struct PictureSize {
 };
 
 // OverBudget: refused by a PicturePool before decoding.
-enum class PictureFailure : std::uint8_t { None, Empty, TooManyBytes, UnknownFormat, BadHeader, TooLarge, Undecodable, OverBudget };
+enum class PictureFailure : std::uint8_t {
+  None,
+  Empty,
+  TooManyBytes,
+  UnknownFormat,
+  BadHeader,
+  TooLarge,
+  Undecodable,
+  OverBudget
+};
 
 struct DecodedPicture {
   std::shared_ptr<Texture> texture;  // RGBA; null on failure
   PictureFailure failure = PictureFailure::None;
-  std::string error;                 // one line for a failure
+  std::string error;  // one line for a failure
   [[nodiscard]] bool ok() const noexcept { return failure == PictureFailure::None; }
 };
 

@@ -118,7 +118,8 @@ std::shared_ptr<Texture> textureFromSurface(SDL_Surface* s, std::string name) {
   const std::size_t row = static_cast<std::size_t>(s->w) * 4;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y)
-    std::memcpy(t->data() + static_cast<std::size_t>(y) * row, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
+    std::memcpy(t->data() + static_cast<std::size_t>(y) * row,
+                static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
   SDL_UnlockSurface(s);
   t->markDirty();
   return t;

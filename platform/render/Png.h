@@ -25,7 +25,8 @@ bool savePng(const RgbImage& image, const std::string& path);
 bool savePng(const Texture& texture, const std::string& path);
 
 // Decodes an image held in memory (PNG, JPEG, ... as SDL_image supports) into a new RGBA texture.
-[[nodiscard]] std::shared_ptr<Texture> loadTextureFromMemory(std::span<const std::uint8_t> bytes, std::string name = {});
+[[nodiscard]] std::shared_ptr<Texture> loadTextureFromMemory(std::span<const std::uint8_t> bytes,
+                                                             std::string name = {});
 // Reads and decodes an image file; the path goes through SDL_RWFromFile.
 [[nodiscard]] std::shared_ptr<Texture> loadTextureFromFile(const std::string& path);
 // Decodes an image held in memory into 24-bit RGB (alpha dropped).

@@ -64,8 +64,8 @@ class QualityGovernor {
   // Streaks of whole windows.
   int lateStreak_ = 0;
   int roomStreak_ = 0;
-  double sinceStep_ = 0.0;     // seconds since the cap last changed
-  double sinceLate_ = 0.0;     // seconds since the last late window
+  double sinceStep_ = 0.0;                 // seconds since the cap last changed
+  double sinceLate_ = 0.0;                 // seconds since the last late window
   std::array<double, kMaxLevels> wait_{};  // seconds before a level may be tried again
   int stepsDown_ = 0;
   int stepsUp_ = 0;

@@ -9,12 +9,13 @@
 namespace platform {
 
 struct RectQuad {
-  float x = 0, y = 0, w = 0, h = 0;           // where it goes, output pixels
+  float x = 0, y = 0, w = 0, h = 0;            // where it goes, output pixels
   int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // what it shows, texture pixels (untextured: none)
   Color color;
 };
 
 // True when the six indices at `six` make such a rectangle; fills `out`.
-[[nodiscard]] bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six, RectQuad& out);
+[[nodiscard]] bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six,
+                              RectQuad& out);
 
 }  // namespace platform

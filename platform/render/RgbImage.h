@@ -17,7 +17,8 @@ struct RgbImage {
   }
   // Pointer to pixel (x, y); the caller keeps x and y inside the image.
   [[nodiscard]] const std::uint8_t* at(int x, int y) const noexcept {
-    return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return pixels.data() +
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
   }
 };
 

@@ -33,13 +33,10 @@ constexpr std::size_t kSpareUploads = 128;
 
 SDL_BlendMode toSdl(BlendMode b) {
   switch (b) {
-    case BlendMode::Additive:
-      return SDL_BLENDMODE_ADD;
-    case BlendMode::None:
-      return SDL_BLENDMODE_NONE;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
     case BlendMode::Alpha:
-    default:
-      return SDL_BLENDMODE_BLEND;
+    default: return SDL_BLENDMODE_BLEND;
   }
 }
 
@@ -89,12 +86,14 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
     logError("RENDER: no window for the renderer");
     return nullptr;
   }
-  Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+  Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                 (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     logInfo("RENDER: accelerated renderer unavailable (%s); using software", SDL_GetError());
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  } else if (const std::string gl = openGlRenderer(r); isSoftwareRasteriser(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+  } else if (const std::string gl = openGlRenderer(r);
+             isSoftwareRasteriser(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     // An OpenGL that rasterises on the CPU is no GPU: SDL's software renderer copies the software
     // path's pre-painted frames faster than it draws the GPU path's batches. A renderer named in
     // SDL_RENDER_DRIVER is kept as asked.
@@ -299,7 +298,9 @@ bool SdlRenderBackend::uploadRegion(Upload& u, const Texture& t, RectI r) {
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (t.pixels().size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(t.height()) * 4) return false;
   if (convertScratch_.size() < bytes) convertScratch_.resize(bytes);
-  const std::uint8_t* from = t.data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(r.x)) * 4;
+  const std::uint8_t* from = t.data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(w) +
+                                         static_cast<std::size_t>(r.x)) *
+                                            4;
   SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, w * 4, textureFormat_, convertScratch_.data(), r.w * 4);
   const SDL_Rect rect{r.x, r.y, r.w, r.h};
   if (SDL_UpdateTexture(u.sdl.get(), &rect, convertScratch_.data(), r.w * 4) != 0) {
@@ -432,8 +433,8 @@ void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D>
   const auto stride = static_cast<int>(sizeof(Vertex2D));
   const auto* colors = reinterpret_cast<const SDL_Color*>(colorScratch_.data());
   SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
-                        sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()),
-                        indices, count, indices ? static_cast<int>(sizeof(int)) : 0);
+                        sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()), indices,
+                        count, indices ? static_cast<int>(sizeof(int)) : 0);
   ++drawCalls_;
 }
 
@@ -479,7 +480,8 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
   // triangles are drawn before the next rectangle.
   if (!software_ || count < 6 || count % 3 != 0) {
     prepare();
-    drawTriangles(sdl, vertices, indices.empty() ? nullptr : indices.data(), indices.empty() ? static_cast<int>(n) : count);
+    drawTriangles(sdl, vertices, indices.empty() ? nullptr : indices.data(),
+                  indices.empty() ? static_cast<int>(n) : count);
     return;
   }
   int runStart = 0;

@@ -26,15 +26,17 @@ int glowSide(int diameter, float alpha) {
 
 // Where a ball's frame goes, unscaled: its centre on the nearest pixel.
 RectF ballRect(Vector2 centre, const BallFrameLayout& f) {
-  return {std::floor(centre.x + 0.5f) - static_cast<float>(f.originX), std::floor(centre.y + 0.5f) - static_cast<float>(f.originY),
-          static_cast<float>(f.width), static_cast<float>(f.height)};
+  return {std::floor(centre.x + 0.5f) - static_cast<float>(f.originX),
+          std::floor(centre.y + 0.5f) - static_cast<float>(f.originY), static_cast<float>(f.width),
+          static_cast<float>(f.height)};
 }
 
 std::uint64_t alpha8(float a) { return static_cast<std::uint64_t>(std::lround(clamp01(a) * 255.0f)); }
 
 // A glow centre's offset from the middle of a frame `side` wide, in half pixels from -1.5 up.
 std::uint64_t offset(float centre, int side) {
-  return static_cast<std::uint64_t>(std::clamp(std::lround((centre - static_cast<float>(side) * 0.5f) * 2.0f) + 3, 0L, 7L));
+  return static_cast<std::uint64_t>(
+      std::clamp(std::lround((centre - static_cast<float>(side) * 0.5f) * 2.0f) + 3, 0L, 7L));
 }
 
 }  // namespace
@@ -43,7 +45,11 @@ SoftwarePath::SoftwarePath()
     : frames_(SpriteFrameCache::Settings{
           // Made at once: a match keeps meeting new sizes and headings, and pages made then would
           // allocate mid-play. Enough that a reused page holds frames long unused.
-          .atlas = {.pageSize = 512, .maxPages = 10, .padding = 1, .name = "frames", .eager = true,
+          .atlas = {.pageSize = 512,
+                    .maxPages = 10,
+                    .padding = 1,
+                    .name = "frames",
+                    .eager = true,
                     // Each copy is drawn before the next frame is made (SDL flushes its queue before
                     // a texture changes), so even a page drawn from this frame may be emptied.
                     .keepPagesInUse = false},
@@ -80,15 +86,22 @@ void SoftwarePath::ball(const BallDraw& d) {
     const float diameter = static_cast<float>(std::max(w, l)) * (1.0f + 1.2f * d.glow);
     const float alpha = clamp01(d.glow) * d.alpha;
     // Drawn first, the ball covers the glow's middle: skip it when nothing of it shows outside.
-    if (!(shortcuts_ && glowHiddenUnderBall(w, l, diameter, alpha))) glow({p.center, diameter, d.glowColor, alpha, BlendMode::Additive});
+    if (!(shortcuts_ && glowHiddenUnderBall(w, l, diameter, alpha)))
+      glow({p.center, diameter, d.glowColor, alpha, BlendMode::Additive});
   }
   const BallLook& look = d.look;
   const Color tint{1.0f, 1.0f, 1.0f, d.alpha};
   if (std::max(w, l) <= kMaxFramePx) {
     const int steps = headingStepsFor(std::max(w, l), look.pattern);
     const int step = (look.rotationSymmetric() && w == l) ? 0 : headingStepOf(p.heading, steps);
-    const FrameKey key{look.key(), 0, 0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(l),
-                       static_cast<std::uint8_t>(step), FrameKind::Ball};
+    const FrameKey key{look.key(),
+                       0,
+                       0,
+                       0,
+                       static_cast<std::int16_t>(w),
+                       static_cast<std::int16_t>(l),
+                       static_cast<std::uint8_t>(step),
+                       FrameKind::Ball};
     const BallFrameLayout f = ballFrameLayout(static_cast<float>(w), static_cast<float>(l), look.shadow);
     SpriteFrameCache::Frame frame = frames_.find(key);
     if (!frame) {
@@ -98,9 +111,7 @@ void SoftwarePath::ball(const BallDraw& d) {
       }
     }
     if (frame) {
-      drawFrame(frame,
-                ballRect(p.center, f),
-                tint, BlendMode::Alpha);
+      drawFrame(frame, ballRect(p.center, f), tint, BlendMode::Alpha);
       return;
     }
     // A big snake's tapering body meets every size and heading step as it winds, and the camera
@@ -108,8 +119,8 @@ void SoftwarePath::ball(const BallDraw& d) {
     // painted frame a step or two and a few pixels off stands in, drawn as it is, which looks the
     // same for the frame or two until the exact one comes; further off, one up to a sixth of the
     // size away, drawn scaled. Either costs far less than the scaled, turned copy below.
-    static constexpr int kNearSize[][2] = {{0, 0},  {1, 1},  {-1, -1}, {1, 0}, {0, 1},  {-1, 0},
-                                           {0, -1}, {2, 2},  {-2, -2}, {3, 3}, {-3, -3}};
+    static constexpr int kNearSize[][2] = {{0, 0},  {1, 1}, {-1, -1}, {1, 0}, {0, 1},  {-1, 0},
+                                           {0, -1}, {2, 2}, {-2, -2}, {3, 3}, {-3, -3}};
     for (const auto& dv : kNearSize)
       if (standIn(d, w + dv[0], l + dv[1], false)) return;
     // Nearest first: the width off with the length kept or in proportion, or the length off.
@@ -119,7 +130,8 @@ void SoftwarePath::ball(const BallDraw& d) {
       const int nw = w + dv;
       if (nw < 1) continue;
       const int inProportion = static_cast<int>(std::lround(static_cast<float>(l * nw) / static_cast<float>(w)));
-      if (standIn(d, nw, l, true) || (inProportion != l && standIn(d, nw, inProportion, true)) || standIn(d, w, l + dv, true))
+      if (standIn(d, nw, l, true) || (inProportion != l && standIn(d, nw, inProportion, true)) ||
+          standIn(d, w, l + dv, true))
         return;
     }
   }
@@ -131,12 +143,14 @@ void SoftwarePath::ball(const BallDraw& d) {
   if (!canon) return;
   const BallFrameLayout f = ballFrameLayout(kCanonicalBallPx, kCanonicalBallPx, false);
   const RectF src{static_cast<float>(canon.rect.x + f.originX - kCanonicalBallPx / 2),
-                  static_cast<float>(canon.rect.y + f.originY - kCanonicalBallPx / 2), kCanonicalBallPx, kCanonicalBallPx};
+                  static_cast<float>(canon.rect.y + f.originY - kCanonicalBallPx / 2), kCanonicalBallPx,
+                  kCanonicalBallPx};
   // Round balls need no turn; huge ones are not turned either (the software rasteriser's
   // triangles must stay small).
   const bool turn = !(look.rotationSymmetric() && w == l) && std::max(p.across, p.along) <= 2048.0f;
-  backend_->drawTexture(*canon.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
-                        tint, BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
+  backend_->drawTexture(*canon.texture, &src,
+                        {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along}, tint,
+                        BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
 }
 
 bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
@@ -149,8 +163,14 @@ bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
   const int step = round ? 0 : headingStepOf(p.heading, steps);
   for (const int ds : std::span(kNearStep, scaled ? 3 : 5)) {
     if ((round && ds != 0) || (ds == 0 && nw == d.width && nl == d.length)) continue;
-    const FrameKey key{look.key(), 0, 0, 0, static_cast<std::int16_t>(nw), static_cast<std::int16_t>(nl),
-                       static_cast<std::uint8_t>((step + ds + steps) % steps), FrameKind::Ball};
+    const FrameKey key{look.key(),
+                       0,
+                       0,
+                       0,
+                       static_cast<std::int16_t>(nw),
+                       static_cast<std::int16_t>(nl),
+                       static_cast<std::uint8_t>((step + ds + steps) % steps),
+                       FrameKind::Ball};
     const SpriteFrameCache::Frame stand = frames_.find(key);
     if (!stand) continue;
     const BallFrameLayout f = ballFrameLayout(static_cast<float>(nw), static_cast<float>(nl), look.shadow);
@@ -158,16 +178,15 @@ bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
     if (scaled) {
       // One scale for both axes: the frame is turned, so its axes are not the screen's.
       const float k = std::sqrt(static_cast<float>(d.width * d.length) / static_cast<float>(nw * nl));
-      const RectF src{static_cast<float>(stand.rect.x), static_cast<float>(stand.rect.y), static_cast<float>(stand.rect.w),
-                      static_cast<float>(stand.rect.h)};
-      backend_->drawTexture(*stand.texture, &src,
-                            {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
-                             static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
-                            tint, BlendMode::Alpha);
+      const RectF src{static_cast<float>(stand.rect.x), static_cast<float>(stand.rect.y),
+                      static_cast<float>(stand.rect.w), static_cast<float>(stand.rect.h)};
+      backend_->drawTexture(
+          *stand.texture, &src,
+          {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
+           static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
+          tint, BlendMode::Alpha);
     } else {
-      drawFrame(stand,
-                ballRect(p.center, f),
-                tint, BlendMode::Alpha);
+      drawFrame(stand, ballRect(p.center, f), tint, BlendMode::Alpha);
     }
     ++stoodIn_;
     return true;
@@ -186,8 +205,14 @@ void SoftwarePath::glow(const GlowDraw& g) {
   if (d <= kMaxFramePx) {
     const int side = shortcuts_ ? glowSide(d, g.alpha) : d;
     if (side < 1) return;
-    const FrameKey key{rgb, static_cast<std::uint64_t>(side), 0, 0, static_cast<std::int16_t>(d),
-                       static_cast<std::int16_t>(d), 0, FrameKind::Glow};
+    const FrameKey key{rgb,
+                       static_cast<std::uint64_t>(side),
+                       0,
+                       0,
+                       static_cast<std::int16_t>(d),
+                       static_cast<std::int16_t>(d),
+                       0,
+                       FrameKind::Glow};
     SpriteFrameCache::Frame frame = frames_.find(key);
     if (!frame) {
       if (const SpriteFrameCache::Fresh fresh = frames_.create(key, side, side)) {
@@ -221,8 +246,13 @@ void SoftwarePath::sprite(const SpriteDraw& d) {
     const int side = step == 0 ? 0 : static_cast<int>(std::ceil(std::sqrt(static_cast<float>(w * w + h * h)))) + 2;
     const int fw = step == 0 ? w : side, fh = step == 0 ? h : side;
     const std::uint32_t rgb = rgb24(d.tint);
-    const FrameKey key{d.texture->id(), packRect(d.rect), (static_cast<std::uint64_t>(d.texture->revision()) << 32) | rgb, 0,
-                       static_cast<std::int16_t>(w), static_cast<std::int16_t>(h), static_cast<std::uint8_t>(step),
+    const FrameKey key{d.texture->id(),
+                       packRect(d.rect),
+                       (static_cast<std::uint64_t>(d.texture->revision()) << 32) | rgb,
+                       0,
+                       static_cast<std::int16_t>(w),
+                       static_cast<std::int16_t>(h),
+                       static_cast<std::uint8_t>(step),
                        FrameKind::Sprite};
     SpriteFrameCache::Frame frame = frames_.find(key);
     if (!frame) {
@@ -233,9 +263,10 @@ void SoftwarePath::sprite(const SpriteDraw& d) {
       }
     }
     if (frame) {
-      drawFrame(frame,
-                pixelRect(p.center.x - static_cast<float>(fw) * 0.5f, p.center.y - static_cast<float>(fh) * 0.5f, fw, fh),
-                alphaOnly, d.blend);
+      drawFrame(
+          frame,
+          pixelRect(p.center.x - static_cast<float>(fw) * 0.5f, p.center.y - static_cast<float>(fh) * 0.5f, fw, fh),
+          alphaOnly, d.blend);
       return;
     }
   }
@@ -243,8 +274,9 @@ void SoftwarePath::sprite(const SpriteDraw& d) {
   const RectF src{static_cast<float>(d.rect.x), static_cast<float>(d.rect.y), static_cast<float>(d.rect.w),
                   static_cast<float>(d.rect.h)};
   const bool turn = std::max(p.across, p.along) <= 2048.0f;
-  backend_->drawTexture(*d.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
-                        d.tint, d.blend, turn ? p.heading * kRad2Deg : 0.0f);
+  backend_->drawTexture(*d.texture, &src,
+                        {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along}, d.tint, d.blend,
+                        turn ? p.heading * kRad2Deg : 0.0f);
 }
 
 void SoftwarePath::spriteWithHalo(const SpriteDraw& body, const GlowDraw& halo) {
@@ -269,17 +301,21 @@ void SoftwarePath::spriteWithHalo(const SpriteDraw& body, const GlowDraw& halo) 
   // Where the glow's centre falls in the frame when each is placed as it would be alone.
   const float fx = std::floor(p.center.x - static_cast<float>(fw) * 0.5f + 0.5f);
   const float fy = std::floor(p.center.y - static_cast<float>(fh) * 0.5f + 0.5f);
-  const Vector2 glowCentre{std::floor(halo.centre.x - static_cast<float>(d) * 0.5f + 0.5f) + static_cast<float>(d) * 0.5f - fx,
-                           std::floor(halo.centre.y - static_cast<float>(d) * 0.5f + 0.5f) + static_cast<float>(d) * 0.5f - fy};
+  const Vector2 glowCentre{
+      std::floor(halo.centre.x - static_cast<float>(d) * 0.5f + 0.5f) + static_cast<float>(d) * 0.5f - fx,
+      std::floor(halo.centre.y - static_cast<float>(d) * 0.5f + 0.5f) + static_cast<float>(d) * 0.5f - fy};
   const std::uint32_t bodyRgb = rgb24(body.tint), haloRgb = rgb24(halo.color);
-  const FrameKey key{(body.texture->id() << 24) | rgb24(backdrop_), packRect(body.rect),
+  const FrameKey key{(body.texture->id() << 24) | rgb24(backdrop_),
+                     packRect(body.rect),
                      (static_cast<std::uint64_t>(body.texture->revision() & 0xFFFF) << 48) |
                          (static_cast<std::uint64_t>(bodyRgb) << 24) | haloRgb,
                      static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 9) |
                          (static_cast<std::uint64_t>(d) << 18) | (static_cast<std::uint64_t>(side) << 27) |
                          (offset(glowCentre.x, fw) << 36) | (offset(glowCentre.y, fh) << 39) |
                          (alpha8(body.tint.a) << 42) | (alpha8(halo.alpha) << 50),
-                     static_cast<std::int16_t>(fw), static_cast<std::int16_t>(fh), static_cast<std::uint8_t>(step),
+                     static_cast<std::int16_t>(fw),
+                     static_cast<std::int16_t>(fh),
+                     static_cast<std::uint8_t>(step),
                      FrameKind::Halo};
   SpriteFrameCache::Frame frame = frames_.find(key);
   if (!frame) {

@@ -57,7 +57,8 @@ std::shared_ptr<Sprite> make(const Key& key, int width, int height, const char* 
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x, p += 4) {
       p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(clamp01(coverageAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) * 255.0f + 0.5f);
+      p[3] = static_cast<std::uint8_t>(
+          clamp01(coverageAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) * 255.0f + 0.5f);
     }
   t->markDirty();
   auto s = Sprite::fromTexture(std::move(t), name);
@@ -76,7 +77,8 @@ bool validSize(const char* what, int w, int h) {
 std::shared_ptr<Sprite> SpriteFactory::roundedRect(int width, int height, int radius) {
   if (!validSize("rounded rectangle", width, height)) return nullptr;
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
-  const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f, r = static_cast<float>(radius);
+  const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f,
+              r = static_cast<float>(radius);
   auto s = make({Shape::RoundedRect, width, height, radius, 0}, width, height, "rounded rectangle",
                 [=](float x, float y) { return coverage(roundedRectDistance(x - hw, y - hh, hw, hh, r)); });
   const auto b = static_cast<float>(radius);
@@ -88,7 +90,8 @@ std::shared_ptr<Sprite> SpriteFactory::roundedRectOutline(int width, int height,
   if (!validSize("rounded outline", width, height)) return nullptr;
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
   thickness = std::clamp(thickness, 1, std::max(1, std::min(width, height) / 2));
-  const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f, r = static_cast<float>(radius);
+  const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f,
+              r = static_cast<float>(radius);
   const float t = static_cast<float>(thickness);
   auto s = make({Shape::RoundedOutline, width, height, radius, thickness}, width, height, "rounded outline",
                 [=](float x, float y) {
@@ -103,9 +106,8 @@ std::shared_ptr<Sprite> SpriteFactory::roundedRectOutline(int width, int height,
 std::shared_ptr<Sprite> SpriteFactory::circle(int diameter) {
   if (!validSize("circle", diameter, diameter)) return nullptr;
   const float r = static_cast<float>(diameter) * 0.5f;
-  return make({Shape::Circle, diameter, 0, 0, 0}, diameter, diameter, "circle", [=](float x, float y) {
-    return coverage(std::sqrt((x - r) * (x - r) + (y - r) * (y - r)) - r);
-  });
+  return make({Shape::Circle, diameter, 0, 0, 0}, diameter, diameter, "circle",
+              [=](float x, float y) { return coverage(std::sqrt((x - r) * (x - r) + (y - r) * (y - r)) - r); });
 }
 
 std::shared_ptr<Sprite> SpriteFactory::ring(int diameter, int thickness) {

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kKeepUnused = 120;      // frames an unused frame survives when the table is full
 constexpr std::int64_t kKeepUnusedMax = 1800;  // frames an unused frame survives at all
 constexpr std::int64_t kKeepMoving = 30;       // frames drawn this lately move when their page is emptied
-constexpr std::size_t kMaxPages = 64;           // of the atlas, for making room
+constexpr std::size_t kMaxPages = 64;          // of the atlas, for making room
 
 std::size_t mixHash(std::size_t h, std::uint64_t v) noexcept {
   v *= 0x9E3779B97F4A7C15ull;
@@ -41,16 +41,18 @@ std::size_t FrameKeyHash::operator()(const FrameKey& k) const noexcept {
   return static_cast<std::size_t>(x);
 }
 
-SpriteFrameCache::SpriteFrameCache(Settings settings) : atlas_([&] {
-  settings.atlas.reuseOldest = false;  // makeRoom() does it, keeping the frames still in use
-  return settings.atlas;
-}()) {
+SpriteFrameCache::SpriteFrameCache(Settings settings)
+    : atlas_([&] {
+        settings.atlas.reuseOldest = false;  // makeRoom() does it, keeping the frames still in use
+        return settings.atlas;
+      }()) {
   std::size_t n = 64;
   while (n < static_cast<std::size_t>(std::max(settings.capacity, 64))) n <<= 1;
   slots_.resize(n);
   spare_.resize(n);
   moving_.reserve(n);
-  movePixels_.reserve(static_cast<std::size_t>(atlas_.settings().pageSize) * static_cast<std::size_t>(atlas_.settings().pageSize) * 4);
+  movePixels_.reserve(static_cast<std::size_t>(atlas_.settings().pageSize) *
+                      static_cast<std::size_t>(atlas_.settings().pageSize) * 4);
   mask_ = n - 1;
 }
 
@@ -64,7 +66,8 @@ bool SpriteFrameCache::makeRoom() {
   std::size_t hot[kMaxPages] = {};
   for (const Slot& s : slots_)
     if (s.used && atlas_.alive(s.region) && frame_ - s.lastUsed <= kKeepMoving)
-      hot[s.region.page] += static_cast<std::size_t>(s.region.rect.w + 2) * static_cast<std::size_t>(s.region.rect.h + 2);
+      hot[s.region.page] += static_cast<std::size_t>(s.region.rect.w + 2) *
+                            static_cast<std::size_t>(s.region.rect.h + 2);
   const int oldest = atlas_.oldestPage();
   int page = -1;
   for (std::size_t p = 0; p < pages; ++p) {
@@ -73,7 +76,8 @@ bool SpriteFrameCache::makeRoom() {
         (hot[p] == hot[static_cast<std::size_t>(page)] && static_cast<int>(p) == oldest))
       page = static_cast<int>(p);
   }
-  const std::size_t area = static_cast<std::size_t>(atlas_.settings().pageSize) * static_cast<std::size_t>(atlas_.settings().pageSize);
+  const std::size_t area = static_cast<std::size_t>(atlas_.settings().pageSize) *
+                           static_cast<std::size_t>(atlas_.settings().pageSize);
   if (page < 0 || hot[static_cast<std::size_t>(page)] * 4 > area * 3) return false;  // all in use: no room
   // Frames on it drawn lately, with their pixels, before the page is emptied.
   moving_.clear();
@@ -97,7 +101,8 @@ bool SpriteFrameCache::makeRoom() {
     const TextureAtlas::Region r = atlas_.allocateOn(page, w, h);
     if (r) {
       const PixelView v = atlas_.pixels(r);
-      for (int y = 0; y < h; ++y) std::memcpy(v.row(y), movePixels_.data() + at + rowBytes * static_cast<std::size_t>(y), rowBytes);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(v.row(y), movePixels_.data() + at + rowBytes * static_cast<std::size_t>(y), rowBytes);
       s.region = r;
     }
     at += rowBytes * static_cast<std::size_t>(h);
@@ -105,7 +110,7 @@ bool SpriteFrameCache::makeRoom() {
   return true;
 }
 
-std::size_t SpriteFrameCache::home(const FrameKey& key) const noexcept { return FrameKeyHash{}(key) & mask_; }
+std::size_t SpriteFrameCache::home(const FrameKey& key) const noexcept { return FrameKeyHash{}(key)&mask_; }
 
 SpriteFrameCache::Slot* SpriteFrameCache::lookup(const FrameKey& key) noexcept {
   for (std::size_t i = home(key);; i = (i + 1) & mask_) {
@@ -208,7 +213,7 @@ void paintResampled(const PixelView& out, const Texture& src, RectI rect, float 
   const float tb = static_cast<float>(tintRgb & 0xFF) / 255.0f;
   const float cx = static_cast<float>(out.width) * 0.5f, cy = static_cast<float>(out.height) * 0.5f;
   const float ca = std::cos(headingRad), sa = std::sin(headingRad);
-  const float su = static_cast<float>(rect.w) / std::max(widthPx, 1e-3f);   // source pixels per output pixel
+  const float su = static_cast<float>(rect.w) / std::max(widthPx, 1e-3f);  // source pixels per output pixel
   const float sv = static_cast<float>(rect.h) / std::max(heightPx, 1e-3f);
   // Box filter when shrinking: n x n bilinear taps per output pixel.
   const int n = std::clamp(static_cast<int>(std::ceil(std::max(su, sv))), 1, 4);
@@ -220,7 +225,8 @@ void paintResampled(const PixelView& out, const Texture& src, RectI rect, float 
     y = std::clamp(y, rect.y, rect.y + rect.h - 1);
     x = std::clamp(x, 0, sw - 1);
     y = std::clamp(y, 0, sh - 1);
-    return sp[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+    return sp[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)) * 4 +
+              static_cast<std::size_t>(c)];
   };
   for (int y = 0; y < out.height; ++y) {
     std::uint8_t* p = out.row(y);
@@ -239,7 +245,8 @@ void paintResampled(const PixelView& out, const Texture& src, RectI rect, float 
           const float wx = fu - static_cast<float>(x0), wy = fv - static_cast<float>(y0);
           const int bx = rect.x + x0, by = rect.y + y0;
           const float w00 = (1 - wx) * (1 - wy), w10 = wx * (1 - wy), w01 = (1 - wx) * wy, w11 = wx * wy;
-          const float a00 = texel(bx, by, 3), a10 = texel(bx + 1, by, 3), a01 = texel(bx, by + 1, 3), a11 = texel(bx + 1, by + 1, 3);
+          const float a00 = texel(bx, by, 3), a10 = texel(bx + 1, by, 3), a01 = texel(bx, by + 1, 3),
+                      a11 = texel(bx + 1, by + 1, 3);
           // Premultiplied, so transparent texels do not bleed their colour.
           for (int c = 0; c < 3; ++c) {
             const float s = w00 * a00 * texel(bx, by, c) + w10 * a10 * texel(bx + 1, by, c) +

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/TextureAtlas.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace platform {
 
@@ -95,9 +95,9 @@ class SpriteFrameCache {
   bool makeRoom();
 
   TextureAtlas atlas_;
-  std::vector<Slot> slots_;  // open addressing, linear probing; fixed size
-  std::vector<Slot> spare_;  // same size, for sweeping without allocating
-  std::vector<std::size_t> moving_;     // slots of frames kept while their page is emptied
+  std::vector<Slot> slots_;               // open addressing, linear probing; fixed size
+  std::vector<Slot> spare_;               // same size, for sweeping without allocating
+  std::vector<std::size_t> moving_;       // slots of frames kept while their page is emptied
   std::vector<std::uint8_t> movePixels_;  // their pixels meanwhile
   std::size_t mask_ = 0;
   std::size_t count_ = 0;

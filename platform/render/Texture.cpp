@@ -15,7 +15,9 @@ void PixelView::clear() const noexcept {
 }
 
 Texture::Texture(int width, int height, std::string name)
-    : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), name_(std::move(name)),
+    : width_(width > 0 ? width : 1),
+      height_(height > 0 ? height : 1),
+      name_(std::move(name)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0),
       id_(g_nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
@@ -31,7 +33,8 @@ void Texture::resize(int width, int height) {
 PixelView Texture::view(RectI r) noexcept {
   const int x0 = std::clamp(r.x, 0, width_), y0 = std::clamp(r.y, 0, height_);
   const int x1 = std::clamp(r.x + r.w, x0, width_), y1 = std::clamp(r.y + r.h, y0, height_);
-  return {pixels_.data() + (static_cast<std::size_t>(y0) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 4,
+  return {pixels_.data() +
+              (static_cast<std::size_t>(y0) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 4,
           x1 - x0, y1 - y0, width_ * 4};
 }
 
@@ -74,7 +77,8 @@ std::shared_ptr<Texture> Texture::create(int width, int height, std::string name
 
 void Texture::setPixel(int x, int y, Color c) noexcept {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+  std::uint8_t* p =
+      &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
   p[0] = c.r8();
   p[1] = c.g8();
   p[2] = c.b8();
@@ -83,7 +87,8 @@ void Texture::setPixel(int x, int y, Color c) noexcept {
 
 Color Texture::getPixel(int x, int y) const noexcept {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+  const std::uint8_t* p =
+      &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
   return Color::rgb8(p[0], p[1], p[2], p[3]);
 }
 

@@ -20,7 +20,9 @@ struct RectI {
 
 struct RectF {
   float x = 0, y = 0, w = 0, h = 0;
-  [[nodiscard]] constexpr bool contains(Vector2 p) const noexcept { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+  [[nodiscard]] constexpr bool contains(Vector2 p) const noexcept {
+    return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h;
+  }
 };
 
 // A writable rectangle of RGBA pixels inside a larger image, rows `stride` bytes apart. Painters
@@ -65,7 +67,9 @@ class Texture {
   // What changed since the last upload: everything, or these regions. Back ends read it when the
   // revision moved and then call uploaded().
   [[nodiscard]] bool dirtyAll() const noexcept { return dirtyAll_; }
-  [[nodiscard]] std::span<const RectI> dirtyRegions() const noexcept { return {dirty_, static_cast<std::size_t>(dirtyCount_)}; }
+  [[nodiscard]] std::span<const RectI> dirtyRegions() const noexcept {
+    return {dirty_, static_cast<std::size_t>(dirtyCount_)};
+  }
   void uploaded() const noexcept {
     dirtyAll_ = false;
     dirtyCount_ = 0;
@@ -98,7 +102,7 @@ class Texture {
 // A region of a texture, with a pivot (0..1, y up) and optional 9-slice borders in pixels.
 struct Sprite {
   std::shared_ptr<Texture> texture;
-  RectI rect{};        // in texture pixels; empty means the whole texture
+  RectI rect{};  // in texture pixels; empty means the whole texture
   Vector2 pivot{0.5f, 0.5f};
   float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
   float pixelsPerUnit = 100.0f;

@@ -17,11 +17,11 @@ namespace platform {
 class TextureAtlas {
  public:
   struct Settings {
-    int pageSize = 512;   // pixels per side
+    int pageSize = 512;  // pixels per side
     int maxPages = 8;
-    int padding = 1;      // transparent pixels kept around each region (filters read past edges)
+    int padding = 1;  // transparent pixels kept around each region (filters read past edges)
     const char* name = "atlas";
-    bool eager = false;   // make every page with the first region, so none is made during play
+    bool eager = false;  // make every page with the first region, so none is made during play
     // When every page is full: empty the page used longest ago and go on there. Off, allocate()
     // fails instead and the owner makes room (emptyPage, allocateOn), keeping what it still uses.
     bool reuseOldest = true;

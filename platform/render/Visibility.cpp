@@ -107,7 +107,8 @@ void RenderModule::setBackend(std::unique_ptr<RenderBackend> backend) {
 
 void RenderModule::addOverlay(OverlayDrawer* drawer, int order) {
   removeOverlay(drawer);
-  auto it = std::upper_bound(overlays_.begin(), overlays_.end(), order, [](int o, const Overlay& e) { return o < e.order; });
+  auto it = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& e) { return o < e.order; });
   overlays_.insert(it, {drawer, order});
 }
 
@@ -119,7 +120,9 @@ void RenderModule::setQualityLevel(int level) noexcept { quality_ = std::clamp(l
 
 int RenderModule::drawQualityLevel() const noexcept { return pin_ >= 0 ? pin_ : std::min(quality_, governor_.cap()); }
 
-void RenderModule::pinQualityLevel(int level) noexcept { pin_ = level >= 0 && level < qualityLevelCount() ? level : -1; }
+void RenderModule::pinQualityLevel(int level) noexcept {
+  pin_ = level >= 0 && level < qualityLevelCount() ? level : -1;
+}
 
 void RenderModule::noteFrameTime(double seconds) {
   const int fps = Time::targetFrameRate();
@@ -212,7 +215,9 @@ void RenderModule::notify(Renderer& r, bool visible) {
 }
 
 void RenderModule::updateVisibility() {
-  const float aspect = backend_->height() > 0 ? static_cast<float>(backend_->width()) / static_cast<float>(backend_->height()) : 1.0f;
+  const float aspect = backend_->height() > 0
+                           ? static_cast<float>(backend_->width()) / static_cast<float>(backend_->height())
+                           : 1.0f;
   for (Camera* c : cameras_) c->aspect = aspect;
 
   for (std::size_t i = 0; i < leftVisible_.size(); ++i) {

@@ -201,7 +201,8 @@ void VisibilityGrid::pass(std::span<const ViewFrustum> frusta, std::vector<Chang
         }
         for (std::int32_t cz = r.z0; cz <= r.z1; ++cz)
           for (std::int32_t cx = r.x0; cx <= r.x1; ++cx)
-            for (std::uint32_t i = heads_[bucketOf(cx, band, cz)]; i != kNil; i = hot_[i].next) test(i, frusta, changes);
+            for (std::uint32_t i = heads_[bucketOf(cx, band, cz)]; i != kNil; i = hot_[i].next)
+              test(i, frusta, changes);
       }
     }
   }

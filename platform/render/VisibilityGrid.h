@@ -98,7 +98,8 @@ class VisibilityGrid {
     bool all = false;
   };
   [[nodiscard]] static std::uint32_t bucketOf(std::int32_t cx, std::int32_t band, std::int32_t cz) noexcept {
-    const std::uint32_t h = static_cast<std::uint32_t>(cx) * 0x9E3779B1u ^ static_cast<std::uint32_t>(band) * 0x85EBCA77u ^
+    const std::uint32_t h = static_cast<std::uint32_t>(cx) * 0x9E3779B1u ^
+                            static_cast<std::uint32_t>(band) * 0x85EBCA77u ^
                             static_cast<std::uint32_t>(cz) * 0xC2B2AE3Du;
     return h >> (32 - kBucketBits);
   }

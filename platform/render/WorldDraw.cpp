@@ -40,8 +40,9 @@ class WorldDrawer {
     draw::WorldPath& path = gpu ? gpuPath() : softwarePath(options.shortcuts);
     Color backdrop = camera.backgroundColor;
     if (floor && floor->visible) {
-      const auto mode = gpu ? draw::FloorDrawer::Mode::Batched
-                            : options.shortcuts ? draw::FloorDrawer::Mode::Scrolled : draw::FloorDrawer::Mode::Tiles;
+      const auto mode = gpu                 ? draw::FloorDrawer::Mode::Batched
+                        : options.shortcuts ? draw::FloorDrawer::Mode::Scrolled
+                                            : draw::FloorDrawer::Mode::Tiles;
       floor_.draw(b, view, camera, *floor, quality, mode);
       backdrop = floor_.meanColor(*floor, quality);
     }
@@ -50,23 +51,19 @@ class WorldDrawer {
 
     items_.clear();
     for (Renderer* r : renderers)
-      if (r->kind() != RendererKind::Custom && r->isVisibleFrom(camera)) items_.push_back({r->sortingOrder, r->sequence(), r});
+      if (r->kind() != RendererKind::Custom && r->isVisibleFrom(camera))
+        items_.push_back({r->sortingOrder, r->sequence(), r});
     std::sort(items_.begin(), items_.end(), [](const Item& x, const Item& y) {
       return x.order != y.order ? x.order < y.order : x.sequence < y.sequence;
     });
     for (const Item& it : items_) {
       switch (it.renderer->kind()) {
-        case RendererKind::Mesh:
-          drawMesh(path, view, static_cast<const MeshRenderer&>(*it.renderer), quality);
-          break;
+        case RendererKind::Mesh: drawMesh(path, view, static_cast<const MeshRenderer&>(*it.renderer), quality); break;
         case RendererKind::Sprite:
           drawSprite(path, view, camera, static_cast<const SpriteRenderer&>(*it.renderer));
           break;
-        case RendererKind::Particles:
-          drawParticles(path, view, static_cast<const ParticleBurst&>(*it.renderer));
-          break;
-        case RendererKind::Custom:
-          break;
+        case RendererKind::Particles: drawParticles(path, view, static_cast<const ParticleBurst&>(*it.renderer)); break;
+        case RendererKind::Custom: break;
       }
     }
     path.flush();
@@ -129,7 +126,8 @@ class WorldDrawer {
     if (p.across < 0.5f || p.along < 0.5f) return;
 
     if (m && m->texture) {
-      path.sprite({m->texture.get(), RectI{0, 0, m->texture->width(), m->texture->height()}, p, m->color, BlendMode::Alpha});
+      path.sprite(
+          {m->texture.get(), RectI{0, 0, m->texture->width(), m->texture->height()}, p, m->color, BlendMode::Alpha});
       return;
     }
     BallDraw d;
@@ -169,7 +167,8 @@ class WorldDrawer {
     }
     GlowDraw glow;
     const SpriteRenderer* halo = bakeHalos_ ? r.halo() : nullptr;
-    if (halo && !(halo->haloOwner() == &r && halo->isVisibleFrom(camera) && bakeable(r, *halo) && glowOf(view, *halo, glow)))
+    if (halo &&
+        !(halo->haloOwner() == &r && halo->isVisibleFrom(camera) && bakeable(r, *halo) && glowOf(view, *halo, glow)))
       halo = nullptr;
     SpriteDraw sprite;
     if (!spriteOf(view, r, sprite)) {
@@ -189,7 +188,8 @@ class WorldDrawer {
     const float d = 2.0f * r.boundsRadius() * std::max(std::fabs(s.x), std::fabs(r.billboard ? s.y : s.z));
     Placement p;
     if (!placeSprite(view, r.transform(), d, d, {0.5f, 0.5f}, r.billboard, p)) return false;
-    out = {p.center, std::max(p.across, p.along), r.tint, r.tint.a, r.additive ? BlendMode::Additive : BlendMode::Alpha};
+    out = {p.center, std::max(p.across, p.along), r.tint, r.tint.a,
+           r.additive ? BlendMode::Additive : BlendMode::Alpha};
     return true;
   }
 
@@ -207,7 +207,8 @@ class WorldDrawer {
     return true;
   }
 
-  static bool placeSprite(const View& view, const Transform& t, float w, float h, Vector2 pivot, bool billboard, Placement& p) {
+  static bool placeSprite(const View& view, const Transform& t, float w, float h, Vector2 pivot, bool billboard,
+                          Placement& p) {
     if (billboard) {
       // Facing the camera: its axes are the camera's right and up.
       const Vector3 right = view.rotation * Vector3::right(), up = view.rotation * Vector3::up();
@@ -271,8 +272,6 @@ bool RenderModule::worldToScreen(Vector3 world, Vector2& outPixels) const {
 
 void RenderModule::setFloorStyle(const FloorStyle& style) { floor_ = style; }
 
-void RenderModule::endOfFrame(Engine&) {
-  backend_->present();
-}
+void RenderModule::endOfFrame(Engine&) { backend_->present(); }
 
 }  // namespace platform

@@ -117,7 +117,8 @@ inline std::uint32_t rgb24(Color c) {
 }
 
 inline Color fromRgb24(std::uint32_t v) {
-  return Color::rgb8(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v));
+  return Color::rgb8(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                     static_cast<std::uint8_t>(v));
 }
 
 inline std::uint64_t packRect(RectI r) {

@@ -92,7 +92,8 @@ DatabaseImage applyWriteAheadLog(std::vector<std::uint8_t> main, const std::vect
   const auto markRollbackJournal = [&image] {
     // Bytes 18 and 19 are the write and read format versions: 2 means WAL, which an in-memory
     // connection cannot open.
-    if (image.bytes.size() >= 100 && image.bytes[18] == 2 && image.bytes[19] == 2) image.bytes[18] = image.bytes[19] = 1;
+    if (image.bytes.size() >= 100 && image.bytes[18] == 2 && image.bytes[19] == 2)
+      image.bytes[18] = image.bytes[19] = 1;
   };
   if (log.size() < kLogHeaderBytes) {
     markRollbackJournal();

@@ -69,8 +69,7 @@ std::string timestamp() {
 
 bool pathExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
-         !ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 // Renames a damaged database and its journals to `<path>.corrupt-<time>[-N]`. A stale journal
@@ -148,8 +147,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
       if (!moveAside(path, aside, reason)) {
         failure = Failure::Unusable;
       } else if ((failure = store->attach(path, reason)) == Failure::None) {
-        logError("Preferences: %s is damaged (%s); moved it to %s and started with empty preferences",
-                 path.c_str(), damage.c_str(), aside.c_str());
+        logError("Preferences: %s is damaged (%s); moved it to %s and started with empty preferences", path.c_str(),
+                 damage.c_str(), aside.c_str());
       } else {
         reason = "moved the damaged file to " + aside + ", but a fresh one fails: " + reason;
       }
@@ -293,8 +292,8 @@ PreferenceStore::Failure PreferenceStore::attach(const std::string& file, std::s
   sqlite3* raw = nullptr;
   // Serialised: flush() may be called from the thread that announces going to the background
   // (the activity thread on Android) while the main thread uses the store.
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
   db_.reset(raw);  // a failed open still returns a handle to close
   if (rc != SQLITE_OK) {
     reason = describe(db_.get(), rc);
@@ -338,8 +337,8 @@ PreferenceStore::Failure PreferenceStore::prepare(const std::string& file, std::
   if (Failure failure = checkSchema(haveTable, reason); failure != Failure::None) return failure;
   // WAL + synchronous=NORMAL: a commit is in the OS before the call returns, so a killed process loses
   // nothing; only power loss can drop the last commits (flush() syncs them when going to the background).
-  if ((rc = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                         nullptr)) != SQLITE_OK) {
+  if ((rc = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
+      SQLITE_OK) {
     return fail(rc);
   }
   if (!haveTable && (rc = sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
@@ -379,8 +378,8 @@ PreferenceStore::Failure PreferenceStore::prepare(const std::string& file, std::
 
 PreferenceStore::Failure PreferenceStore::checkSchema(bool& haveTable, std::string& reason) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
-                              -1, &raw, nullptr);
+  int rc = sqlite3_prepare_v2(db_.get(), "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1,
+                              &raw, nullptr);
   StmtPtr stmt(raw);
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
   haveTable = rc == SQLITE_ROW;
@@ -585,7 +584,9 @@ bool PreferenceStore::flush() {
   return false;
 }
 
-PreferenceStore& preferences() { return Engine::current().services().findOr<PreferenceStore>(&PreferenceStore::openInMemory); }
+PreferenceStore& preferences() {
+  return Engine::current().services().findOr<PreferenceStore>(&PreferenceStore::openInMemory);
+}
 
 std::unique_ptr<PreferenceStore> setPreferences(std::unique_ptr<PreferenceStore> store) {
   return Engine::current().services().replace(std::move(store));

@@ -134,8 +134,8 @@ class PreferenceStore {
   std::string path_;
   std::uint64_t serial_;
   bool persistent_ = false;
-  bool fileBacked_ = false;     // opened for a file (not ":memory:"), even when it fell back to a copy
-  bool changesLost_ = false;    // changesNotKept has been raised
+  bool fileBacked_ = false;   // opened for a file (not ":memory:"), even when it fell back to a copy
+  bool changesLost_ = false;  // changesNotKept has been raised
   int transactionDepth_ = 0;
   bool transactionFailed_ = false;
   WriteHook writeHook_;

@@ -101,11 +101,11 @@ float evaluate(Ease ease, float r) noexcept {
 
 const char* easeName(Ease ease) noexcept {
   static constexpr const char* kNames[kEaseCount] = {
-      "Linear",        "Spring",         "EaseInQuad",    "EaseOutQuad",     "EaseInOutQuad",    "EaseInCubic",
-      "EaseOutCubic",  "EaseInOutCubic", "EaseInQuart",   "EaseOutQuart",    "EaseInOutQuart",   "EaseInQuint",
-      "EaseOutQuint",  "EaseInOutQuint", "EaseInSine",    "EaseOutSine",     "EaseInOutSine",    "EaseInExpo",
-      "EaseOutExpo",   "EaseInOutExpo",  "EaseInCirc",    "EaseOutCirc",     "EaseInOutCirc",    "EaseInBack",
-      "EaseOutBack",   "EaseInOutBack",  "EaseInElastic", "EaseOutElastic",  "EaseInOutElastic", "EaseInBounce",
+      "Linear",        "Spring",         "EaseInQuad",    "EaseOutQuad",    "EaseInOutQuad",    "EaseInCubic",
+      "EaseOutCubic",  "EaseInOutCubic", "EaseInQuart",   "EaseOutQuart",   "EaseInOutQuart",   "EaseInQuint",
+      "EaseOutQuint",  "EaseInOutQuint", "EaseInSine",    "EaseOutSine",    "EaseInOutSine",    "EaseInExpo",
+      "EaseOutExpo",   "EaseInOutExpo",  "EaseInCirc",    "EaseOutCirc",    "EaseInOutCirc",    "EaseInBack",
+      "EaseOutBack",   "EaseInOutBack",  "EaseInElastic", "EaseOutElastic", "EaseInOutElastic", "EaseInBounce",
       "EaseOutBounce", "EaseInOutBounce"};
   const int i = static_cast<int>(ease);
   return i >= 0 && i < kEaseCount ? kNames[i] : "?";

@@ -33,7 +33,9 @@ struct FrameLists {
 thread_local FrameLists t_frames;
 
 // The class of a size, and the bytes every frame of it gets.
-std::size_t classOf(std::size_t size) noexcept { return (size + RoutineFrames::kGranule - 1) / RoutineFrames::kGranule - 1; }
+std::size_t classOf(std::size_t size) noexcept {
+  return (size + RoutineFrames::kGranule - 1) / RoutineFrames::kGranule - 1;
+}
 
 }  // namespace
 
@@ -227,8 +229,8 @@ void RoutineRunner::resumeEndOfFrame() {
 }
 
 std::size_t RoutineRunner::activeCount() const noexcept {
-  return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->cancelled; }));
+  return static_cast<std::size_t>(
+      std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->cancelled; }));
 }
 
 }  // namespace platform
-

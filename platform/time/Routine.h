@@ -46,9 +46,7 @@ class Routine {
     static void* operator new(std::size_t size) { return RoutineFrames::take(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::give(frame, size); }
     std::coroutine_handle<> continuation;
-    Routine get_return_object() noexcept {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
-    }
+    Routine get_return_object() noexcept { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
@@ -104,8 +102,8 @@ class RoutineRunner {
 
   RoutineId start(ObjectHandle owner, ObjectHandle object, Routine routine);
   void stop(RoutineId id);
-  void stopOwnedBy(ObjectHandle owner);     // a component's routines
-  void stopOnObject(ObjectHandle object);   // every routine of components on that object
+  void stopOwnedBy(ObjectHandle owner);    // a component's routines
+  void stopOnObject(ObjectHandle object);  // every routine of components on that object
   void stopAll();
   // Phase 4: timed waits, next-frame waits and predicates.
   void resumeFrame(double scaledNow, double unscaledNow, std::int64_t frame, bool scaledTimeRuns);
@@ -143,7 +141,7 @@ class RoutineRunner {
     ObjectHandle object;
   };
   std::vector<std::unique_ptr<Record>> records_;
-  std::vector<Key> keys_;  // records_[i]'s owner and object, dense for the stop scans
+  std::vector<Key> keys_;      // records_[i]'s owner and object, dense for the stop scans
   std::size_t cancelled_ = 0;  // records marked cancelled and not yet collected
   std::vector<std::unique_ptr<Record>> spare_;
   std::uint64_t nextId_ = 1;

@@ -171,10 +171,8 @@ void TweenModule::applyFrom(State& t) {
 
 void TweenModule::gatherColorables(const State& t, GameObject& target) {
   colorables_.clear();
-  if (t.recursive)
-    target.getComponentsInChildren(colorables_, true);
-  else
-    target.getComponents(colorables_);
+  if (t.recursive) target.getComponentsInChildren(colorables_, true);
+  else target.getComponents(colorables_);
 }
 
 Vector3 TweenModule::read(const State& t, GameObject& target) {
@@ -200,17 +198,10 @@ void TweenModule::write(const State& t, GameObject& target, Vector3 v) {
     case Property::LocalPosition:
       tr.setLocalPosition(t.axes == kAllAxes ? v : merge(tr.localPosition(), v, t.axes));
       break;
-    case Property::Position:
-      tr.setPosition(t.axes == kAllAxes ? v : merge(tr.position(), v, t.axes));
-      break;
-    case Property::LocalScale:
-      tr.setLocalScale(t.axes == kAllAxes ? v : merge(tr.localScale(), v, t.axes));
-      break;
-    case Property::LocalRotation:
-      tr.setLocalRotation(Quaternion::euler(v));
-      break;
-    case Property::Value:
-      break;
+    case Property::Position: tr.setPosition(t.axes == kAllAxes ? v : merge(tr.position(), v, t.axes)); break;
+    case Property::LocalScale: tr.setLocalScale(t.axes == kAllAxes ? v : merge(tr.localScale(), v, t.axes)); break;
+    case Property::LocalRotation: tr.setLocalRotation(Quaternion::euler(v)); break;
+    case Property::Value: break;
     case Property::Alpha:
       gatherColorables(t, target);
       for (Colorable* c : colorables_) c->setColor(c->color().withAlpha(v.x));

@@ -184,8 +184,8 @@ class TweenModule final : public EngineModule {
   void kill(State& t) noexcept;
   void settle();
 
-  std::vector<State> tweens_;   // in id order
-  std::vector<State> pending_;  // made during the animate pass; joins tweens_ after it
+  std::vector<State> tweens_;           // in id order
+  std::vector<State> pending_;          // made during the animate pass; joins tweens_ after it
   std::vector<Colorable*> colorables_;  // scratch for alpha tweens
   std::uint64_t nextId_ = 1;
   std::size_t live_ = 0;

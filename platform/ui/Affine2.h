@@ -21,12 +21,16 @@ struct Affine2 {
     return {xAxis.x, xAxis.y, yAxis.x, yAxis.y, position.x, position.y};
   }
 
-  [[nodiscard]] constexpr Vector2 apply(Vector2 p) const noexcept { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  [[nodiscard]] constexpr Vector2 applyVector(Vector2 v) const noexcept { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  [[nodiscard]] constexpr Vector2 apply(Vector2 p) const noexcept {
+    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+  }
+  [[nodiscard]] constexpr Vector2 applyVector(Vector2 v) const noexcept {
+    return {a * v.x + c * v.y, b * v.x + d * v.y};
+  }
   // (this * o)(p) = this(o(p)).
   [[nodiscard]] constexpr Affine2 operator*(const Affine2& o) const noexcept {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   [[nodiscard]] constexpr float determinant() const noexcept { return a * d - b * c; }
   // False (out untouched) when the map collapses the plane, e.g. a zero scale.

@@ -16,7 +16,9 @@ float Canvas::scaleFor(Vector2 screen, Vector2 reference, float match) noexcept 
   return std::exp2(lerp(logW, logH, match));
 }
 
-Affine2 Canvas::rootToScreen() const noexcept { return {scale_, 0.0f, 0.0f, -scale_, screen_.x * 0.5f, screen_.y * 0.5f}; }
+Affine2 Canvas::rootToScreen() const noexcept {
+  return {scale_, 0.0f, 0.0f, -scale_, screen_.x * 0.5f, screen_.y * 0.5f};
+}
 
 Vector2 Canvas::screenToCanvas(Vector2 screen) const noexcept {
   return {(screen.x - screen_.x * 0.5f) / scale_, (screen_.y * 0.5f - screen.y) / scale_};

@@ -6,9 +6,9 @@ namespace platform {
 
 class CanvasGroup final : public Component {
  public:
-  float alpha = 1.0f;           // multiplies every colour drawn below
-  bool interactable = true;     // false: buttons, toggles and fields below ignore pointers
-  bool blocksRaycasts = true;   // false: pointers pass through the subtree
+  float alpha = 1.0f;          // multiplies every colour drawn below
+  bool interactable = true;    // false: buttons, toggles and fields below ignore pointers
+  bool blocksRaycasts = true;  // false: pointers pass through the subtree
 
   void awake() override;
   void onEnable() override;

@@ -77,7 +77,8 @@ bool draws(TTF_Font* font, const char* text) {
   if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
   bool ink = false;
   for (int y = 0; y < src->h && !ink; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + y * src->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                             y * src->pitch);
     for (int x = 0; x < src->w && !ink; ++x) ink = (row[x] >> 24) != 0;
   }
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
@@ -97,8 +98,11 @@ const char* sampleFor(TTF_Font* font) {
     char32_t cp;
     const char* text;
   };
-  static constexpr Sample samples[] = {
-      {0x540D, "\xE5\x90\x8D"}, {0xD55C, "\xED\x95\x9C"}, {0x1F40D, "\xF0\x9F\x90\x8D"}, {0x263A, "\xE2\x98\xBA"}, {'A', "A"}};
+  static constexpr Sample samples[] = {{0x540D, "\xE5\x90\x8D"},
+                                       {0xD55C, "\xED\x95\x9C"},
+                                       {0x1F40D, "\xF0\x9F\x90\x8D"},
+                                       {0x263A, "\xE2\x98\xBA"},
+                                       {'A', "A"}};
   for (const Sample& s : samples)
     if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(s.cp))) return s.text;
   return nullptr;
@@ -109,8 +113,9 @@ const char* sampleFor(TTF_Font* font) {
 TTF_Font* openChecked(Library& l, int face, const FontLibrary::FontFile& file, bool main) {
   if (!RWopsPtr(SDL_RWFromFile(file.path.c_str(), "rb"))) {
     if (main) logError("font: cannot open %s (install the Debian package %s)", file.path.c_str(), file.package.c_str());
-    else logError("font: no fallback font %s (install the Debian package %s); characters only it has show as boxes",
-                  file.path.c_str(), file.package.c_str());
+    else
+      logError("font: no fallback font %s (install the Debian package %s); characters only it has show as boxes",
+               file.path.c_str(), file.package.c_str());
     return nullptr;
   }
   FontPtr owned = openFont(file.path, kCheckSize);
@@ -118,10 +123,14 @@ TTF_Font* openChecked(Library& l, int face, const FontLibrary::FontFile& file, b
   const bool mapped = !main || (owned && hasEvery(owned.get(), kCheckText));
   if (!owned || !mapped || (sample && !draws(owned.get(), sample))) {
     const char* why = !owned ? TTF_GetError() : !mapped ? "no glyphs for plain letters" : "draws nothing";
-    if (main) logError("font: %s opens but cannot draw text (%s): the file is damaged (reinstall the Debian package %s)",
-                       file.path.c_str(), why, file.package.c_str());
-    else logError("font: fallback font %s opens but cannot draw text (%s): the file is damaged (reinstall the Debian package %s)",
-                  file.path.c_str(), why, file.package.c_str());
+    if (main)
+      logError("font: %s opens but cannot draw text (%s): the file is damaged (reinstall the Debian package %s)",
+               file.path.c_str(), why, file.package.c_str());
+    else
+      logError(
+          "font: fallback font %s opens but cannot draw text (%s): the file is damaged (reinstall the Debian package "
+          "%s)",
+          file.path.c_str(), why, file.package.c_str());
     return nullptr;
   }
   TTF_Font* f = owned.get();
@@ -198,14 +207,16 @@ bool FontLibrary::faceUsable(int face) noexcept {
 const std::string& FontLibrary::facePath(int face) noexcept {
   static const std::string none;
   const Library& l = lib();
-  return face >= 0 && face < static_cast<int>(l.faces.size()) ? l.faces[static_cast<std::size_t>(face)].file.path : none;
+  return face >= 0 && face < static_cast<int>(l.faces.size()) ? l.faces[static_cast<std::size_t>(face)].file.path
+                                                              : none;
 }
 
 int FontLibrary::faceFor(char32_t cp) noexcept {
   const Library& l = lib();
   for (std::size_t i = 0; i < l.faces.size(); ++i) {
     const Face& f = l.faces[i];
-    if (f.usable && f.coverage && TTF_GlyphIsProvided32(f.coverage, static_cast<Uint32>(cp))) return static_cast<int>(i);
+    if (f.usable && f.coverage && TTF_GlyphIsProvided32(f.coverage, static_cast<Uint32>(cp)))
+      return static_cast<int>(i);
   }
   return 0;
 }

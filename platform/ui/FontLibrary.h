@@ -21,7 +21,7 @@ class FontLibrary {
 
   struct FontFile {
     std::string path;
-    std::string package;  // the Debian package that installs it, for the log
+    std::string package;    // the Debian package that installs it, for the log
     bool embolden = false;  // a regular cut drawn bold, to stand beside the main font
   };
   // In the order they are tried: the full Droid fallback (Han, kana, fullwidth forms), the smaller

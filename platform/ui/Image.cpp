@@ -50,7 +50,9 @@ void drawRadial(UiDrawContext& ctx, RectF r, RectF uv, float fill, Color color) 
   const float cx = r.x + hw, cy = r.y + hh;
   const float uhw = uv.w * 0.5f, vhh = uv.h * 0.5f;
   const float cu = uv.x + uhw, cv = uv.y + vhh;
-  auto at = [&](Vector2 s) { return ctx.vertex({cx + s.x * hw, cy + s.y * hh}, {cu + s.x * uhw, cv - s.y * vhh}, color); };
+  auto at = [&](Vector2 s) {
+    return ctx.vertex({cx + s.x * hw, cy + s.y * hh}, {cu + s.x * uhw, cv - s.y * vhh}, color);
+  };
   const int centre = at({0.0f, 0.0f});
   const float end = 360.0f * fill;
   int prev = at(squarePoint(0.0f));
@@ -88,8 +90,8 @@ void drawSliced(UiDrawContext& ctx, RectF r, RectF uv, const Sprite& s, bool fil
     for (int i = 0; i < 3; ++i) {
       if (i == 1 && j == 1 && !fillCenter) continue;
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      ctx.quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]},
-               color);
+      ctx.quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+               {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, color);
     }
 }
 

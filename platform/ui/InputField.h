@@ -19,9 +19,9 @@ class Label;
 
 class InputField final : public Selectable, public CanvasElement {
  public:
-  Ref<Label> textComponent;  // shows the text
-  Ref<Label> placeholder;    // shown while the text is empty
-  int characterLimit = 0;    // 0: no limit
+  Ref<Label> textComponent;      // shows the text
+  Ref<Label> placeholder;        // shown while the text is empty
+  int characterLimit = 0;        // 0: no limit
   float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps it lit
   float caretWidth = 2.0f;       // reference units
   Color caretColor = Color(0.95f, 0.95f, 0.95f, 1.0f);

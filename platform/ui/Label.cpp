@@ -42,12 +42,15 @@ void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
     for (int y = 0; y < s->h; ++y) {
       const int ty = y0 + y;
       if (ty < 0 || ty >= h) continue;
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                               y * s->pitch);
       for (int x = 0; x < s->w; ++x) {
         const int tx = x0 + x;
         if (tx < 0 || tx >= w) continue;
         const auto a = static_cast<std::uint8_t>(row[x] >> 24);
-        std::uint8_t* p = out + (static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx)) * 4;
+        std::uint8_t* p = out +
+                          (static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx)) *
+                              4;
         if (a > p[3]) p[3] = a;
       }
     }
@@ -60,7 +63,8 @@ void blitCoverage(Texture& dst, SurfacePtr src, int x0, int y0) {
 // text seldom allocates.
 void prepareTexture(std::shared_ptr<Texture>& t, int w, int h, int slack) {
   if (!t) {
-    t = Texture::create(roundUp(std::max(w, 1) + std::max({16, w / 4, slack}), 32), roundUp(std::max(h, 1), 16), "label");
+    t = Texture::create(roundUp(std::max(w, 1) + std::max({16, w / 4, slack}), 32), roundUp(std::max(h, 1), 16),
+                        "label");
   } else if (t->width() < w || t->height() < h) {
     t->resize(roundUp(std::max(w, t->width() + t->width() / 2), 32), roundUp(std::max(h, t->height()), 16));
   }
@@ -170,7 +174,8 @@ int Label::shapeRuns(int px, std::size_t start, std::size_t end, bool rtl) {
       for (std::size_t i = 0; i < scratch_.size();) {
         const char32_t cp = utf8::decode(scratch_, i);
         int maxy = 0;
-        if (cp != utf8::kInvalid && TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, &maxy, nullptr) == 0)
+        if (cp != utf8::kInvalid &&
+            TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, &maxy, nullptr) == 0)
           rise = std::max(rise, maxy - TTF_FontAscent(font));
       }
     }

@@ -16,15 +16,21 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
-#include "platform/ui/TextRuns.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextRuns.h"
 
 namespace platform {
 
 enum class TextAnchor : std::uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 class Label final : public Graphic {
@@ -67,7 +73,7 @@ class Label final : public Graphic {
   struct Line {
     std::size_t start;
     std::size_t length;
-    int width;  // pixels
+    int width;                               // pixels
     std::size_t runBegin = 0, runCount = 0;  // into runs_, left to right
     bool rightToLeft = false;                // the paragraph's direction
   };
@@ -108,7 +114,7 @@ class Label final : public Graphic {
   float scale_ = 1.0f;
   int renderedPx_ = 0;
   int outlinePx_ = 0;
-  int innerW_ = 0, innerH_ = 0;  // text block without the outline margin, pixels
+  int innerW_ = 0, innerH_ = 0;     // text block without the outline margin, pixels
   int padTop_ = 0, padBottom_ = 0;  // ink of fallback faces reaching past the block, pixels
   int lineSkip_ = 0, fontHeight_ = 0;
   std::shared_ptr<Texture> fill_;

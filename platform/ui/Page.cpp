@@ -119,13 +119,24 @@ void run(const PageTween& t, GameObject& o) {
 }  // namespace
 
 PageTween slideFrom(const Ref<GameObject>& target, std::uint8_t axes, Vector3 from, float time, float delay) {
-  return {.target = target, .property = PageProperty::LocalPosition, .from = from, .axes = axes, .time = time,
-          .delay = delay, .ease = Ease::Spring};
+  return {.target = target,
+          .property = PageProperty::LocalPosition,
+          .from = from,
+          .axes = axes,
+          .time = time,
+          .delay = delay,
+          .ease = Ease::Spring};
 }
 
 PageTween growFromNothing(const Ref<GameObject>& target, float time, float delay, Vector3 rest) {
-  return {.target = target, .property = PageProperty::Scale, .from = Vector3(0.0f, 0.0f, rest.z), .axes = kAxisX | kAxisY,
-          .time = time, .delay = delay, .ease = Ease::Spring, .rest = rest};
+  return {.target = target,
+          .property = PageProperty::Scale,
+          .from = Vector3(0.0f, 0.0f, rest.z),
+          .axes = kAxisX | kAxisY,
+          .time = time,
+          .delay = delay,
+          .ease = Ease::Spring,
+          .rest = rest};
 }
 
 void Page::setBackdrop(GameObject& backdrop, float fade) {
@@ -133,7 +144,10 @@ void Page::setBackdrop(GameObject& backdrop, float fade) {
   backdropFade_ = fade;
   // First in the entrance, so the content's own tweens come after it.
   if (fade > 0.0f)
-    addEntrance({.target = &backdrop, .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = fade,
+    addEntrance({.target = &backdrop,
+                 .property = PageProperty::Alpha,
+                 .from = Vector3(0, 0, 0),
+                 .time = fade,
                  .ignoreTimeScale = true});
 }
 
@@ -219,15 +233,20 @@ bool Page::close() {
   float longest = 0.0f;
   for (const PageTween& t : exit_) longest = std::max(longest, t.delay + t.time);
   if (GameObject* dim = backdrop_.get(); dim && backdropFade_ > 0.0f) {
-    const PageTween fadeOut{.target = dim, .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = longest,
+    const PageTween fadeOut{.target = dim,
+                            .property = PageProperty::Alpha,
+                            .to = Vector3(0, 0, 0),
+                            .time = longest,
                             .ignoreTimeScale = true};
     play({&fadeOut, 1}, root);
   }
   // The root's own timer ends the exit; a later open() makes it stale.
   const std::uint64_t serial = ++closeSerial_;
-  Tween::value(root, 0.0f, 1.0f, longest).setIgnoreTimeScale(exit_.front().ignoreTimeScale).setOnComplete([this, serial] {
-    if (serial == closeSerial_ && closing_) finishClose();
-  });
+  Tween::value(root, 0.0f, 1.0f, longest)
+      .setIgnoreTimeScale(exit_.front().ignoreTimeScale)
+      .setOnComplete([this, serial] {
+        if (serial == closeSerial_ && closing_) finishClose();
+      });
   return true;
 }
 

@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/time/Easing.h"
-#include "platform/core/Event.h"
 
 namespace platform {
 
@@ -53,7 +53,7 @@ enum class PageProperty : std::uint8_t { LocalPosition, Position, Scale, Alpha }
 inline constexpr std::uint8_t kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxisXYZ = 7;
 
 struct PageTween {
-  Ref<GameObject> target{};  // empty: the page's own object
+  Ref<GameObject> target{};                             // empty: the page's own object
   PageProperty property = PageProperty::LocalPosition;  // Position is world space
   std::optional<Vector3> from{};
   std::optional<Vector3> to{};
@@ -62,9 +62,9 @@ struct PageTween {
   float delay = 0.0f;  // seconds
   Ease ease = Ease::Linear;
   bool ignoreTimeScale = false;
-  int pingPong = 0;  // round trips after the first leg; < 0 loops for as long as the page shows
+  int pingPong = 0;                    // round trips after the first leg; < 0 loops for as long as the page shows
   std::function<void()> onComplete{};  // once, when the tween ends (never for endless loops)
-  std::optional<Vector3> rest{};     // overrides the value captured when the tween is added
+  std::optional<Vector3> rest{};       // overrides the value captured when the tween is added
 };
 
 // Entrance steps every page uses, spring curve. Slides the local position on `axes` from `from`
@@ -77,8 +77,8 @@ struct PageTween {
 
 class Page final : public Component {
  public:
-  Event<> onOpened;        // after open() started the entrance
-  Event<> onClosed;        // when the page has hidden (close() or hide())
+  Event<> onOpened;  // after open() started the entrance
+  Event<> onClosed;  // when the page has hidden (close() or hide())
   // How the page answers the back key; empty: it stays off the popup stack.
   std::function<void()> onBack;
   // Set while building: the page is its scene's own screen, shown from the start (it opens itself).

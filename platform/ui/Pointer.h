@@ -9,9 +9,9 @@ class GameObject;
 
 struct PointerEvent {
   int pointerId = 0;
-  Vector2 position;       // screen pixels, y down
-  Vector2 delta;          // since this pointer's previous event
-  Vector2 pressPosition;  // where the press began
+  Vector2 position;        // screen pixels, y down
+  Vector2 delta;           // since this pointer's previous event
+  Vector2 pressPosition;   // where the press began
   float pressTime = 0.0f;  // Time::unscaledTime() at the press
   // Pointer up only: the release happened over the pressed object (topmost there), so a click.
   bool releasedOverTarget = false;

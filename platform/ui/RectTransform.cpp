@@ -164,7 +164,9 @@ Vector3 RectTransform::worldPosition() const {
   return {s.x, screenHeightFor(transform()) - s.y, transform().position().z};
 }
 
-void RectTransform::setWorldPosition(Vector3 world) { setScreenPosition({world.x, screenHeightFor(transform()) - world.y}); }
+void RectTransform::setWorldPosition(Vector3 world) {
+  setScreenPosition({world.x, screenHeightFor(transform()) - world.y});
+}
 
 void RectTransform::setScreenPosition(Vector2 screen) {
   // The local position enters the map as a plain translation in the parent's (anchored) space.

@@ -31,7 +31,7 @@ class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent rectangle, y up
   Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};       // 0..1 of the own rectangle
+  Vector2 pivot{0.5f, 0.5f};          // 0..1 of the own rectangle
   Vector2 sizeDelta{100.0f, 100.0f};  // size minus the anchor rectangle's size
 
   [[nodiscard]] Vector2 anchoredPosition() const noexcept;

@@ -16,10 +16,13 @@ constexpr std::uint8_t kBorrowed = 0x80;  // while resolving: the script was tak
 
 // Stays in the run of the character before it.
 bool attaches(char32_t cp) {
-  return cp == kZeroWidthJoiner || unicode::isMark(cp) || (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F);
+  return cp == kZeroWidthJoiner || unicode::isMark(cp) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+         (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
-bool sharedScript(std::uint32_t s) { return s == unicode::kCommon || s == unicode::kInherited || s == unicode::kUnknown; }
+bool sharedScript(std::uint32_t s) {
+  return s == unicode::kCommon || s == unicode::kInherited || s == unicode::kUnknown;
+}
 
 Kind kindOf(char32_t cp, std::uint32_t script) {
   if (unicode::isDigit(cp)) return Number;
@@ -72,7 +75,8 @@ void itemizeLine(std::string_view line, bool paragraphRtl, FaceForCodePoint face
     }
     std::uint32_t s = cp == utf8::kInvalid ? unicode::kCommon : unicode::script(cp);
     const bool shared = sharedScript(s);
-    const auto kind = static_cast<std::uint8_t>((cp == utf8::kInvalid ? Neutral : kindOf(cp, s)) | (shared ? kBorrowed : 0));
+    const auto kind = static_cast<std::uint8_t>((cp == utf8::kInvalid ? Neutral : kindOf(cp, s)) |
+                                                (shared ? kBorrowed : 0));
     if (shared) s = lastScript;
     else lastScript = s;
     if (seg.count() > 0) {
@@ -148,7 +152,8 @@ void itemizeLine(std::string_view line, bool paragraphRtl, FaceForCodePoint face
   for (std::size_t k = 1; k < n; ++k) {
     TextRun& last = seg.at(out);
     const TextRun& r = seg.at(k);
-    if (r.face == last.face && r.script == last.script && r.level == last.level && last.start + last.length == r.start) {
+    if (r.face == last.face && r.script == last.script && r.level == last.level &&
+        last.start + last.length == r.start) {
       last.length += r.length;
     } else {
       seg.at(++out) = r;

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-int UiDrawContext::vertex(Vector2 local, Vector2 uv, Color color) { return screenVertex(toScreen.apply(local), uv, color); }
+int UiDrawContext::vertex(Vector2 local, Vector2 uv, Color color) {
+  return screenVertex(toScreen.apply(local), uv, color);
+}
 
 int UiDrawContext::screenVertex(Vector2 screen, Vector2 uv, Color color) {
   vertices_.push_back({screen, color, uv});

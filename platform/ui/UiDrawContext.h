@@ -18,9 +18,9 @@ class UiDrawContext {
       : backend_(backend), vertices_(vertices), indices_(indices), pictures_(pictures) {}
 
   [[nodiscard]] RenderBackend& backend() noexcept { return backend_; }
-  Affine2 toScreen;        // local units -> screen pixels (y down)
-  RectF rect;              // the element's rectangle in local units (y up)
-  float alpha = 1.0f;      // product of the canvas-group alphas above
+  Affine2 toScreen;          // local units -> screen pixels (y down)
+  RectF rect;                // the element's rectangle in local units (y up)
+  float alpha = 1.0f;        // product of the canvas-group alphas above
   float canvasScale = 1.0f;  // screen pixels per reference unit of the root canvas
 
   // Adds a vertex at a local point; uv in 0..1 of the texture, v down. Returns its index.

@@ -18,7 +18,6 @@
 namespace platform {
 namespace {
 
-
 RectF intersect(const RectF& a, const RectF& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -116,7 +115,8 @@ void UiModule::drawOverlay(RenderBackend& backend) {
   }
 }
 
-void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures) {
+void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale,
+                        WidgetCache* pictures) {
   GameObject& o = t.gameObject();
   RectTransform* rt = o.getComponent<RectTransform>();
   Space s = space;
@@ -140,7 +140,8 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale, pictures);
+    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale,
+             pictures);
   }
   if (rt && rt->mask) backend.setClip(space.clipped ? &space.clip : nullptr);
 }

@@ -24,8 +24,11 @@ bool isTag(char32_t cp) { return cp >= 0xE0020 && cp <= 0xE007F; }  // emoji fla
 
 bool isBlank(char32_t cp) noexcept {
   switch (cp) {
-    case 0x115F: case 0x1160: case 0x3164: case 0xFFA0:  // Hangul fillers
-    case 0x2800:                                         // the empty braille pattern
+    case 0x115F:
+    case 0x1160:
+    case 0x3164:
+    case 0xFFA0:  // Hangul fillers
+    case 0x2800:  // the empty braille pattern
       return true;
     default: break;
   }
@@ -36,8 +39,7 @@ bool isBlank(char32_t cp) noexcept {
     case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
     case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
       return !isTag(cp);  // tags are Cf but belong to the flag before them
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -45,10 +47,8 @@ bool isMark(char32_t cp) noexcept {
   switch (category(cp)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-      return true;
-    default:
-      return false;
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+    default: return false;
   }
 }
 
@@ -62,9 +62,9 @@ bool isRightToLeft(std::uint32_t s) noexcept {
 
 std::size_t visibleLength(std::string_view s) noexcept {
   std::size_t count = 0;
-  bool base = false;       // the current character has a visible base
-  bool joining = false;    // a zero-width joiner after a base: the next character joins it
-  bool openFlag = false;   // one regional indicator seen: the next one completes the flag
+  bool base = false;      // the current character has a visible base
+  bool joining = false;   // a zero-width joiner after a base: the next character joins it
+  bool openFlag = false;  // one regional indicator seen: the next one completes the flag
   for (std::size_t i = 0; i < s.size();) {
     const char32_t cp = utf8::decode(s, i);
     if (cp == utf8::kInvalid) continue;

@@ -8,10 +8,10 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kSlots = 1024;     // a power of two; most screens have a few dozen calls
+constexpr std::size_t kSlots = 1024;  // a power of two; most screens have a few dozen calls
 constexpr std::size_t kMaxQuads = 64;
 constexpr std::int64_t kForgetAfter = 30;  // frames a call may go unseen before it may be forgotten
-constexpr float kMinArea = 24.0f;           // pixels: smaller calls are cheap to draw as they are
+constexpr float kMinArea = 24.0f;          // pixels: smaller calls are cheap to draw as they are
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) noexcept {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -26,7 +26,9 @@ std::uint64_t packColor(Color c) noexcept {
 }
 
 // A position in 1/64 pixel.
-std::uint64_t fixed(float v) noexcept { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 64.0f))); }
+std::uint64_t fixed(float v) noexcept {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 64.0f)));
+}
 
 }  // namespace
 
@@ -90,7 +92,8 @@ std::size_t WidgetCache::pictureCount() const noexcept {
 
 bool WidgetCache::draw(RenderBackend& backend, const Texture* texture, std::span<const Vertex2D> vertices,
                        std::span<const int> indices, BlendMode blend) {
-  if (!texture || blend != BlendMode::Alpha || indices.empty() || indices.size() % 6 != 0 || indices.size() > 6 * kMaxQuads)
+  if (!texture || blend != BlendMode::Alpha || indices.empty() || indices.size() % 6 != 0 ||
+      indices.size() > 6 * kMaxQuads)
     return false;
   quads_.clear();
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -107,7 +110,8 @@ bool WidgetCache::draw(RenderBackend& backend, const Texture* texture, std::span
   if (quads_.empty()) return true;  // nothing shows
   const float spanX = maxX - minX, spanY = maxY - minY;
   const int w = static_cast<int>(std::ceil(spanX - 1e-3f)), h = static_cast<int>(std::ceil(spanY - 1e-3f));
-  if (spanX * spanY < kMinArea || w + 2 > atlas_.settings().pageSize || h + 2 > atlas_.settings().pageSize) return false;
+  if (spanX * spanY < kMinArea || w + 2 > atlas_.settings().pageSize || h + 2 > atlas_.settings().pageSize)
+    return false;
 
   // What is drawn, relative to its top left: the same picture wherever it goes.
   Key key{0x243F6A8885A308D3ull, 0x13198A2E03707344ull};
@@ -145,8 +149,8 @@ bool WidgetCache::draw(RenderBackend& backend, const Texture* texture, std::span
   const RectI& r = slot->picture.rect;
   const RectF src{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
   backend.drawTexture(atlas_.texture(slot->picture), &src,
-                      {std::round(minX), std::round(minY), static_cast<float>(r.w), static_cast<float>(r.h)}, Color::white(),
-                      BlendMode::Alpha);
+                      {std::round(minX), std::round(minY), static_cast<float>(r.w), static_cast<float>(r.h)},
+                      Color::white(), BlendMode::Alpha);
   return true;
 }
 
@@ -168,8 +172,10 @@ void WidgetCache::paint(const PixelView& out, const Texture& texture, float minX
       y = std::clamp(y, q.srcY, q.srcY + q.srcH - 1);
       return tp + (static_cast<std::size_t>(y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(x)) * 4;
     };
-    const int x0 = std::max(0, static_cast<int>(std::floor(rx))), x1 = std::min(out.width, static_cast<int>(std::ceil(rx + q.w)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(ry))), y1 = std::min(out.height, static_cast<int>(std::ceil(ry + q.h)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(rx))),
+              x1 = std::min(out.width, static_cast<int>(std::ceil(rx + q.w)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(ry))),
+              y1 = std::min(out.height, static_cast<int>(std::ceil(ry + q.h)));
     for (int y = y0; y < y1; ++y) {
       const float coverY = std::min(static_cast<float>(y + 1), ry + q.h) - std::max(static_cast<float>(y), ry);
       for (int x = x0; x < x1; ++x) {
@@ -199,7 +205,9 @@ void WidgetCache::paint(const PixelView& out, const Texture& texture, float minX
         const float alpha = a * tapWeight * q.color.a * cover;
         if (alpha <= 0.0f) continue;
         const float scale = tapWeight * q.color.a * cover * k;  // premultiplied colour, 0..1
-        float* acc = accum_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)) * 4;
+        float* acc = accum_.data() +
+                     (static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)) *
+                         4;
         const float keep = 1.0f - alpha;
         acc[0] = r * scale * q.color.r + acc[0] * keep;
         acc[1] = g * scale * q.color.g + acc[1] * keep;

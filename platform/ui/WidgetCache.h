@@ -27,8 +27,8 @@ class WidgetCache {
   // Once per frame, before the widgets draw.
   void beginFrame();
   // Draws the call from its picture and returns true, or returns false for the caller to draw it.
-  bool draw(RenderBackend& backend, const Texture* texture, std::span<const Vertex2D> vertices, std::span<const int> indices,
-            BlendMode blend);
+  bool draw(RenderBackend& backend, const Texture* texture, std::span<const Vertex2D> vertices,
+            std::span<const int> indices, BlendMode blend);
 
   [[nodiscard]] std::size_t pictureCount() const noexcept;
   [[nodiscard]] std::size_t bytes() const noexcept { return atlas_.bytes(); }

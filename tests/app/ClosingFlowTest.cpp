@@ -30,7 +30,8 @@ namespace {
 
 class ClosingFlowTest : public ::testing::Test, public BinaryRun {
  protected:
-  ClosingFlowTest() : BinaryRun(std::string("closing-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  ClosingFlowTest()
+      : BinaryRun(std::string("closing-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // The fixture script with @OUT@ standing for the scratch directory; returns its path.
   fs::path script(const std::string& fixture) {
@@ -44,7 +45,8 @@ class ClosingFlowTest : public ::testing::Test, public BinaryRun {
   }
   fs::path data() const { return dir / "data"; }
   std::string args(const std::string& fixture, const std::string& extra = "") {
-    return "--headless --seed 11 --scene GameScene --data-dir '" + data().string() + "' --script '" + script(fixture).string() + "' " + extra;
+    return "--headless --seed 11 --scene GameScene --data-dir '" + data().string() + "' --script '" +
+           script(fixture).string() + "' " + extra;
   }
   // The store the game left behind.
   std::unique_ptr<platform::PreferenceStore> store() const {

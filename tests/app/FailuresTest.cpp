@@ -62,7 +62,8 @@ TEST_F(FailuresTest, AMissingShortOrUnreadableDataFileIsNamedAndTheRunFails) {
       fs::permissions(assets / "names_online.txt", fs::perms::none);
     }
     // The match needs the name lists: a match started straight away finds them missing.
-    EXPECT_EQ(run("--headless --frames 30 --mode endless --assets '" + assets.string() + "' " + dataDir(), asUser()), 1) << errors;
+    EXPECT_EQ(run("--headless --frames 30 --mode endless --assets '" + assets.string() + "' " + dataDir(), asUser()), 1)
+        << errors;
     EXPECT_NE(errors.find("twistrel: arena:"), std::string::npos) << errors;
     EXPECT_NE(errors.find("names_online.txt"), std::string::npos) << errors;
     EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
@@ -82,10 +83,14 @@ TEST_F(FailuresTest, AnUnreadableSettingsFileIsNamedAndTheGameGoesOnWithout) {
   };
   const Case cases[] = {
       {"folder", File::Folder, "", {"settings: cannot read '@FILE@' (is a directory)", "net: offline"}},
-      {"no-permission", File::Unreadable, "share-server = https://share.example\n",
+      {"no-permission",
+       File::Unreadable,
+       "share-server = https://share.example\n",
        {"settings: cannot read '@FILE@' (permission denied)", "net: offline"}},
-      {"not-text", File::Text,
-       "\xEF\xBB\xBFshare-server = https://share.example\npromo-url = https://p.example/\x1b]0;\x07\nimage-server = https://i.example/\xC0\xAF\n",
+      {"not-text",
+       File::Text,
+       "\xEF\xBB\xBFshare-server = https://share.example\npromo-url = https://p.example/\x1b]0;\x07\nimage-server = "
+       "https://i.example/\xC0\xAF\n",
        {"settings: @FILE@: line 2: not text (control character 0x1b at column 31) (skipped)",
         "settings: @FILE@: line 3: not text (invalid UTF-8 at column 34) (skipped)",
         "net: promotion '', images '', shares 'https://share.example'"}},
@@ -98,7 +103,9 @@ TEST_F(FailuresTest, AnUnreadableSettingsFileIsNamedAndTheGameGoesOnWithout) {
     if (c.file == File::Folder) fs::create_directories(file);
     if (c.file != File::Folder) std::ofstream(file, std::ios::binary) << c.bytes;
     if (c.file == File::Unreadable) fs::permissions(file, fs::perms::none);
-    EXPECT_EQ(run("--headless --frames 5 --data-dir '" + data.string() + "'", c.file == File::Unreadable ? asUser() : ""), 0) << errors;
+    EXPECT_EQ(
+        run("--headless --frames 5 --data-dir '" + data.string() + "'", c.file == File::Unreadable ? asUser() : ""), 0)
+        << errors;
     for (std::string line : c.says) {
       for (std::size_t at; (at = line.find("@FILE@")) != std::string::npos;) line.replace(at, 6, file.string());
       EXPECT_NE(errors.find(line), std::string::npos) << line << "\n" << errors;
@@ -114,7 +121,8 @@ TEST_F(FailuresTest, AWindowShowsWhyTheGameCannotGoOn) {
   fs::create_directories(assets);
   const fs::path shot = dir / "window.png";
   // SDL's dummy video driver: a window without a display.
-  EXPECT_EQ(run("--frames 20 --mode endless --assets '" + assets.string() + "' --screenshot '" + shot.string() + "' " + dataDir(),
+  EXPECT_EQ(run("--frames 20 --mode endless --assets '" + assets.string() + "' --screenshot '" + shot.string() + "' " +
+                    dataDir(),
                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
             1)
       << errors;
@@ -157,8 +165,10 @@ TEST_F(FailuresTest, ASignalStopsARunWithItsReportUnlessItWasIgnoredAtStart) {
     SCOPED_TRACE(c.name);
     const fs::path err = dir / (std::string(c.name) + ".txt");
     const fs::path report = dir / (std::string(c.name) + ".json");
-    const std::string args = std::string(c.window ? "" : "--headless ") + "--frames 1000000 --report '" + report.string() + "' " + dataDir();
-    const pid_t pid = start(args, err, {.prefix = c.window ? "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" : "", .ignored = c.ignored});
+    const std::string args = std::string(c.window ? "" : "--headless ") + "--frames 1000000 --report '" +
+                             report.string() + "' " + dataDir();
+    const pid_t pid = start(
+        args, err, {.prefix = c.window ? "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy" : "", .ignored = c.ignored});
     ASSERT_TRUE(waitFor(err, "app: running")) << readErrors(err);
     EXPECT_EQ(readErrors(err).find("SIGINT stays ignored") != std::string::npos, !c.ignored.empty()) << readErrors(err);
     ASSERT_EQ(kill(pid, c.sig), 0);
@@ -173,7 +183,8 @@ TEST_F(FailuresTest, ASignalStopsARunWithItsReportUnlessItWasIgnoredAtStart) {
     EXPECT_EQ(text.find("\"frames\": 1000000"), std::string::npos) << "stopped early";
     if (!c.window) {
       const int stoppedBy = c.stops ? c.sig : SIGTERM;
-      EXPECT_NE(readErrors(err).find("stopping on signal " + std::to_string(stoppedBy)), std::string::npos) << readErrors(err);
+      EXPECT_NE(readErrors(err).find("stopping on signal " + std::to_string(stoppedBy)), std::string::npos)
+          << readErrors(err);
     }
   }
 }

@@ -106,7 +106,6 @@ class MatchRunTest : public ::testing::TestWithParam<const char*>, public Binary
     EXPECT_NE(it, r.end()) << key;
     return it == r.end() ? -1.0 : std::strtod(it->second.c_str(), nullptr);
   }
-
 };
 
 TEST_P(MatchRunTest, AMinuteWithTheAutopilotEndsWithAValidReport) {

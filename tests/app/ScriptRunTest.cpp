@@ -23,7 +23,8 @@ namespace {
 
 class ScriptRunTest : public ::testing::Test, public BinaryRun {
  protected:
-  ScriptRunTest() : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  ScriptRunTest()
+      : BinaryRun(std::string("script-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // Runs a fixture script in `scene` with further `options`. In the script @OUT@ stands for the
   // scratch directory, @NEXT@ for the scene after the launch screen (build index 1), and each of
@@ -38,8 +39,8 @@ class ScriptRunTest : public ::testing::Test, public BinaryRun {
     for (const auto& [word, with] : words) substitute(text, word, with);
     const fs::path script = dir / fixture;
     std::ofstream(script) << text;
-    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() + "' --script '" +
-               script.string() + "'");
+    return run("--headless --seed 11 --scene " + scene + " " + options + " --data-dir '" + (dir / "data").string() +
+               "' --script '" + script.string() + "'");
   }
   static void substitute(std::string& text, const std::string& key, const std::string& value) {
     for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
@@ -75,11 +76,12 @@ TEST_F(ScriptRunTest, AFreshInstallPlaysEachKindOfMatchAndComesBackToAMenuShowin
     const char* button;
     const char* kind;
   };
-  for (const Case& c : {Case{"playAIBtn", "endless"}, Case{"playOnlineBtn", "online"}, Case{"playChallengeBtn", "challenge"},
-                        Case{"playBattleBtn", "battle"}}) {
+  for (const Case& c : {Case{"playAIBtn", "endless"}, Case{"playOnlineBtn", "online"},
+                        Case{"playChallengeBtn", "challenge"}, Case{"playBattleBtn", "battle"}}) {
     fs::remove_all(dir / "data");
     // Without adverts: leaving the match for the menu shows no interstitial first.
-    ASSERT_EQ(play("menu_match.txt", "Launch", "--ads none", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0) << c.kind << ": " << errors;
+    ASSERT_EQ(play("menu_match.txt", "Launch", "--ads none", {{"@BUTTON@", c.button}, {"@KIND@", c.kind}}), 0)
+        << c.kind << ": " << errors;
     auto prefs = platform::PreferenceStore::open((dir / "data" / platform::kPreferencesFile).string());
     ASSERT_TRUE(prefs);
     // The autopilot grew the snake, which an unfinished match pays for (a lost battle pays for
@@ -136,7 +138,8 @@ TEST_F(ScriptRunTest, UnreadableScriptsAndOnesThatAreNotTextAreRefusedBeforeTheG
       {"no-permission", File::Unreadable, "wait 0.1\n", 2, "(permission denied)"},
       {"byte-order-mark", File::Text, "\xEF\xBB\xBFwait 0.1\r\nexpect scene WidgetDemo\r\n", 0, ""},
       {"text-beyond-ascii", File::Text, "# caf\xC3\xA9 \xE2\x86\x92\twait\nwait\t0.1\n", 0, ""},
-      {"control-bytes", File::Text, "wait 0.1\n\x01\x02jump\x1b[31m\n", 2, "script line 2: not text (control character 0x01 at column 1)"},
+      {"control-bytes", File::Text, "wait 0.1\n\x01\x02jump\x1b[31m\n", 2,
+       "script line 2: not text (control character 0x01 at column 1)"},
       {"nul-bytes", File::Text, "wait 0.1\n# ok\nwa\0it 1\n"sv, 2, "script line 3: not text (NUL byte at column 3)"},
       {"latin-1", File::Text, "wait 0.1\ntap Caf\xE9\n", 2, "script line 2: not text (invalid UTF-8 at column 8)"},
   };
@@ -146,11 +149,12 @@ TEST_F(ScriptRunTest, UnreadableScriptsAndOnesThatAreNotTextAreRefusedBeforeTheG
     if (c.file == File::Folder) fs::create_directories(script);
     if (c.file == File::Text || c.file == File::Unreadable) std::ofstream(script, std::ios::binary) << c.bytes;
     if (c.file == File::Unreadable) fs::permissions(script, fs::perms::none);
-    const int code = run("--headless --seed 11 --scene WidgetDemo --data-dir '" + (dir / "data").string() + "' --script '" +
-                             script.string() + "'",
+    const int code = run("--headless --seed 11 --scene WidgetDemo --data-dir '" + (dir / "data").string() +
+                             "' --script '" + script.string() + "'",
                          c.file == File::Unreadable ? asUser() : "");
     EXPECT_EQ(code, c.code) << errors;
-    const std::string says = c.file == File::Text ? c.says : "--script: cannot read '" + script.string() + "' " + c.says;
+    const std::string says = c.file == File::Text ? c.says
+                                                  : "--script: cannot read '" + script.string() + "' " + c.says;
     EXPECT_NE(errors.find(says), std::string::npos) << errors;
     if (c.code == 0) continue;
     EXPECT_EQ(errors.find("scene: loading"), std::string::npos) << "refused before the game starts\n" << errors;

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "support/BinaryRun.h"
 
@@ -23,8 +23,9 @@ class StateHashTest : public ::testing::TestWithParam<const char*>, public Binar
   // The stateHash of a fresh run (its own data directory), or "" when it failed.
   std::string hashOf(std::uint64_t seed, const std::string& tag, int frames = 900) {
     const fs::path report = dir / (tag + ".json");
-    const int code = run("--headless --frames " + std::to_string(frames) + " --autopilot --mode " + std::string(GetParam()) + " --seed " +
-                         std::to_string(seed) + " --report '" + report.string() + "' --data-dir '" + (dir / tag).string() + "'");
+    const int code = run("--headless --frames " + std::to_string(frames) + " --autopilot --mode " +
+                         std::string(GetParam()) + " --seed " + std::to_string(seed) + " --report '" + report.string() +
+                         "' --data-dir '" + (dir / tag).string() + "'");
     EXPECT_EQ(code, 0) << errors;
     const std::string text = readErrors(report);
     const std::string key = "\"stateHash\": \"";
@@ -37,7 +38,8 @@ class StateHashTest : public ::testing::TestWithParam<const char*>, public Binar
 TEST_P(StateHashTest, TwoRunsOfOneSeedEndInTheSameStateAndAnotherSeedDoesNot) {
   const std::string first = hashOf(21, "first");
   ASSERT_EQ(first.size(), 16u);
-  for (char c : first) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c))) << first;
+  for (char c : first)
+    EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c))) << first;
   EXPECT_EQ(hashOf(21, "again"), first);
   EXPECT_NE(hashOf(22, "other"), first);
 }
@@ -46,7 +48,8 @@ TEST_P(StateHashTest, TwoRunsOfOneSeedEndInTheSameStateAndAnotherSeedDoesNot) {
 // of a death (the food it drops, the snake respawned) now draw their random numbers after the
 // contacts still to come in that step (a fleeing snake's draw), no longer between them.
 TEST_P(StateHashTest, TheReferenceRunEndsInItsPinnedState) {
-  if (std::string_view(TWISTREL_EMULATOR).size() > 0) GTEST_SKIP() << "scripts/test-arm64 compares these runs with x86-64";
+  if (std::string_view(TWISTREL_EMULATOR).size() > 0)
+    GTEST_SKIP() << "scripts/test-arm64 compares these runs with x86-64";
   const std::map<std::string, std::string> pinned = {
       {"endless", "66005f6f0d869d9a"},
       {"online", "265be4d12ebe6129"},

@@ -26,7 +26,8 @@ std::uint32_t bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
 
 TEST_F(TwistrelBinaryTest, HeadlessRunWritesAScreenshotOfTheRightSize) {
   const fs::path png = dir / "out.png";
-  ASSERT_EQ(run("--headless --frames 120 --seed 7 --screenshot '" + png.string() + "' --data-dir '" + dir.string() + "'"), 0)
+  ASSERT_EQ(
+      run("--headless --frames 120 --seed 7 --screenshot '" + png.string() + "' --data-dir '" + dir.string() + "'"), 0)
       << errors;
   ASSERT_TRUE(fs::exists(png)) << errors;
   std::ifstream in(png, std::ios::binary);
@@ -60,8 +61,8 @@ TEST_F(TwistrelBinaryTest, HelpListsTheOptions) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* flag : {"--headless", "--frames", "--seed", "--scene", "--data-dir", "--screenshot", "--fullscreen", "--mode",
-                           "--autopilot", "--report"})
+  for (const char* flag : {"--headless", "--frames", "--seed", "--scene", "--data-dir", "--screenshot", "--fullscreen",
+                           "--mode", "--autopilot", "--report"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -372,8 +372,8 @@ TEST_P(AIHunterShareTest, EveryStepThSnakeToBecomeActiveHuntsNeverThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, AIHunterShareTest,
-                         ::testing::Values(ShareCase{0, {}}, ShareCase{101, {}}, ShareCase{250, {}},
-                                           ShareCase{-20, {}}, ShareCase{20, {3, 8}}, ShareCase{30, {1, 4, 7}},
+                         ::testing::Values(ShareCase{0, {}}, ShareCase{101, {}}, ShareCase{250, {}}, ShareCase{-20, {}},
+                                           ShareCase{20, {3, 8}}, ShareCase{30, {1, 4, 7}},
                                            ShareCase{50, {0, 2, 4, 6, 8}},
                                            ShareCase{100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
 

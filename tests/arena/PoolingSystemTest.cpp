@@ -149,7 +149,8 @@ TEST_F(PoolingSystemTest, FreedSecondItemIsReturnedNextAndStaysWhereItsUserPutIt
 }
 
 TEST_F(PoolingSystemTest, FirstOfTwoSameNamedKindsIsTheOnlyOneUsed) {
-  PoolingSystem& pool = makePool({kind("SpintFood0", 1, probeTemplate("first")), kind("SpintFood0", 1, probeTemplate("second"))});
+  PoolingSystem& pool = makePool(
+      {kind("SpintFood0", 1, probeTemplate("first")), kind("SpintFood0", 1, probeTemplate("second"))});
   for (int i = 0; i < 3; ++i) {
     GameObject* item = pool.InstantiateAPS("SpintFood0");
     EXPECT_EQ(probe(item).madeFrom, "first");
@@ -208,8 +209,9 @@ TEST_F(PoolingSystemTest, PlacedItemIsActiveAtTheRequestedWorldPlacementUnderIts
   EXPECT_TRUE(placed->activeInHierarchy());
   EXPECT_EQ(placed->transform().parent(), &parent.transform());
   EXPECT_EQ(placed->transform().position(), where);
-  EXPECT_GT(Quaternion::dot(placed->transform().rotation(), turn) * Quaternion::dot(placed->transform().rotation(), turn),
-            1.0f - 1e-6f);
+  EXPECT_GT(
+      Quaternion::dot(placed->transform().rotation(), turn) * Quaternion::dot(placed->transform().rotation(), turn),
+      1.0f - 1e-6f);
 
   GameObject* loose = pool.InstantiateAPS("SpintFood1", where, turn);
   ASSERT_NE(loose, nullptr);
@@ -255,13 +257,19 @@ TEST_F(PoolingSystemTest, ValidationNamesTheBadKindWithoutLeavingOrWakingAnythin
     const char* expectedPart;  // empty: valid
   };
   const Case cases[] = {
-      {"four pellet kinds", {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood2", 2), kind("SpintFood3", 2)}, ""},
-      {"no template", {kind("SpintFood0", 2), {Template{}, 2, "SpintFood1"}, kind("SpintFood2", 2), kind("SpintFood3", 2)},
+      {"four pellet kinds",
+       {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood2", 2), kind("SpintFood3", 2)},
+       ""},
+      {"no template",
+       {kind("SpintFood0", 2), {Template{}, 2, "SpintFood1"}, kind("SpintFood2", 2), kind("SpintFood3", 2)},
        "\"SpintFood1\" has no template"},
       {"template without the component",
-       {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood2", 2, bareTemplate("plain")), kind("SpintFood3", 2)},
+       {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood2", 2, bareTemplate("plain")),
+        kind("SpintFood3", 2)},
        "\"SpintFood2\": a copy of its template \"plain\" has no Food"},
-      {"a kind missing", {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood3", 2)}, "no kind named \"SpintFood2\""},
+      {"a kind missing",
+       {kind("SpintFood0", 2), kind("SpintFood1", 2), kind("SpintFood3", 2)},
+       "no kind named \"SpintFood2\""},
   };
   const std::string_view names[] = {"SpintFood0", "SpintFood1", "SpintFood2", "SpintFood3"};
   const PoolingSystem::Requirements required{
@@ -289,7 +297,7 @@ TEST_F(PoolingSystemTest, ValidationNamesTheBadKindWithoutLeavingOrWakingAnythin
 
 TEST_F(PoolingSystemTest, EffectsPlayOnlyOnObjectsThatCarryThem) {
   GameObject& silent = engine.createObject("no source");
-  PoolingSystemExtensions::PlaySound(silent);  // nothing to play: nothing happens
+  PoolingSystemExtensions::PlaySound(silent);       // nothing to play: nothing happens
   PoolingSystemExtensions::PlayEffect(silent, 12);  // no particles: nothing happens
 
   GameObject& speaker = engine.createObject("speaker");

@@ -74,8 +74,7 @@ struct PopulationWorld {
     connectMatch(*manager, nullptr);
     engine.endBuild();
   }
-  ~PopulationWorld() {
-  }
+  ~PopulationWorld() {}
   PopulationWorld(const PopulationWorld&) = delete;
   PopulationWorld& operator=(const PopulationWorld&) = delete;
 
@@ -205,11 +204,10 @@ TEST_P(PopulationPlaceTest, APlaceNearTheViewedPlayerIsRejectedTwentyTimesAtMost
   EXPECT_EQ(snakes[0]->points, 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, PopulationPlaceTest,
-    ::testing::Values(PlaceCase{"player and camera at the centre: the 21st is taken", {}, {}, 20},
-                      PlaceCase{"player near, camera far away", {}, {2000.0f, 0.0f, 0.0f}, 0},
-                      PlaceCase{"camera near, player far away", {3000.0f, 0.0f, 0.0f}, {}, 0}));
+INSTANTIATE_TEST_SUITE_P(Places, PopulationPlaceTest,
+                         ::testing::Values(PlaceCase{"player and camera at the centre: the 21st is taken", {}, {}, 20},
+                                           PlaceCase{"player near, camera far away", {}, {2000.0f, 0.0f, 0.0f}, 0},
+                                           PlaceCase{"camera near, player far away", {3000.0f, 0.0f, 0.0f}, {}, 0}));
 
 // ---- names ---------------------------------------------------------------------------------
 
@@ -338,7 +336,8 @@ TEST(PopulationBattleTest, FortyNineSnakesOnAGridOfRowsOfEightSpreadOverTheWaiti
     const int index = static_cast<int>(k) + 1;
     const int row = index / 8;
     const int column = index % 8;
-    const float x = row == 0 ? 100.0f - rx + 150.0f * static_cast<float>(column - 1) : 30.0f - rx + 150.0f * static_cast<float>(column);
+    const float x = row == 0 ? 100.0f - rx + 150.0f * static_cast<float>(column - 1)
+                             : 30.0f - rx + 150.0f * static_cast<float>(column);
     const float z = 30.0f - rz + 150.0f * static_cast<float>(row);
     const Vector3 p = snakes[k]->transform().position();
     SCOPED_TRACE(index);
@@ -360,16 +359,22 @@ struct SceneErrorCase {
 };
 
 const SceneErrorCase kSceneErrors[] = {
-    {"short online list", [](ArenaSceneSettings& s) { s.names.online.names = {"Ann", "Bo", "Cy"}; }, "names_online.txt"},
+    {"short online list",
+     [](ArenaSceneSettings& s) {
+       s.names.online.names = {"Ann", "Bo", "Cy"};
+     },
+     "names_online.txt"},
     {"short offline list",
-     [](ArenaSceneSettings& s) { s.names.offline.names.resize(s.names.offline.names.size() / 2); }, "names_offline.txt"},
+     [](ArenaSceneSettings& s) { s.names.offline.names.resize(s.names.offline.names.size() / 2); },
+     "names_offline.txt"},
     {"missing list file", [](ArenaSceneSettings& s) { s.names.offline = loadNameList("no_such_names.txt"); },
      "no_such_names.txt"},
     {"lists never loaded", [](ArenaSceneSettings& s) { s.names = {}; }, "not loaded"},
     {"empty palette", [](ArenaSceneSettings& s) { s.food.palette.clear(); }, "palette"},
     {"pool kind without Food",
      [](ArenaSceneSettings& s) {
-       s.food.poolKinds[2].template_ = {"bare", [](platform::Engine& e) -> GameObject& { return e.createObject("bare"); }};
+       s.food.poolKinds[2].template_ = {"bare",
+                                        [](platform::Engine& e) -> GameObject& { return e.createObject("bare"); }};
      },
      "SpintFood2"},
 };
@@ -415,8 +420,8 @@ TEST(PopulationSceneTest, TheDefaultArenaIsWiderThanDeepWithEdgesJustOutsideTheP
   const float rz = w.population().RangeZ;
   for (platform::Transform* t : w.arena.foodManager->transform().children())
     ASSERT_FALSE(zoneContains(*w.arena.endPathNormal, t->position()));
-  for (const Vector3 p : {Vector3(rx + 1.0f, 0, 0), Vector3(-rx - 1.0f, 0, 10), Vector3(5, 0, rz + 1.0f),
-                          Vector3(-5, 0, -rz - 1.0f)})
+  for (const Vector3 p :
+       {Vector3(rx + 1.0f, 0, 0), Vector3(-rx - 1.0f, 0, 10), Vector3(5, 0, rz + 1.0f), Vector3(-5, 0, -rz - 1.0f)})
     EXPECT_TRUE(zoneContains(*w.arena.endPathNormal, p));
   EXPECT_FALSE(zoneContains(*w.arena.endPathNormal, {rx - 1.0f, 0, rz - 1.0f}));
   EXPECT_TRUE(zoneContains(*w.arena.endPathBattleMode, {0, 0, 469.0f}));

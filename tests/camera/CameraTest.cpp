@@ -123,7 +123,7 @@ TEST(FollowCameraTest, LongFrameSnapsOntoTheTarget) {
       {0.05, 1.0f, 0.5f},
       {0.1, 1.0f, 1.0f},
       {0.25, 1.0f, 1.0f},
-      {2.0, 1.0f, 1.0f},  // the frame time is capped at 1/3 s; still a snap
+      {2.0, 1.0f, 1.0f},    // the frame time is capped at 1/3 s; still a snap
       {0.1, 0.25f, 0.25f},  // scaled time: a slowed game glides slower
       {0.25, 0.0f, 0.0f},   // paused: the camera holds
   };
@@ -152,11 +152,8 @@ TEST(FollowCameraTest, HeightFollowsReferenceScaleUpTo2500Points) {
     float aboveStart;  // camera height minus initialPosY
   };
   const Row rows[] = {
-      {250, 0.975f, -1.25f},
-      {1000, 1.5f, 25.0f},
-      {1500, 1.85f, 42.5f},
-      {2500, 2.55f, 77.5f},
-      {4000, 2.55f, 77.5f},  // grown past 2500: no higher
+      {250, 0.975f, -1.25f}, {1000, 1.5f, 25.0f},  {1500, 1.85f, 42.5f},
+      {2500, 2.55f, 77.5f},  {4000, 2.55f, 77.5f},  // grown past 2500: no higher
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.points);

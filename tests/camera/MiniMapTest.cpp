@@ -31,7 +31,8 @@ struct MapWorld {
 
   MapWorld() {
     platform::Canvas& canvas = uitest::makeCanvas(engine, 1280, 720, 1.0f);
-    GameObject& rect = uitest::makeWidget(engine, "MapRect", canvas.transform(), {.size = {200, 100}, .position = {300, 100}});
+    GameObject& rect = uitest::makeWidget(engine, "MapRect", canvas.transform(),
+                                          {.size = {200, 100}, .position = {300, 100}});
     map = &rect.addComponent<MiniMapController>();
     GameObject& eye = engine.createObject("MapCamera");
     eye.transform().setPositionAndRotation({0, 100, 0}, platform::Quaternion::euler(90, 0, 0));
@@ -64,7 +65,9 @@ struct MapWorld {
     const auto c = map->gameObject().getComponent<platform::RectTransform>()->worldCorners();
     return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[1].y) * 0.5f};
   }
-  static Vector3 iconAt(const MapObject& m) { return m.icon->gameObject().getComponent<platform::RectTransform>()->worldPosition(); }
+  static Vector3 iconAt(const MapObject& m) {
+    return m.icon->gameObject().getComponent<platform::RectTransform>()->worldPosition();
+  }
 };
 
 TEST(MiniMapTest, IconsLandWhereTheMapCameraSeesTheirObjectsAndStickToTheEdgeOutside) {

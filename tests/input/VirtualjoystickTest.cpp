@@ -42,7 +42,6 @@ class JoystickTest : public ::testing::Test {
     canvas = &uitest::makeCanvas(engine, 1280, 720);
   }
 
-
   // Builds the scene for a layout; `beforeStart` runs after building, before the first frame.
   void make(int layout, int sidecount = 0, const std::function<void()>& beforeStart = {}) {
     GameManagerWrendle::joyStickType = layout;
@@ -115,7 +114,7 @@ TEST_F(JoystickTest, LayoutPlacesTheControlAndTheBoosterButtonOnOppositeSides) {
       {0, {-430.0f, -170.0f, 0.0f}, 500.0f},
       {1, {430.0f, -170.0f, 0.0f}, -500.0f},
       {2, {430.0f, -170.0f, 0.0f}, -500.0f},
-      {3, scenePlace, 33.0f},   // unknown layouts leave the scene's placement
+      {3, scenePlace, 33.0f},  // unknown layouts leave the scene's placement
       {-1, scenePlace, 33.0f},
   };
   for (const Row& row : rows) {
@@ -387,8 +386,9 @@ TEST_F(JoystickTest, ControlsKeepClearOfTheEdgesOnEveryScreenShape) {
       }
       EXPECT_EQ(widgets.group->transform().parent()->localScale().x == 1.0f, row.fullSize);
       // Presses still land where the finger is.
-      const Vector2 finger = layout == 2 ? Vector2(static_cast<float>(row.width) * 0.7f, static_cast<float>(row.height) * 0.5f)
-                                         : groupCentre();
+      const Vector2 finger = layout == 2
+                                 ? Vector2(static_cast<float>(row.width) * 0.7f, static_cast<float>(row.height) * 0.5f)
+                                 : groupCentre();
       ui().pointerDown(1, finger);
       EXPECT_TRUE(joy->IsClickOnJoyStick);
       expectVec(groupCentre(), finger);

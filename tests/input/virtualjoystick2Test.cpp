@@ -25,8 +25,6 @@ constexpr float kEps = 1e-4f;
 
 class Joystick2Test : public ::testing::Test {
  protected:
-
-
   // The control at the canvas centre; variant 0 puts the background's pivot at its lower right
   // (u over -1..0), any other variant at its lower left (u over 0..1).
   void make(int sidecount) {
@@ -34,7 +32,8 @@ class Joystick2Test : public ::testing::Test {
     engine.beginBuild();
     platform::GameObject& group = widgets::widget(engine, "Group", canvas->transform(), {.size = {kSide, kSide}});
     const Vector2 pivot = sidecount == 0 ? Vector2{1.0f, 0.0f} : Vector2{0.0f, 0.0f};
-    const Vector2 offset = sidecount == 0 ? Vector2{kSide * 0.5f, -kSide * 0.5f} : Vector2{-kSide * 0.5f, -kSide * 0.5f};
+    const Vector2 offset = sidecount == 0 ? Vector2{kSide * 0.5f, -kSide * 0.5f}
+                                          : Vector2{-kSide * 0.5f, -kSide * 0.5f};
     platform::Image& bg = widgets::image(engine, "Background", group.transform(),
                                          {.position = offset, .size = {kSide, kSide}, .pivot = pivot}, nullptr,
                                          platform::Color::white(), true);
@@ -72,9 +71,9 @@ TEST_F(Joystick2Test, BothVariantsMapTheFingerAndBoundTheVectorToLengthOne) {
   };
   const float d = 1.0f / std::sqrt(2.0f);
   const Case cases[] = {
-      {0, -0.5f, 0.5f, {0, 0, 0}},       // the centre
+      {0, -0.5f, 0.5f, {0, 0, 0}},  // the centre
       {0, -0.25f, 0.75f, {0.5f, 0, 0.5f}},
-      {0, 0.0f, 1.0f, {d, 0, d}},        // the corner: normalised
+      {0, 0.0f, 1.0f, {d, 0, d}},          // the corner: normalised
       {0, 0.3f, -0.1f, {0.8f, 0, -0.6f}},  // dragged beyond the edge: (1.6, -1.2) down to length 1
       {1, 0.5f, 0.5f, {0, 0, 0}},
       {1, 0.25f, 0.75f, {0.5f, 0, 0.5f}},  // the horizontal axis reversed
@@ -114,7 +113,7 @@ TEST_F(Joystick2Test, OnlyTheFingerThatPressedSteersAndTheAxesFillIn) {
   expectVec(joy->inputvector, {0.5f, 0, 0.5f});
   ui().pointerUp(1, at(-0.75f, 0.25f));
   expectVec(joy->inputvector, {0.5f, 0, 0.5f});  // the first finger still holds it
-  ui().pointerMove(0, at(-0.5f, 0.9f));  // straight up: no touch x
+  ui().pointerMove(0, at(-0.5f, 0.9f));          // straight up: no touch x
   engine.module<platform::InputModule>().setVirtualAxis("Horizontal", -0.7f);
   engine.runFrames(1);
   EXPECT_FLOAT_EQ(joy->Horizontal(), -0.7f) << "the axis, unclamped, where the touch has no x";

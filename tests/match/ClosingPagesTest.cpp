@@ -44,14 +44,14 @@ struct ClosingWorld {
   explicit ClosingWorld(bool houseAds = true) {
     platform::Random::seed(5);
     (void)platform::setAdProvider(houseAds ? std::make_unique<platform::HouseAdProvider>(houseAdCards())
-                                                        : platform::makeNoAdProvider());
+                                           : platform::makeNoAdProvider());
     registerScenes(engine);
     // Where the pages lead, when the game has no such scene of its own yet.
     for (const char* name : {"Menu", "UpgradePage"})
-      if (engine.scenes().indexOf(name) < 0) engine.scenes().add(name, [](platform::Engine& e) { e.createObject("Elsewhere"); });
+      if (engine.scenes().indexOf(name) < 0)
+        engine.scenes().add(name, [](platform::Engine& e) { e.createObject("Elsewhere"); });
   }
-  ~ClosingWorld() {
-  }
+  ~ClosingWorld() {}
   ClosingWorld(const ClosingWorld&) = delete;
   ClosingWorld& operator=(const ClosingWorld&) = delete;
 
@@ -319,7 +319,8 @@ TEST(ClosingPagesTest, TheResultPagesVideoPaysAThousandCoins) {
 TEST(ClosingPagesTest, AReachedTargetShowsWhatWasAchievedAndNextPlaysTheNextKind) {
   ClosingWorld w;
   GameManagerWrendle& gm = w.match(Mode::Challenge);  // level 1, kind 1: survive 10 s
-  while (!(TargetCompletePop::mee->gameObject().activeInHierarchy()) && platform::Time::timeAsDouble() < 20.0) w.seconds(kFrame);
+  while (!(TargetCompletePop::mee->gameObject().activeInHierarchy()) && platform::Time::timeAsDouble() < 20.0)
+    w.seconds(kFrame);
   ASSERT_TRUE(gm.isTargetReached);
   EXPECT_NEAR(gm.challenge->currentPlayTime, 10.0f, 0.05f);
   EXPECT_EQ(w.text("challengeResultTxt"), "Time : 00:10");

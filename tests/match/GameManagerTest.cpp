@@ -63,8 +63,7 @@ struct MatchWorld {
     engine.scenes().add("GameScene", [this](platform::Engine& e) { build(e); });
     engine.scenes().add("Menu", [](platform::Engine& e) { e.createObject("MenuRoot"); });
   }
-  ~MatchWorld() {
-  }
+  ~MatchWorld() {}
   MatchWorld(const MatchWorld&) = delete;
   MatchWorld& operator=(const MatchWorld&) = delete;
 
@@ -257,8 +256,8 @@ TEST(GameManagerTest, EachModeSetsUpItsFlagsAndWidgets) {
     EXPECT_EQ(w.shown("BattleWaitingObj"), c.battleUi);
     EXPECT_EQ(w.shown("EndPathBattleMode"), c.battleEdge);
     EXPECT_EQ(w.shown("EndPathNormal"), !c.battleEdge);
-    for (const char* hidden : {"miniMap", "LBList", "noNetPopObj", "captureBtn", "capturedScreenshot", "ResumeCountDownUI",
-                               "forPhotonObj"})
+    for (const char* hidden :
+         {"miniMap", "LBList", "noNetPopObj", "captureBtn", "capturedScreenshot", "ResumeCountDownUI", "forPhotonObj"})
       EXPECT_FALSE(w.shown(hidden)) << hidden;
     if (*c.progress) EXPECT_EQ(w.label("playTimeDisplay").text(), c.progress);
 
@@ -411,8 +410,8 @@ TEST(GameManagerTest, AContinueHoldsContactsUntilTheCountdownEnds) {
     double at;
     const char* text;
   };
-  for (const Mark m : {Mark{0.02, "3"}, Mark{0.88, "3"}, Mark{0.94, "2"}, Mark{1.78, "2"}, Mark{1.84, "1"}, Mark{2.68, "1"},
-                       Mark{2.74, "GO.!"}}) {
+  for (const Mark m : {Mark{0.02, "3"}, Mark{0.88, "3"}, Mark{0.94, "2"}, Mark{1.78, "2"}, Mark{1.84, "1"},
+                       Mark{2.68, "1"}, Mark{2.74, "GO.!"}}) {
     w.until(granted + m.at);
     EXPECT_EQ(w.label("countDownTxt").text(), m.text) << "at " << m.at << " s";
     EXPECT_FALSE(gm.isEnableCollisions);
@@ -471,7 +470,7 @@ TEST(GameManagerTest, PlayAgainReloadsTheMatch) {
 TEST(GameManagerTest, TheBattleWaitingCounterCountsDownAndIsCutOnceTheFieldIsIn) {
   struct Case {
     int start;
-    int cutWhenShowing;  // the field is complete while this number shows (0: never)
+    int cutWhenShowing;              // the field is complete while this number shows (0: never)
     std::vector<const char*> texts;  // at once, then one a second
   };
   const Case cases[] = {
@@ -566,9 +565,7 @@ TEST(GameManagerTest, AReachedTargetStoresTheNextChallenge) {
         while (!gm.isTargetReached && platform::Time::timeAsDouble() < 20.0) w.frames(1);
         break;
       case 2: gm.checkTargetSize(301); break;
-      default:
-        gm.enemiesKilledCount = gm.challenge->enemyKillsTarget;
-        gm.checkTargetKills();
+      default: gm.enemiesKilledCount = gm.challenge->enemyKillsTarget; gm.checkTargetKills();
     }
     ASSERT_TRUE(gm.isTargetReached);
     EXPECT_EQ(PrefKeys::PlayerLevel.get(), c.level2);
@@ -649,10 +646,8 @@ TEST(GameManagerTest, TheLeaderboardRanksTheSnakesAndHighlightsThePlayer) {
     bool ownRow;
   };
   const Step steps[] = {
-      {"the most points", 1500, 1, 0, false},
-      {"fourth", 550, 4, 3, false},
-      {"seventh", 250, 7, 5, true},
-      {"sixth", 350, 6, 5, true},
+      {"the most points", 1500, 1, 0, false}, {"fourth", 550, 4, 3, false},
+      {"seventh", 250, 7, 5, true},           {"sixth", 350, 6, 5, true},
       {"back to fourth", 550, 4, 3, false},
   };
   for (const Step& s : steps) {
@@ -729,9 +724,9 @@ TEST(GameManagerTest, TheScreenshotButtonShowsThreeTimesOnceThePlayerReachesTheM
     double at;
     bool shown;
   };
-  const Mark marks[] = {{0.6, true},   {5.0, true},   {9.9, true},   {10.7, false}, {20.0, false}, {29.9, false},
-                        {30.6, true},  {35.0, true},  {39.9, true},  {40.7, false}, {59.9, false}, {60.6, true},
-                        {69.9, true},  {70.8, false}, {120.0, false}, {200.0, false}};
+  const Mark marks[] = {{0.6, true},  {5.0, true},   {9.9, true},    {10.7, false}, {20.0, false}, {29.9, false},
+                        {30.6, true}, {35.0, true},  {39.9, true},   {40.7, false}, {59.9, false}, {60.6, true},
+                        {69.9, true}, {70.8, false}, {120.0, false}, {200.0, false}};
   for (const Mark m : marks) {
     w.until(start + m.at);
     EXPECT_TRUE(m.shown ? showing() : gone()) << "at " << m.at << " s";

@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Players, MatchPlayerDeathTest,
                          ::testing::Values(PlayerCase{"no offer this match", false, false, true},
                                            PlayerCase{"offer, ended from the pause popup", true, true, true},
                                            PlayerCase{"offer", true, false, false}),
-                         [](const auto& info) { return info.index == 0 ? "NoOffer" : info.index == 1 ? "Left" : "Offer"; });
+                         [](const auto& info) {
+                           return info.index == 0 ? "NoOffer" : info.index == 1 ? "Left" : "Offer";
+                         });
 
 TEST(MatchDeathTest, InBattleEachNewSnakeRefreshesTheCounters) {
   MatchWorld w(MatchKind::Battle);

@@ -16,21 +16,21 @@
 #include "camera/MiniMapController.h"
 #include "input/Virtualjoystick.h"
 #include "match/Autopilot.h"
-#include "match/GameManagerWrendle.h"
-#include "platform/ui/Image.h"
 #include "match/BattleModeUI.h"
+#include "match/GameManagerWrendle.h"
 #include "match/NameLabels.h"
 #include "match/ResultPage.h"
 #include "match/ResumePage.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
-#include "platform/render/Capture.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Capture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlRenderBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
@@ -72,8 +72,7 @@ struct GameSceneWorld {
     matchRun().settings = MatchSettings::fromSaved(mode);
     engine.scenes().loadImmediate(kGameSceneName);
   }
-  ~GameSceneWorld() {
-  }
+  ~GameSceneWorld() {}
   GameSceneWorld(const GameSceneWorld&) = delete;
   GameSceneWorld& operator=(const GameSceneWorld&) = delete;
 
@@ -160,8 +159,8 @@ TEST(MatchSceneTest, NamesFloatJustAboveTheHeadsTheCameraSees) {
       platform::Label* label = s->playerDetails.get();
       ASSERT_NE(label, nullptr) << "every snake of the match carries a label";
       Vector2 head;
-      const bool seen = render->worldToScreen(s->SnakeHead->transform().position(), head) && head.x > 0 && head.x < 1280 &&
-                        head.y > 0 && head.y < 720 && !s->dieing;
+      const bool seen = render->worldToScreen(s->SnakeHead->transform().position(), head) && head.x > 0 &&
+                        head.x < 1280 && head.y > 0 && head.y < 720 && !s->dieing;
       if (!seen) continue;
       ++checked;
       ASSERT_TRUE(label->gameObject().activeInHierarchy()) << s->playerName;
@@ -186,7 +185,8 @@ TEST(MatchSceneTest, AnOnlineLabelFollowsItsSnakesPointsAndALeavingSnakeGivesIts
   ASSERT_NE(label, nullptr);
   s->addPointsOnFoodForPlayer(37);
   w.seconds(kFrame);
-  if (label->gameObject().activeInHierarchy()) EXPECT_EQ(label->text(), s->playerName + "  " + std::to_string(s->points));
+  if (label->gameObject().activeInHierarchy())
+    EXPECT_EQ(label->text(), s->playerName + "  " + std::to_string(s->points));
 
   // Battle deaths take snakes out of the match's list: their labels hide and are free again.
   auto& list = w.gm().playersListLB;
@@ -271,7 +271,8 @@ TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnd
   EXPECT_FALSE(small.dieing) << "waiting";
   apart();
   GameManagerWrendle& gm = w.gm();
-  while (w.engine.find("countDownTxt") == nullptr || !w.engine.find("countDownTxt")->activeInHierarchy()) w.seconds(kFrame);
+  while (w.engine.find("countDownTxt") == nullptr || !w.engine.find("countDownTxt")->activeInHierarchy())
+    w.seconds(kFrame);
   const double countdown = platform::Time::timeAsDouble();
   headOn();
   EXPECT_FALSE(small.dieing) << "counting down";
@@ -315,7 +316,8 @@ TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {
   EXPECT_EQ(gm.battle->totalSnakeKillsTxt->text(), "Kills : 1");
   EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4));
   Snake::player->DeathRoutine();
-  EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4)) << "the player's death leaves it";
+  EXPECT_EQ(gm.battle->totalSnakesTxt->text(), "Alive : " + std::to_string(alive - 4))
+      << "the player's death leaves it";
   // The end step counts again: the late arrivals of the field, and the player still among them.
   w.seconds(1.2);
   EXPECT_TRUE(gm.IsOpenResultPageCalled);
@@ -421,7 +423,8 @@ TEST(MatchSceneTest, TheAutopilotFeedsThePlayersSnakeThroughTheJoystickAxes) {
   bool sprinted = false;
   for (int i = 0; i < 40 * 60; ++i) {
     w.seconds(kFrame);
-    largest = std::max({largest, std::fabs(platform::Input::getAxis("Horizontal")), std::fabs(platform::Input::getAxis("Vertical"))});
+    largest = std::max(
+        {largest, std::fabs(platform::Input::getAxis("Horizontal")), std::fabs(platform::Input::getAxis("Vertical"))});
     sprinted = sprinted || platform::Input::getButton("Jump");
   }
   const Snake* player = Snake::player.get();

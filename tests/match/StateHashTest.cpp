@@ -55,7 +55,8 @@ TEST(StateHashTest, EqualWorldsHashAlikeAndEveryCoveredPartChangesTheHash) {
       {"a pellet flying", [](HashWorld& w) { w.lying->beingEat = true; }},
       {"a snake's points", [](HashWorld& w) { w.other->points += 1; }},
       {"a snake dying", [](HashWorld& w) { w.other->dieing = true; }},
-      {"a head turned", [](HashWorld& w) { w.player->SnakeHead->transform().setRotation(platform::Quaternion::euler(0, 1, 0)); }},
+      {"a head turned",
+       [](HashWorld& w) { w.player->SnakeHead->transform().setRotation(platform::Quaternion::euler(0, 1, 0)); }},
       {"a segment moved",
        [](HashWorld& w) {
          platform::Transform& t = *w.other->snakePieces.back();

@@ -65,7 +65,8 @@ TEST(MenuSceneTest, AFirstLaunchShowsTheHelpOverAHiddenMenuAndTheMenuStartsFresh
   EXPECT_EQ(w.text("PlayerLevelTxt"), "Level 1");
   EXPECT_EQ(w.text("bestScore"), "0");
   EXPECT_EQ(w.text("finalScore"), "Your final size was: 0");
-  for (const char* b : {"playAIBtn", "playOnlineBtn", "playChallengeBtn", "playBattleBtn", "changeFidget", "settings", "rate"})
+  for (const char* b :
+       {"playAIBtn", "playOnlineBtn", "playChallengeBtn", "playBattleBtn", "changeFidget", "settings", "rate"})
     EXPECT_TRUE(w.visible(b)) << b;
   EXPECT_FALSE(w.visible("LBBtn"));
   EXPECT_FALSE(w.visible("leaderBoardObj"));
@@ -187,12 +188,9 @@ TEST(MenuSceneTest, EachModeButtonWritesItsMatchAndOffersTheBigStartByItsOwnRule
     Mode mode;
   };
   const Case cases[] = {
-      {"playAIBtn", 3, 1, false, Mode::Endless},
-      {"playAIBtn", 4, 1, true, Mode::Endless},
-      {"playOnlineBtn", 4, 1, true, Mode::Online},
-      {"playOnlineBtn", 0, 1, false, Mode::Online},
-      {"playChallengeBtn", 4, 3, false, Mode::Challenge},
-      {"playChallengeBtn", 4, 4, true, Mode::Challenge},
+      {"playAIBtn", 3, 1, false, Mode::Endless},          {"playAIBtn", 4, 1, true, Mode::Endless},
+      {"playOnlineBtn", 4, 1, true, Mode::Online},        {"playOnlineBtn", 0, 1, false, Mode::Online},
+      {"playChallengeBtn", 4, 3, false, Mode::Challenge}, {"playChallengeBtn", 4, 4, true, Mode::Challenge},
       {"playBattleBtn", 4, 5, false, Mode::Battle},
   };
   for (const Case& c : cases) {

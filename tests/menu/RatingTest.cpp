@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "menu/MainMenuGUI.h"
-#include "progress/PrefKeys.h"
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
+#include "progress/PrefKeys.h"
 #include "scenes/Adverts.h"
 #include "scenes/RatePopup.h"
 #include "services/AdManager.h"
-#include "platform/device/UrlOpener.h"
 #include "support/TapKit.h"
 
 namespace {
@@ -29,8 +29,7 @@ struct RateWorld {
     engine.scenes().add("A", [](platform::Engine& e) { (void)ensureAdManager(e); });
     engine.scenes().loadImmediate("A");
   }
-  ~RateWorld() {
-  }
+  ~RateWorld() {}
   RateWorld(const RateWorld&) = delete;
   RateWorld& operator=(const RateWorld&) = delete;
 

@@ -28,9 +28,7 @@ namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    relaunch();
-  }
+  void SetUp() override { relaunch(); }
   void TearDown() override {
     engine_.reset();
     dir_.reset();
@@ -39,7 +37,8 @@ class PreferencesTest : public ::testing::Test {
   void relaunch() {
     engine_.reset();
     engine_ = std::make_unique<platform::Engine>();
-    SETTINGUTILS::soundStatusChanged->addListener([this](bool musicOn, bool soundOn) { applied.emplace_back(musicOn, soundOn); });
+    SETTINGUTILS::soundStatusChanged->addListener(
+        [this](bool musicOn, bool soundOn) { applied.emplace_back(musicOn, soundOn); });
   }
 
   // A fresh directory for a file store, removed after the test.
@@ -103,8 +102,10 @@ TEST_F(PreferencesTest, NumberAndTextKeysReadTheirDefaultWhenAbsentAndStoreTheir
 }
 
 TEST_F(PreferencesTest, SwitchesAreOneOrZeroIntsAndOnlyOneMeansOn) {
-  const std::pair<const PrefSwitch&, std::string_view> switches[] = {
-      {PrefKeys::mkey, "mkey"}, {PrefKeys::skey, "skey"}, {PrefKeys::Hintkey, "Hintkey"}, {PrefKeys::NotifKey, "NotifKey"}};
+  const std::pair<const PrefSwitch&, std::string_view> switches[] = {{PrefKeys::mkey, "mkey"},
+                                                                     {PrefKeys::skey, "skey"},
+                                                                     {PrefKeys::Hintkey, "Hintkey"},
+                                                                     {PrefKeys::NotifKey, "NotifKey"}};
   struct Stored {
     const char* what;
     void (*write)(std::string_view key);
@@ -212,7 +213,7 @@ TEST_F(PreferencesTest, WalletMovementsWriteTheBalanceAtOnceAndTooFewCoinsChange
     bool accepted;         // TryReduce only
   };
   const Step steps[] = {
-      {Op::TryReduce, 1, 0, false},   // nothing stored yet: still nothing stored
+      {Op::TryReduce, 1, 0, false},  // nothing stored yet: still nothing stored
       {Op::Add, 100, 100, true},
       {Op::Add, 1000, 1100, true},
       {Op::TryReduce, 1101, 1100, false},
@@ -220,7 +221,7 @@ TEST_F(PreferencesTest, WalletMovementsWriteTheBalanceAtOnceAndTooFewCoinsChange
       {Op::TryReduce, 600, 500, true},
       {Op::TryReduce, 500, 0, true},  // exactly enough
       {Op::TryReduce, 1, 0, false},
-      {Op::Reduce, 30, -30, true},    // the wallet itself has no lower bound
+      {Op::Reduce, 30, -30, true},  // the wallet itself has no lower bound
       {Op::Add, 0, -30, true},
       {Op::Add, -20, -50, true},
   };
@@ -294,11 +295,7 @@ TEST_F(PreferencesTest, BigSnakeOfferCounterFollowsItsTwoRules) {
       {4, 3, 1, 4},  // challenge match at level 3: held at 4
       {4, 4, 1, 5},  // the same at level 4 moves on
       {4, 2, 0, 5},  // endless match: always counts
-      {4, 1, 3, 4},
-      {3, 1, 2, 4},
-      {5, 1, 1, 6},
-      {0, 9, 0, 1},
-      {kIntMax, 9, 0, kIntMax},
+      {4, 1, 3, 4}, {3, 1, 2, 4}, {5, 1, 1, 6}, {0, 9, 0, 1}, {kIntMax, 9, 0, kIntMax},
   };
   for (const MatchEnd& c : ends) {
     EXPECT_EQ(PrefKeys::playedCountForVideoAfterMatch(c.counter, c.level, c.challengeModeType), c.expected)

@@ -59,7 +59,8 @@ class CaptureSharePopupTest : public ::testing::Test {
 
   // A match (online unless told) with a 320 x 180 capture, its image server set (or not).
   void load(bool imageServer = true, MatchKind mode = MatchKind::Online) {
-    platform::setServerSettings({.imageServer = imageServer ? server.url("") : "", .shareServer = "https://share.example"});
+    platform::setServerSettings(
+        {.imageServer = imageServer ? server.url("") : "", .shareServer = "https://share.example"});
     matchRun().settings = MatchSettings::fromSaved(mode);
     ASSERT_TRUE(engine.scenes().loadImmediate(kGameSceneName));
     engine.runFrames(2);
@@ -125,8 +126,8 @@ TEST_F(CaptureSharePopupTest, SharingUploadsTheCaptureOnceAndOffersTheShareLink)
   const auto file = uploads[0].get_file_value("file");
   EXPECT_EQ(file.filename, std::string(kId) + ".png");
   EXPECT_EQ(file.content_type, "image/png");
-  const platform::DecodedPicture png =
-      platform::decodePicture({reinterpret_cast<const std::uint8_t*>(file.content.data()), file.content.size()});
+  const platform::DecodedPicture png = platform::decodePicture(
+      {reinterpret_cast<const std::uint8_t*>(file.content.data()), file.content.size()});
   ASSERT_TRUE(png.ok()) << png.error;
   EXPECT_EQ(png.texture->width(), 320);
   EXPECT_EQ(png.texture->height(), 180);

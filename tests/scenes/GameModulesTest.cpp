@@ -11,8 +11,8 @@
 #include "platform/app/SdlEventPump.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/net/Http.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderModule.h"
 #include "platform/time/Tween.h"
@@ -23,9 +23,9 @@ using namespace platform;
 namespace {
 
 TEST(ModuleOrderTest, TheGameInstallsEveryModuleOnceInTheFrameOrder) {
-  const std::vector<std::type_index> windowed = {typeid(SdlEventPump),  typeid(InputModule), typeid(HttpModule), typeid(PhysicsModule),
-                                                 typeid(TweenModule),   typeid(FrameCapture), typeid(RenderModule),
-                                                 typeid(UiModule),      typeid(AudioModule),  typeid(FoodFlights)};
+  const std::vector<std::type_index> windowed = {
+      typeid(SdlEventPump), typeid(InputModule),  typeid(HttpModule), typeid(PhysicsModule), typeid(TweenModule),
+      typeid(FrameCapture), typeid(RenderModule), typeid(UiModule),   typeid(AudioModule),   typeid(FoodFlights)};
   GameEngine withWindow(EngineModuleSettings{.sdlEvents = true});
   EXPECT_EQ(withWindow.moduleOrder(), windowed);
 }

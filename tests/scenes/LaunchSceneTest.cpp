@@ -44,9 +44,19 @@ constexpr const char* kNext = "Next";  // build index 1 in these tests
 
 // The 13 children of an entry, by position.
 struct Entry {
-  std::vector<std::string> children{"https://first.example/app", "pics/promo.png", "1",  "4", "First", "0", "0",
-                                    "https://first.example/m1", "pics/mini1.png", "https://first.example/m2",
-                                    "pics/mini2.png", "https://first.example/m3", "pics/mini3.png"};
+  std::vector<std::string> children{"https://first.example/app",
+                                    "pics/promo.png",
+                                    "1",
+                                    "4",
+                                    "First",
+                                    "0",
+                                    "0",
+                                    "https://first.example/m1",
+                                    "pics/mini1.png",
+                                    "https://first.example/m2",
+                                    "pics/mini2.png",
+                                    "https://first.example/m3",
+                                    "pics/mini3.png"};
   bool leadingComment = false;
 };
 
@@ -55,7 +65,8 @@ std::string document(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     xml += "  <app>";
     if (e.leadingComment) xml += "<!-- a note -->";
-    for (std::size_t i = 0; i < e.children.size(); ++i) xml += "<c" + std::to_string(i) + ">" + e.children[i] + "</c" + std::to_string(i) + ">";
+    for (std::size_t i = 0; i < e.children.size(); ++i)
+      xml += "<c" + std::to_string(i) + ">" + e.children[i] + "</c" + std::to_string(i) + ">";
     xml += "</app>\n";
   }
   return xml + "</apps>\n";
@@ -100,11 +111,12 @@ class LaunchSceneTest : public ::testing::Test {
       res.status = documentStatus;
       res.set_content(served, "application/xml");
     });
-    r.Get("/bad/junk.png", [](const httplib::Request&, httplib::Response& res) { res.set_content("not a picture", "image/png"); });
+    r.Get("/bad/junk.png",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("not a picture", "image/png"); });
     r.Get("/bad/huge.png", [](const httplib::Request&, httplib::Response& res) {
       // A valid PNG header that claims 4000 x 4000 pixels.
-      const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 0, 0x0F, 0xA0, 0, 0, 0x0F, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+      const unsigned char head[] = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                    0,    0x0F, 0xA0, 0,   0,    0x0F, 0xA0, 8,    6, 0, 0, 0,  0,   0,   0,   0};
       res.set_content(std::string(reinterpret_cast<const char*>(head), sizeof head), "image/png");
     });
     server.start();
@@ -138,14 +150,19 @@ class LaunchSceneTest : public ::testing::Test {
   XMLMenu& menu() const { return *tapkit::any(engine, "XMLMenu")->getComponent<XMLMenu>(); }
   AdManager& ads() const { return *AdManager::_instance; }
   PromoApp& mini(int i) const {
-    const platform::Ref<GameObject>& b = i == 0 ? ads().MiniadButton1 : i == 1 ? ads().MiniadButton2 : ads().MiniadButton3;
+    const platform::Ref<GameObject>& b = i == 0   ? ads().MiniadButton1
+                                         : i == 1 ? ads().MiniadButton2
+                                                  : ads().MiniadButton3;
     return *b->getComponent<PromoApp>();
   }
   static bool hasPicture(const PromoApp& p) { return p._image && p._image->sprite != nullptr; }
-  static const platform::Texture* texture(const PromoApp& p) { return hasPicture(p) ? p._image->sprite->texture.get() : nullptr; }
+  static const platform::Texture* texture(const PromoApp& p) {
+    return hasPicture(p) ? p._image->sprite->texture.get() : nullptr;
+  }
   std::vector<PromoApp*> promoButtons() const {
     std::vector<PromoApp*> out;
-    for (platform::Transform* t : menu()._parent->children()) out.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
+    for (platform::Transform* t : menu()._parent->children())
+      out.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
     return out;
   }
   // Pixel bytes of the pictures every promotion button in the run shows, each texture once.
@@ -154,7 +171,8 @@ class LaunchSceneTest : public ::testing::Test {
     std::size_t bytes = 0;
     engine.forEachObject([&](GameObject& o) {
       const PromoApp* p = o.getComponent<PromoApp>();
-      if (const platform::Texture* t = p ? texture(*p) : nullptr; t && seen.insert(t).second) bytes += t->pixels().size();
+      if (const platform::Texture* t = p ? texture(*p) : nullptr; t && seen.insert(t).second)
+        bytes += t->pixels().size();
     });
     return bytes;
   }
@@ -184,16 +202,28 @@ class LaunchSceneTest : public ::testing::Test {
 
 TEST_F(LaunchSceneTest, TwoEntriesMakeTwoPromoButtonsAndTheSecondEntrysValuesWin) {
   Entry second;
-  second.children = {"market://details?id=com.second.game", "pics/promo.png", "1", "abc", "Second", "1", "1",
-                     "https://second.example/m1", "pics/mini3.png", "https://second.example/m2", "pics/mini2.png",
-                     "https://second.example/m3", "pics/mini1.png"};
+  second.children = {"market://details?id=com.second.game",
+                     "pics/promo.png",
+                     "1",
+                     "abc",
+                     "Second",
+                     "1",
+                     "1",
+                     "https://second.example/m1",
+                     "pics/mini3.png",
+                     "https://second.example/m2",
+                     "pics/mini2.png",
+                     "https://second.example/m3",
+                     "pics/mini1.png"};
   launchServing(document({Entry{}, second}));
   std::size_t handlers[3];
-  for (int i = 0; i < 3; ++i) handlers[i] = mini(i).gameObject().getComponent<platform::Button>()->onClick.listenerCount();
+  for (int i = 0; i < 3; ++i)
+    handlers[i] = mini(i).gameObject().getComponent<platform::Button>()->onClick.listenerCount();
   ASSERT_TRUE(until([&] { return menu().finished(); }));
 
   std::vector<PromoApp*> promos;
-  for (platform::Transform* t : menu()._parent->children()) promos.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
+  for (platform::Transform* t : menu()._parent->children())
+    promos.push_back(t->gameObject().getComponentInChildren<PromoApp>(true));
   ASSERT_EQ(promos.size(), 2u);
   EXPECT_EQ(promos[0]->_url, "https://first.example/app");
   EXPECT_EQ(promos[1]->_url, "market://details?id=com.second.game");
@@ -364,7 +394,8 @@ TEST_F(LaunchSceneTest, LeavingWhileAPictureIsInFlightCancelsItsRequest) {
   launchServing(document({e}));
   const std::size_t handles = HttpModule::liveHandleCount();
   // The document is in and the close is scheduled; the first mini picture hangs.
-  ASSERT_TRUE(until([&] { return menu().isInvoking("closemenuad") && engine.module<HttpModule>().activeCount() == 1; }));
+  ASSERT_TRUE(
+      until([&] { return menu().isInvoking("closemenuad") && engine.module<HttpModule>().activeCount() == 1; }));
   ASSERT_TRUE(until([&] { return left(); }, 6.0));
   EXPECT_EQ(engine.module<HttpModule>().activeCount(), 0u);
   EXPECT_LE(HttpModule::liveHandleCount(), handles);
@@ -437,7 +468,8 @@ TEST_F(LaunchSceneTest, APictureThatWouldPassTheBudgetStaysEmptyAndReplacedPictu
     Entry e;
     e.children[1] = large;
     for (int i = 0; i < 3; ++i)
-      e.children[static_cast<std::size_t>(8 + 2 * i)] = "pics/mini" + std::to_string(i + 1) + ".png?" + std::to_string(minis);
+      e.children[static_cast<std::size_t>(8 + 2 * i)] = "pics/mini" + std::to_string(i + 1) + ".png?" +
+                                                        std::to_string(minis);
     return e;
   };
   // Room for one large picture and two sets of minis (the shown set and the one replacing it),

@@ -44,26 +44,31 @@ void startMatch(MenuWorld& w, Mode mode) {
 }
 
 const Flow kFlows[] = {
-    {"buying a skin", {"STORECOINS", "s3"},
+    {"buying a skin",
+     {"STORECOINS", "s3"},
      [](MenuWorld& w) {
        w.open("UpgradePage");
        spinnerUnlockCheck::instance->setItemBtns(3);
      },
      [](MenuWorld&) { spinnerUnlockCheck::instance->buySpinner(); }},
-    {"the skin page's video", {"STORECOINS", "VideoCoins"}, [](MenuWorld&) {},
+    {"the skin page's video",
+     {"STORECOINS", "VideoCoins"},
+     [](MenuWorld&) {},
      [](MenuWorld&) { StoreManager::payVideoCoins(); }},
-    {"a kill target", {"PlayerLevel", "challengeType", "BestScore", "playedCount", "playedCountForVideo",
-                       "playedCountForUpgrade"},
+    {"a kill target",
+     {"PlayerLevel", "challengeType", "BestScore", "playedCount", "playedCountForVideo", "playedCountForUpgrade"},
      [](MenuWorld& w) {
        GameManagerWrendle::challengeModeType = 3;
        startMatch(w, Mode::Challenge);
        GameManagerWrendle::challengeModeType = 3;
      },
      [](MenuWorld&) { GameManagerWrendle::instance->showTargetReached(); }},
-    {"the end of a match", {"BestScore", "playedCount", "playedCountForVideo", "playedCountForUpgrade", "STORECOINS"},
+    {"the end of a match",
+     {"BestScore", "playedCount", "playedCountForVideo", "playedCountForUpgrade", "STORECOINS"},
      [](MenuWorld& w) { startMatch(w, Mode::Endless); },
      [](MenuWorld&) { GameManagerWrendle::instance->pauseYesClick(); }},
-    {"the end through the continue offer", {"playedCount", "STORECOINS"},
+    {"the end through the continue offer",
+     {"playedCount", "STORECOINS"},
      [](MenuWorld& w) {
        startMatch(w, Mode::Endless);
        Snake::player->DeathRoutine();

@@ -21,11 +21,8 @@ void keepErrors(platform::LogLevel level, const char* message) {
 
 struct TableWorld {
   GameEngine engine;
-  TableWorld() {
-    registerScenes(engine);
-  }
-  ~TableWorld() {
-  }
+  TableWorld() { registerScenes(engine); }
+  ~TableWorld() {}
 };
 
 TEST(SceneTableTest, BuildIndicesFollowTheTable) {
@@ -33,7 +30,8 @@ TEST(SceneTableTest, BuildIndicesFollowTheTable) {
   const auto table = sceneTable();
   ASSERT_GE(table.size(), 2u);
   EXPECT_STREQ(table[0].name, kLaunchSceneName);
-  for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(w.engine.scenes().nameOf(static_cast<int>(i)), table[i].name);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    EXPECT_EQ(w.engine.scenes().nameOf(static_cast<int>(i)), table[i].name);
 }
 
 TEST(SceneTableTest, TheLaunchScreenHandsOverToTheFirstRealScene) {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <span>
 #include <string>
@@ -81,8 +81,8 @@ struct Measures {
   double rms = 0.0;
   float first = 0.0f;
   float last = 0.0f;
-  float seamStep = 0.0f;      // last sample to first, as when played in a loop
-  float stepsNearSeam = 0.0f; // largest neighbour step within 2 ms either side of the seam
+  float seamStep = 0.0f;       // last sample to first, as when played in a loop
+  float stepsNearSeam = 0.0f;  // largest neighbour step within 2 ms either side of the seam
 };
 
 Measures measure(const std::vector<float>& s) {
@@ -140,7 +140,8 @@ void expectRowsMade(std::span<const SoundSlot<SlotEnum>> rows, const std::vector
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ASSERT_TRUE(clips[i]) << rows[i].name;
     EXPECT_EQ(clips[i]->name(), rows[i].name);
-    EXPECT_EQ(clips[i]->contentHash(), platform::synth::toClip(rows[i].name, rows[i].compose())->contentHash()) << rows[i].name;
+    EXPECT_EQ(clips[i]->contentHash(), platform::synth::toClip(rows[i].name, rows[i].compose())->contentHash())
+        << rows[i].name;
   }
 }
 
@@ -201,8 +202,8 @@ TEST(SoundBankTest, EveryClipIsCleanLevelledAndLoopsJoinWithoutAClick) {
     EXPECT_LE(c->length(), l.max) << l.name;
   }
   // The blip plays with almost every pellet: quieter than the fanfare in peak and in loudness.
-  const Measures blip = measure(std::vector<float>(clipOf("game EatFood")->samples().begin(),
-                                                   clipOf("game EatFood")->samples().end()));
+  const Measures blip = measure(
+      std::vector<float>(clipOf("game EatFood")->samples().begin(), clipOf("game EatFood")->samples().end()));
   const Measures fanfare = measure(std::vector<float>(clipOf("game ChallengeComplete")->samples().begin(),
                                                       clipOf("game ChallengeComplete")->samples().end()));
   EXPECT_LT(blip.peak, 0.6f * fanfare.peak);

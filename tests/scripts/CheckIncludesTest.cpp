@@ -55,8 +55,8 @@ struct Tree {
   // A file of `folder` whose fifth line includes `include`.
   void include(const std::string& folder, const std::string& include) const {
     fs::create_directories(dir / folder);
-    std::ofstream(dir / folder / "Thing.cpp") << "#include \"" << folder << "/Thing.h\"\n\n#include <vector>\n\n#include \""
-                                              << include << "\"\n";
+    std::ofstream(dir / folder / "Thing.cpp")
+        << "#include \"" << folder << "/Thing.h\"\n\n#include <vector>\n\n#include \"" << include << "\"\n";
   }
 };
 

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "progress/StoreManager.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
@@ -20,9 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
+#include "progress/StoreManager.h"
 #include "scenes/Adverts.h"
 #include "services/AdManager.h"
-#include "platform/device/UrlOpener.h"
 #include "services/ShowInterstitialAdButton.h"
 #include "services/ShowRewardedAdButton.h"
 #include "support/TapKit.h"
@@ -55,8 +55,7 @@ struct AdWorld {
       });
     engine.scenes().loadImmediate("A");
   }
-  ~AdWorld() {
-  }
+  ~AdWorld() {}
   AdWorld(const AdWorld&) = delete;
   AdWorld& operator=(const AdWorld&) = delete;
 
@@ -65,7 +64,8 @@ struct AdWorld {
   bool cardShown() { return tapkit::shown(engine, "HouseAd") != nullptr; }
   Asker& asker(Route route) {
     auto& a = engine.createObject("Asker").addComponent<Asker>();
-    AdManager::routeRewardTo(route, a, [&a] { return a.flag; }, [&a] { a.flag = false; });
+    AdManager::routeRewardTo(
+        route, a, [&a] { return a.flag; }, [&a] { a.flag = false; });
     return a;
   }
 };
@@ -136,10 +136,12 @@ TEST(AdManagerTest, EveryFlaggedPopupIsServedInTheRoutingOrder) {
   for (int i = 0; i < 5; ++i) {
     auto& a = w.engine.createObject(names[i]).addComponent<Asker>();
     askers.push_back(&a);
-    AdManager::routeRewardTo(static_cast<Route>(i), a, [&a] { return a.flag; }, [&served, &a, name = names[i]] {
-      served.emplace_back(name);
-      a.flag = false;
-    });
+    AdManager::routeRewardTo(
+        static_cast<Route>(i), a, [&a] { return a.flag; },
+        [&served, &a, name = names[i]] {
+          served.emplace_back(name);
+          a.flag = false;
+        });
   }
   struct Case {
     std::vector<int> flagged;
@@ -197,10 +199,12 @@ TEST(AdManagerTest, ARewardFromAnotherThreadIsRoutedOnTheMainThread) {
   AdWorld w(std::make_unique<ThreadedProvider>());
   auto& a = w.engine.createObject("resume").addComponent<Asker>();
   std::thread::id routedOn;
-  AdManager::routeRewardTo(Route::ResumePage, a, [&a] { return a.flag; }, [&] {
-    routedOn = std::this_thread::get_id();
-    a.flag = false;
-  });
+  AdManager::routeRewardTo(
+      Route::ResumePage, a, [&a] { return a.flag; },
+      [&] {
+        routedOn = std::this_thread::get_id();
+        a.flag = false;
+      });
   a.flag = true;
   w.ads().ShowRewarded();
   EXPECT_TRUE(a.flag) << "waits in the inbox until the next update";

@@ -18,7 +18,9 @@ constexpr std::int64_t kHour = 3600;
 // the test's engine; every launch takes both over while it runs.
 class NotificationManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { setNotifications(std::make_unique<DesktopNotifications>([this] { return clock; })); }
+  void SetUp() override {
+    setNotifications(std::make_unique<DesktopNotifications>([this] { return clock; }));
+  }
 
   // One launch of a scene holding the manager.
   void launch(std::vector<Notification> reminders) {

@@ -11,13 +11,14 @@ namespace {
 // An app entry whose 13 children hold `prefix` + their position (1..13), with `head` first.
 std::string entry(const std::string& prefix, const std::string& head = "", int children = 13) {
   std::string s = "<app>" + head;
-  for (int i = 1; i <= children; ++i) s += "<c" + std::to_string(i) + ">" + prefix + std::to_string(i) + "</c" + std::to_string(i) + ">";
+  for (int i = 1; i <= children; ++i)
+    s += "<c" + std::to_string(i) + ">" + prefix + std::to_string(i) + "</c" + std::to_string(i) + ">";
   return s + "</app>";
 }
 
 TEST(PromoDocumentTest, EntriesAreReadByPositionInDocumentOrder) {
-  const PromoDocument doc = parsePromoDocument("<?xml version=\"1.0\"?><root><apps>\n  " + entry("a") + "\n  " + entry("b") +
-                                               "</apps></root>");
+  const PromoDocument doc = parsePromoDocument("<?xml version=\"1.0\"?><root><apps>\n  " + entry("a") + "\n  " +
+                                               entry("b") + "</apps></root>");
   ASSERT_TRUE(doc.ok()) << doc.error;
   ASSERT_EQ(doc.entries.size(), 2u);
   const PromoEntry& second = doc.entries[1];
@@ -61,8 +62,19 @@ TEST(PromoDocumentTest, RateLevelIsADecimalIntegerOrZero) {
   const struct {
     const char* text;
     std::int32_t value;
-  } cases[] = {{"12", 12}, {" 7\n", 7}, {"-3", -3}, {"+4", 4}, {"0", 0}, {"abc", 0}, {"12abc", 0}, {"1.5", 0},
-               {"", 0}, {"++4", 0}, {"2147483647", 2147483647}, {"2147483648", 0}, {"0x10", 0}};
+  } cases[] = {{"12", 12},
+               {" 7\n", 7},
+               {"-3", -3},
+               {"+4", 4},
+               {"0", 0},
+               {"abc", 0},
+               {"12abc", 0},
+               {"1.5", 0},
+               {"", 0},
+               {"++4", 0},
+               {"2147483647", 2147483647},
+               {"2147483648", 0},
+               {"0x10", 0}};
   for (const auto& c : cases) EXPECT_EQ(parseRateLevel(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -114,7 +126,9 @@ TEST(PromoDocumentTest, EntriesAreTakenUpToTheLimitsAndTheRestIsCountedAndLeftOu
     for (std::size_t i = 0; i < kinds.size(); ++i) {
       xml += "<app>";
       for (int c = 1; c <= PromoEntry::kChildren; ++c)
-        xml += "<c>" + (c == 3 && kinds[i] == 'p' ? std::string("1") : "e" + std::to_string(i) + "-" + std::to_string(c)) + "</c>";
+        xml += "<c>" +
+               (c == 3 && kinds[i] == 'p' ? std::string("1") : "e" + std::to_string(i) + "-" + std::to_string(c)) +
+               "</c>";
       xml += "</app>";
     }
     return xml + "</apps>";
@@ -125,10 +139,10 @@ TEST(PromoDocumentTest, EntriesAreTakenUpToTheLimitsAndTheRestIsCountedAndLeftOu
     std::size_t taken;
   } cases[] = {
       {"pp", {}, 2},
-      {"pppppppp", {}, 4},             // the fifth panel entry and all after it are left out
+      {"pppppppp", {}, 4},  // the fifth panel entry and all after it are left out
       {"sssssssssss", {}, 8},
       {"ppppssssss", {}, 8},
-      {"pppspsps", {}, 6},             // entries after the fourth panel go on until a fifth panel
+      {"pppspsps", {}, 6},  // entries after the fourth panel go on until a fifth panel
       {"spspss", {.maxPanelEntries = 1}, 3},
       {"sssp", {.maxEntries = 2}, 2},
   };
@@ -146,8 +160,8 @@ TEST(PromoDocumentTest, EntriesAreTakenUpToTheLimitsAndTheRestIsCountedAndLeftOu
   }
 
   // Past the limits entries are still checked: a short one refuses the document.
-  const PromoDocument shortLate =
-      parsePromoDocument("<apps>" + entry("a") + entry("b") + entry("c", "", 5) + "</apps>", {.maxEntries = 1});
+  const PromoDocument shortLate = parsePromoDocument("<apps>" + entry("a") + entry("b") + entry("c", "", 5) + "</apps>",
+                                                     {.maxEntries = 1});
   EXPECT_EQ(shortLate.failure, PromoFailure::TooFewChildren);
   EXPECT_NE(shortLate.error.find("entry 3 has 5 of 13"), std::string::npos) << shortLate.error;
   EXPECT_TRUE(shortLate.entries.empty());

@@ -78,7 +78,8 @@ TEST_F(ScreenshotServerTest, UploadSendsExactlyTheFrameCountAndThePngOfTheCaptur
   const auto file = req.get_file_value("file");
   EXPECT_EQ(file.filename, std::string(kId) + ".png");
   EXPECT_EQ(file.content_type, "image/png");
-  const DecodedPicture png = decodePicture({reinterpret_cast<const std::uint8_t*>(file.content.data()), file.content.size()});
+  const DecodedPicture png = decodePicture(
+      {reinterpret_cast<const std::uint8_t*>(file.content.data()), file.content.size()});
   ASSERT_TRUE(png.ok()) << png.error;
   EXPECT_EQ(png.texture->width(), 64);
   EXPECT_EQ(png.texture->height(), 36);
@@ -113,7 +114,8 @@ TEST_F(ScreenshotServerTest, WithNoServerSetEverythingFailsAtOnce) {
   HttpRequest del = ScreenshotServer::remove();
   EXPECT_TRUE(del.done());
   EXPECT_EQ(del.response().error, "no address");
-  HttpRequest up = ScreenshotServer::upload(ScreenshotServer::uploadUrl(), 1, RgbImage{2, 2, std::vector<std::uint8_t>(12)});
+  HttpRequest up = ScreenshotServer::upload(ScreenshotServer::uploadUrl(), 1,
+                                            RgbImage{2, 2, std::vector<std::uint8_t>(12)});
   EXPECT_TRUE(up.done());
   EXPECT_TRUE(up.response().isNetworkError());
   EXPECT_TRUE(uploads.empty() && deletes.empty());

@@ -219,9 +219,9 @@ TEST(SoundBusyTest, AnEffectSourceIsBusyExactlyWhileARoutineWaitingTheClipsLengt
     float timeScale;
     int busyFrames;
   };
-  for (const Case& c : {Case{"between steps", 0.3f, 1.0f, 18}, Case{"on a step", 0.5f, 1.0f, 30},
-                        Case{"half speed", 0.3f, 0.5f, 36}, Case{"within one frame", 0.01f, 1.0f, 1},
-                        Case{"empty clip", 0.0f, 1.0f, 1}}) {
+  for (const Case& c :
+       {Case{"between steps", 0.3f, 1.0f, 18}, Case{"on a step", 0.5f, 1.0f, 30}, Case{"half speed", 0.3f, 0.5f, 36},
+        Case{"within one frame", 0.01f, 1.0f, 1}, Case{"empty clip", 0.0f, 1.0f, 1}}) {
     GameEngine e;
     e.module<AudioModule>();
     SoundManager& effects = e.createObject("SoundManager").addComponent<SoundManager>();

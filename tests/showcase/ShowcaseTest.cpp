@@ -32,9 +32,7 @@ struct ShowcaseWorld {
   snakeDummy* snake = nullptr;
   std::function<void(platform::Engine&)> extra;
 
-  ShowcaseWorld() {
-    platform::Random::seed(5);
-  }
+  ShowcaseWorld() { platform::Random::seed(5); }
   ShowcaseWorld(const ShowcaseWorld&) = delete;
   ShowcaseWorld& operator=(const ShowcaseWorld&) = delete;
 
@@ -79,7 +77,8 @@ TEST(ShowcaseTest, AHeadOutsideItsAreaTurnsBackTowardItsPointThenSteersByItsAiAg
       if (w.head().isInSideArea) continue;
       ++outside;
       const Vector3 at = w.headT().position();
-      EXPECT_LT(Quaternion::angle(w.headT().rotation(), turned(before, c.turnBack - at)), 0.01f) << c.scene << " frame " << f;
+      EXPECT_LT(Quaternion::angle(w.headT().rotation(), turned(before, c.turnBack - at)), 0.01f)
+          << c.scene << " frame " << f;
     }
     EXPECT_GT(outside, 10) << c.scene;
     ASSERT_TRUE(w.head().isInSideArea) << c.scene << ": back inside";

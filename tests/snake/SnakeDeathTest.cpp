@@ -32,8 +32,7 @@ struct DeathWorld : SnakeTestWorld {
     food = buildFoodArena(engine, s);
     frames(1);  // the pool's lists
   }
-  ~DeathWorld() {
-  }
+  ~DeathWorld() {}
   DeathWorld(const DeathWorld&) = delete;
   DeathWorld& operator=(const DeathWorld&) = delete;
 
@@ -99,20 +98,20 @@ TEST_P(SnakeDeathDropTest, PelletsOnlyNearTheCameraTwoPerPieceBelowAHundredPiece
     EXPECT_TRUE(p->getComponent<Food>()->isDestroyable);
   }
   if (c.pellets > 0) {
-    EXPECT_GE(atPieceHeight, c.pieces);  // the first of each piece lies at its height
+    EXPECT_GE(atPieceHeight, c.pieces);                                  // the first of each piece lies at its height
     if (c.pellets == 2 * c.pieces) EXPECT_LT(atPieceHeight, c.pellets);  // the second rarely does
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, SnakeDeathDropTest,
-    ::testing::Values(DropCase{"11 pieces under the camera", 11, {0.0f, 60.0f, 0.0f}, 22},
-                      DropCase{"99 pieces", 99, {0.0f, 60.0f, 0.0f}, 198},
-                      DropCase{"100 pieces: one each", 100, {0.0f, 60.0f, 0.0f}, 100},
-                      DropCase{"130 pieces: one each", 130, {0.0f, 60.0f, 0.0f}, 130},
-                      DropCase{"250 away in the plane, high up", 11, {150.0f, 900.0f, -200.0f}, 22},
-                      DropCase{"just beyond 250 in the plane", 11, {0.0f, 60.0f, 250.5f}, 0},
-                      DropCase{"far away", 11, {600.0f, 60.0f, 0.0f}, 0}));
+INSTANTIATE_TEST_SUITE_P(Drops, SnakeDeathDropTest,
+                         ::testing::Values(DropCase{"11 pieces under the camera", 11, {0.0f, 60.0f, 0.0f}, 22},
+                                           DropCase{"99 pieces", 99, {0.0f, 60.0f, 0.0f}, 198},
+                                           DropCase{"100 pieces: one each", 100, {0.0f, 60.0f, 0.0f}, 100},
+                                           DropCase{"130 pieces: one each", 130, {0.0f, 60.0f, 0.0f}, 130},
+                                           DropCase{
+                                               "250 away in the plane, high up", 11, {150.0f, 900.0f, -200.0f}, 22},
+                                           DropCase{"just beyond 250 in the plane", 11, {0.0f, 60.0f, 250.5f}, 0},
+                                           DropCase{"far away", 11, {600.0f, 60.0f, 0.0f}, 0}));
 
 TEST(SnakeDeathTest, ASecondDeathDoesNothing) {
   DeathWorld w;

@@ -222,8 +222,8 @@ TEST_F(SnakeSteeringTest, EachModeCoversItsShareOfTheRemainingAngle) {
     // Toward the centre: from the head's reference object, where it was before the turn (one
     // local unit ahead of the head), to the world origin.
     const platform::Transform& head = s.SnakeHead->transform();
-    const Vector3 target =
-        c.expectedTarget == Vector3::zero() ? -(head.position() + Vector3(0, 0, head.lossyScale().z)) : c.expectedTarget;
+    const Vector3 target = c.expectedTarget == Vector3::zero() ? -(head.position() + Vector3(0, 0, head.lossyScale().z))
+                                                               : c.expectedTarget;
     const float before = Vector3::angle(Vector3::forward(), target);
     ASSERT_GT(before, 20.0f);
     const float fraction = s.rotatingSpeed / 60.0f;

@@ -102,7 +102,7 @@ struct HunterCase {
 
 TEST(SnakeSetupTest, HunterShareMarksEveryNthComputerSnake) {
   const HunterCase cases[] = {
-      {50, {false, true, false, true, false}},   // snakesIndex 1..5; the player (1) is never one
+      {50, {false, true, false, true, false}},  // snakesIndex 1..5; the player (1) is never one
       {20, {false, false, false, false, true}},
       {0, {false, false, false, false, false}},
       {150, {false, false, false, false, false}},

@@ -140,7 +140,8 @@ TEST(ComputerSprintTest, AiSprintUsesTheTemplateMultiplier) {
     EXPECT_EQ(s.speedMultiplier, multiplier);
     const platform::Vector3 at = s.SnakeHead->transform().position();
     w.frames(1);
-    EXPECT_NEAR((s.SnakeHead->transform().position() - at).magnitude(), 5.0f / 60.0f * static_cast<float>(multiplier), 1e-4f);
+    EXPECT_NEAR((s.SnakeHead->transform().position() - at).magnitude(), 5.0f / 60.0f * static_cast<float>(multiplier),
+                1e-4f);
     s.aiModule->sprint = false;
     w.frames(1);
     EXPECT_EQ(s.speedMultiplier, 1);

@@ -46,7 +46,8 @@ TEST_F(SnakeTrailTest, StandingOrVerticallyMovingHeadRecordsNothing) {
   for (int f = 1; f <= 30; ++f) stepTo({0.0f, 10.0f * static_cast<float>(f), 0.0f});
   EXPECT_EQ(snake->currentIndex, 0);
   for (const Vector3& p : snake->myPointsPos) EXPECT_EQ(p, Vector3::zero());
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(snake->snakePieces[static_cast<std::size_t>(i)]->localPosition(), bodyBefore[i - 1]);
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_EQ(snake->snakePieces[static_cast<std::size_t>(i)]->localPosition(), bodyBefore[i - 1]);
 }
 
 TEST_F(SnakeTrailTest, RecordsOncePerPieceDistanceOfHorizontalTravel) {
@@ -125,7 +126,8 @@ TEST(SnakeOffScreenTest, FollowingWaitsWhileTheCursorIsPastTheBody) {
     snapshot();
     head->setLocalPosition({x, 0.0f, 0.0f});
     w.frames(1);
-    for (std::size_t i = 1; i < body.size(); ++i) ASSERT_EQ(s.snakePieces[i]->localPosition(), body[i]) << x << " " << i;
+    for (std::size_t i = 1; i < body.size(); ++i)
+      ASSERT_EQ(s.snakePieces[i]->localPosition(), body[i]) << x << " " << i;
   }
   EXPECT_GT(s.currentIndex, 0);  // points were recorded meanwhile
   EXPECT_EQ(s.currentPieceForMove, 18);
@@ -159,7 +161,8 @@ TEST_F(SnakeTrailTest, LeavingEveryViewSwitchesBackToOffScreenFollowing) {
   cam.transform().setPosition({0.0f, 60.0f, 2000.0f});
   w.frames(1);
   EXPECT_FALSE(snake->isSnakeInCame);
-  for (std::size_t i = 0; i < snake->myVisiblePointsMover.size(); ++i) EXPECT_FALSE(snake->myVisiblePointsMover[i]) << i;
+  for (std::size_t i = 0; i < snake->myVisiblePointsMover.size(); ++i)
+    EXPECT_FALSE(snake->myVisiblePointsMover[i]) << i;
 }
 
 // A player's snake driving straight ahead at its own speed: always followed on screen.
@@ -196,7 +199,8 @@ TEST(SnakeFollowTest, SegmentsLookAtThePieceInFrontWhateverTheHeading) {
         const Transform* t = s.snakePieces[static_cast<std::size_t>(i)];
         const Vector3 d = front->position() - t->position();
         if (d.sqrMagnitude() < 1e-6f) continue;
-        EXPECT_EQ(t->rotation(), Quaternion::lookRotation(d)) << heading << " deg, segment " << i << " after " << frames;
+        EXPECT_EQ(t->rotation(), Quaternion::lookRotation(d))
+            << heading << " deg, segment " << i << " after " << frames;
       }
     }
   }

@@ -51,13 +51,16 @@ struct BinaryRun {
   };
   // Root reads and writes any file: a prefix for run() that starts the binary without those
   // rights, so files' own permissions hold.
-  static std::string asUser() { return geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner" : ""; }
+  static std::string asUser() {
+    return geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner" : "";
+  }
 
   // The binary with `args` in the background; its stderr goes to `errFile`. Returns its pid. It
   // starts with SIGINT and SIGTERM at their defaults, whatever this process has (a suite started
   // in the background of a shell ignores SIGINT), except those in `how.ignored`.
   pid_t start(const std::string& args, const std::filesystem::path& errFile, const Start& how = {}) {
-    const std::string cmd = "exec " + how.prefix + " " + binaryCommand() + " " + args + " >/dev/null 2>'" + errFile.string() + "'";
+    const std::string cmd = "exec " + how.prefix + " " + binaryCommand() + " " + args + " >/dev/null 2>'" +
+                            errFile.string() + "'";
     const pid_t pid = fork();
     if (pid == 0) {
       signal(SIGINT, SIG_DFL);

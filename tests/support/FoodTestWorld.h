@@ -53,7 +53,7 @@ struct FoodTestWorld {
     engine.beginBuild();
     platform::GameObject& p = engine.createObject("Population");
     population = &p.addComponent<Population>();
-    setRangeX(*population, kRangeX);  // scene configuration, before its set-up runs
+    setRangeX(*population, kRangeX);      // scene configuration, before its set-up runs
     population->isStopPopulation = true;  // the extents only: no snakes, no first spawning
     population->isBattleMode = battle;
     engine.endBuild();

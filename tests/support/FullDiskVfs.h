@@ -59,12 +59,18 @@ class FullDiskVfs {
       if (self(p)->owner->full_ && size >= now) return SQLITE_FULL;
       return self(p)->real()->pMethods->xTruncate(self(p)->real(), size);
     };
-    f->methods.xSync = [](sqlite3_file* p, int flags) { return self(p)->real()->pMethods->xSync(self(p)->real(), flags); };
+    f->methods.xSync = [](sqlite3_file* p, int flags) {
+      return self(p)->real()->pMethods->xSync(self(p)->real(), flags);
+    };
     f->methods.xFileSize = [](sqlite3_file* p, sqlite3_int64* size) {
       return self(p)->real()->pMethods->xFileSize(self(p)->real(), size);
     };
-    f->methods.xLock = [](sqlite3_file* p, int lock) { return self(p)->real()->pMethods->xLock(self(p)->real(), lock); };
-    f->methods.xUnlock = [](sqlite3_file* p, int lock) { return self(p)->real()->pMethods->xUnlock(self(p)->real(), lock); };
+    f->methods.xLock = [](sqlite3_file* p, int lock) {
+      return self(p)->real()->pMethods->xLock(self(p)->real(), lock);
+    };
+    f->methods.xUnlock = [](sqlite3_file* p, int lock) {
+      return self(p)->real()->pMethods->xUnlock(self(p)->real(), lock);
+    };
     f->methods.xCheckReservedLock = [](sqlite3_file* p, int* out) {
       return self(p)->real()->pMethods->xCheckReservedLock(self(p)->real(), out);
     };

@@ -35,8 +35,7 @@ struct MenuWorld {
       loads.push_back({scene, GameManagerWrendle::startWithBigSize});
     });
   }
-  ~MenuWorld() {
-  }
+  ~MenuWorld() {}
   MenuWorld(const MenuWorld&) = delete;
   MenuWorld& operator=(const MenuWorld&) = delete;
 

@@ -27,8 +27,8 @@
 #include "snake/Piece.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "snake/SnakeVisibleCodeMover.h"
 #include "snake/SnakeMatch.h"
+#include "snake/SnakeVisibleCodeMover.h"
 #include "snake/snakeColliderPosSet.h"
 
 // The match as the snake layer sees it, with every switch in the test's hands and its news kept.
@@ -120,11 +120,15 @@ struct SnakeTestWorld {
   void hold(const char* button, bool held) { engine.module<platform::InputModule>().setVirtualButton(button, held); }
 };
 
-inline platform::Collider& headVolume(Snake& s) { return *s.SnakeHead->gameObject().getComponent<platform::Collider>(); }
+inline platform::Collider& headVolume(Snake& s) {
+  return *s.SnakeHead->gameObject().getComponent<platform::Collider>();
+}
 inline platform::Collider& segmentVolume(Snake& s, int i) {
   return *s.snakePieces[static_cast<std::size_t>(i)]->gameObject().getComponent<platform::Collider>();
 }
-inline Piece& pieceAt(Snake& s, int i) { return *s.snakePieces[static_cast<std::size_t>(i)]->gameObject().getComponent<Piece>(); }
+inline Piece& pieceAt(Snake& s, int i) {
+  return *s.snakePieces[static_cast<std::size_t>(i)]->gameObject().getComponent<Piece>();
+}
 inline platform::MeshRenderer& bodyMesh(Snake& s, int i) {
   return *pieceAt(s, i).snakeBody->getComponent<platform::MeshRenderer>();
 }

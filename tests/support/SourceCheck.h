@@ -19,8 +19,8 @@ struct Checked {
 inline Checked runSourceCheck(const std::string& script, const std::filesystem::path& root) {
   const TempDir scratch(script);
   const std::filesystem::path out = scratch / "output.txt";
-  const std::string cmd = std::string("bash '") + TWISTREL_SOURCE_DIR + "/scripts/" + script + "' '" + root.string() + "' >'" +
-                          out.string() + "' 2>&1";
+  const std::string cmd = std::string("bash '") + TWISTREL_SOURCE_DIR + "/scripts/" + script + "' '" + root.string() +
+                          "' >'" + out.string() + "' 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream in(out);
   Checked c{WIFEXITED(status) ? WEXITSTATUS(status) : -1,

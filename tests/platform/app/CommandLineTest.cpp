@@ -12,7 +12,10 @@ namespace {
 
 // Options a game adds: a switch and one with a value from a list.
 const std::vector<GameOption> kGame = {
-    {.name = "--mode", .valueName = "KIND", .help = "play a match of this kind", .choices = {"endless", "online", "challenge", "battle"}},
+    {.name = "--mode",
+     .valueName = "KIND",
+     .help = "play a match of this kind",
+     .choices = {"endless", "online", "challenge", "battle"}},
     {.name = "--autopilot", .help = "the game steers"},
 };
 
@@ -48,7 +51,8 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
   EXPECT_EQ(eq.options.scene, "Menu");
   EXPECT_TRUE(eq.options.help);
 
-  const CommandLineResult match = parse({"--mode", "battle", "--autopilot", "--report", "run.json", "--assets", "data"});
+  const CommandLineResult match = parse(
+      {"--mode", "battle", "--autopilot", "--report", "run.json", "--assets", "data"});
   ASSERT_TRUE(match.ok()) << match.error;
   EXPECT_EQ(match.options.assets, "data");
   EXPECT_EQ(match.value("--mode"), "battle");
@@ -153,15 +157,17 @@ TEST(CommandLineTest, ServerAddressesAreTakenAndNamedInTheHelp) {
   const CommandLineResult none = parse({});
   EXPECT_TRUE(none.options.promoUrl.empty() && none.options.imageServer.empty() && none.options.shareServer.empty() &&
               none.options.caBundle.empty());
-  const CommandLineResult r = parse({"--promo-url", "http://127.0.0.1:8000/Apps.xml", "--image-server=https://img.example",
-                                     "--share-server", "HTTPS://share.example/", "--ca-bundle", "/etc/ca.pem"});
+  const CommandLineResult r = parse({"--promo-url", "http://127.0.0.1:8000/Apps.xml",
+                                     "--image-server=https://img.example", "--share-server", "HTTPS://share.example/",
+                                     "--ca-bundle", "/etc/ca.pem"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.promoUrl, "http://127.0.0.1:8000/Apps.xml");
   EXPECT_EQ(r.options.imageServer, "https://img.example");
   EXPECT_EQ(r.options.shareServer, "HTTPS://share.example/");
   EXPECT_EQ(r.options.caBundle, "/etc/ca.pem");
   const std::string help = commandLineHelp();
-  for (const char* option : {"--promo-url URL", "--image-server URL", "--share-server URL", "--ca-bundle FILE", "settings.conf"})
+  for (const char* option :
+       {"--promo-url URL", "--image-server URL", "--share-server URL", "--ca-bundle FILE", "settings.conf"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

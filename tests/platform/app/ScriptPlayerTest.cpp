@@ -7,10 +7,10 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/app/EngineModules.h"
 #include "platform/app/ScriptParser.h"
 #include "platform/app/ScriptPlayer.h"
 #include "platform/app/SdlEventPump.h"
-#include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/PreferenceStore.h"
@@ -68,7 +68,8 @@ TEST(ScriptPlayerTest, MalformedLinesAreRefusedWithTheirLineNumber) {
   // A byte-order mark, tabs, carriage returns and text beyond ASCII are all a script may hold.
   ScriptPlayer marked;
   std::string markedError;
-  EXPECT_TRUE(marked.parse("\xEF\xBB\xBF# caf\xC3\xA9 \xF0\x9F\x90\x8D\r\nwait\t1\r\n", {}, markedError)) << markedError;
+  EXPECT_TRUE(marked.parse("\xEF\xBB\xBF# caf\xC3\xA9 \xF0\x9F\x90\x8D\r\nwait\t1\r\n", {}, markedError))
+      << markedError;
   // Game conditions come from the hooks.
   ScriptHooks hooks;
   hooks.conditions.push_back({"player", [](std::string_view args, std::string& reason) -> GameCheck {
@@ -93,10 +94,11 @@ TEST(ScriptPlayerTest, LinesAreReadIntoTheirCommandsWithTheirLineNumbers) {
                               }});
   script::ParsedScript s;
   std::string error;
-  ASSERT_TRUE(parseScript("# a flow\n\nwait 1.5\nwait-until scene Menu 5\nwait-until text title Hello 3\n"
-                          "wait-until player alive\nexpect pref volume 0.5\nexpect pref name Bo\nkey back\nkey space 0.25\n"
-                          "steer -1 0.5\ntype nameField Zo\xC3\xAB  and friends\nscreenshot out/a b.png\nautopilot off\nquit\n",
-                          hooks, s, error))
+  ASSERT_TRUE(
+      parseScript("# a flow\n\nwait 1.5\nwait-until scene Menu 5\nwait-until text title Hello 3\n"
+                  "wait-until player alive\nexpect pref volume 0.5\nexpect pref name Bo\nkey back\nkey space 0.25\n"
+                  "steer -1 0.5\ntype nameField Zo\xC3\xAB  and friends\nscreenshot out/a b.png\nautopilot off\nquit\n",
+                  hooks, s, error))
       << error;
   ASSERT_EQ(s.lines.size(), 13u);
   EXPECT_TRUE(s.drawsFrames);
@@ -262,7 +264,8 @@ TEST(ScriptPlayerTest, PreferenceConditionsCompareByTheStoredType) {
   preferences().setFloat("volume", 0.5f);
   preferences().setString("IsRated", "true");
   std::string message;
-  EXPECT_EQ(w.play("expect pref STORECOINS 2618\nexpect pref volume 0.5\nexpect pref IsRated true\n", message), 0) << message;
+  EXPECT_EQ(w.play("expect pref STORECOINS 2618\nexpect pref volume 0.5\nexpect pref IsRated true\n", message), 0)
+      << message;
   EXPECT_EQ(w.play("expect pref STORECOINS 100", message), 1);
   EXPECT_EQ(message, "script line 1: expected pref STORECOINS 100, got 2618");
   EXPECT_EQ(w.play("expect pref playedCount 1", message), 1);

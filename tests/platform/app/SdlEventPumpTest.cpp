@@ -158,7 +158,8 @@ TEST_F(SdlEventPumpTest, GoingToTheBackgroundRunsTheListenersAsTheEventIsRaised)
 }
 
 TEST_F(SdlEventPumpTest, KeysReachInputUnlessAFieldIsEditingAndBackAndQuitArrive) {
-  GameObject& fieldObject = uitest::makeWidget(engine, "field", canvas->transform(), {.size = {300, 60}, .position = {0, 300}});
+  GameObject& fieldObject = uitest::makeWidget(engine, "field", canvas->transform(),
+                                               {.size = {300, 60}, .position = {0, 300}});
   auto& field = fieldObject.addComponent<InputField>();
   int fullscreen = 0;
   pump->setFullscreenHook([&] { ++fullscreen; });

@@ -23,7 +23,9 @@ class AssetsTest : public ::testing::Test {
     setAssetBase(dir_.string());  // no trailing separator: one is added
   }
   ~AssetsTest() override { setAssetBase(previous_); }
-  void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
 
   std::string previous_;
   TempDir scratch_;

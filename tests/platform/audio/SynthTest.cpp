@@ -40,9 +40,9 @@ TEST(AudioSynthTest, NoteNamesScalesAndFrequencies) {
     const char* name;
     int note;
   };
-  for (const Case& c : {Case{"C4", 60}, Case{"A4", 69}, Case{"a4", 69}, Case{"F#3", 54}, Case{"Bb2", 46},
-                        Case{"C-1", 0}, Case{"G9", 127}, Case{"G#9", -1}, Case{"H4", -1}, Case{"C", -1},
-                        Case{"C4x", -1}, Case{"", -1}})
+  for (const Case& c :
+       {Case{"C4", 60}, Case{"A4", 69}, Case{"a4", 69}, Case{"F#3", 54}, Case{"Bb2", 46}, Case{"C-1", 0},
+        Case{"G9", 127}, Case{"G#9", -1}, Case{"H4", -1}, Case{"C", -1}, Case{"C4x", -1}, Case{"", -1}})
     EXPECT_EQ(noteNumber(c.name), c.note) << c.name;
 
   struct Step {
@@ -50,10 +50,10 @@ TEST(AudioSynthTest, NoteNamesScalesAndFrequencies) {
     int degree;
     int note;
   };
-  for (const Step& s : {Step{Scale::MajorPentatonic, 0, 60}, Step{Scale::MajorPentatonic, 4, 69},
-                        Step{Scale::MajorPentatonic, 5, 72}, Step{Scale::MajorPentatonic, -1, 57},
-                        Step{Scale::MajorPentatonic, -6, 45}, Step{Scale::Major, 7, 72}, Step{Scale::Minor, 2, 63},
-                        Step{Scale::MinorPentatonic, 1, 63}})
+  for (const Step& s :
+       {Step{Scale::MajorPentatonic, 0, 60}, Step{Scale::MajorPentatonic, 4, 69}, Step{Scale::MajorPentatonic, 5, 72},
+        Step{Scale::MajorPentatonic, -1, 57}, Step{Scale::MajorPentatonic, -6, 45}, Step{Scale::Major, 7, 72},
+        Step{Scale::Minor, 2, 63}, Step{Scale::MinorPentatonic, 1, 63}})
     EXPECT_EQ(scaleNote(60, s.scale, s.degree), s.note) << s.degree;
 
   EXPECT_FLOAT_EQ(midiToFrequency(69.0f), 440.0f);
@@ -174,14 +174,14 @@ TEST(AudioSynthTest, AdsrLevelsAlongTheNote) {
     float held;
     float level;
   };
-  for (const Case& c : {Case{0.0f, 1.0f, 0.0f}, Case{0.05f, 1.0f, 0.5f}, Case{0.1f, 1.0f, 1.0f},
-                        Case{0.2f, 1.0f, 0.75f}, Case{0.3f, 1.0f, 0.5f}, Case{0.9f, 1.0f, 0.5f},
-                        Case{1.2f, 1.0f, 0.25f}, Case{1.4f, 1.0f, 0.0f}, Case{5.0f, 1.0f, 0.0f},
-                        Case{-0.1f, 1.0f, 0.0f},
-                        // released during decay: from the level it reached
-                        Case{0.4f, 0.2f, 0.375f},
-                        // held shorter than the attack: the attack completes, then releases from 1
-                        Case{0.1f, 0.02f, 1.0f}, Case{0.3f, 0.02f, 0.5f}, Case{0.5f, 0.02f, 0.0f}})
+  for (const Case& c :
+       {Case{0.0f, 1.0f, 0.0f}, Case{0.05f, 1.0f, 0.5f}, Case{0.1f, 1.0f, 1.0f}, Case{0.2f, 1.0f, 0.75f},
+        Case{0.3f, 1.0f, 0.5f}, Case{0.9f, 1.0f, 0.5f}, Case{1.2f, 1.0f, 0.25f}, Case{1.4f, 1.0f, 0.0f},
+        Case{5.0f, 1.0f, 0.0f}, Case{-0.1f, 1.0f, 0.0f},
+        // released during decay: from the level it reached
+        Case{0.4f, 0.2f, 0.375f},
+        // held shorter than the attack: the attack completes, then releases from 1
+        Case{0.1f, 0.02f, 1.0f}, Case{0.3f, 0.02f, 0.5f}, Case{0.5f, 0.02f, 0.0f}})
     EXPECT_NEAR(adsrLevel(e, c.t, c.held), c.level, 1e-5f) << "t " << c.t << " held " << c.held;
   EXPECT_FLOAT_EQ(adsrLength(e, 1.0f), 1.4f);
   EXPECT_FLOAT_EQ(adsrLength(e, 0.02f), 0.5f);

@@ -26,9 +26,7 @@ struct Recorder : Component {
 
 struct NoHooks : Component {};
 
-Recorder& addRecorder(GameObject& o, const std::string& id) {
-  return o.addComponent<Recorder>(id);
-}
+Recorder& addRecorder(GameObject& o, const std::string& id) { return o.addComponent<Recorder>(id); }
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -46,7 +44,7 @@ TEST_F(LifecycleTest, SceneBuildRunsAwakesInBuildOrderThenStartsBeforeFirstUpdat
   g_log.clear();
   engine.runFrames(2);
   EXPECT_EQ(g_log, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late",
-                                              "a.update", "b.update", "a.late", "b.late"}));
+                                             "a.update", "b.update", "a.late", "b.late"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeAndStartUntilActivated) {
@@ -108,7 +106,8 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndRefEmptiesAfterwards) {
   EXPECT_TRUE(killer.seenAfterDestroy);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRef);
-  std::vector<std::string> expected{"o.update", "k.update", "o.late", "k.late", "o.disable", "k.disable", "o.destroy", "k.destroy"};
+  std::vector<std::string> expected{"o.update",  "k.update",  "o.late",    "k.late",
+                                    "o.disable", "k.disable", "o.destroy", "k.destroy"};
   EXPECT_EQ(g_log, expected);
 }
 

@@ -35,12 +35,12 @@ TEST(TextFileTest, LinesOfUtf8WithTabsAndCarriageReturnsAreTextAndOthersSayWhere
       {"a\fb", "not text (control character 0x0c at column 2)"},
       {"del\x7f", "not text (control character 0x7f at column 4)"},
       {"x\xC2\x85y", "not text (control character 0x85 at column 2)"},  // U+0085, a C1 control
-      {"caf\xE9", "not text (invalid UTF-8 at column 4)"},               // Latin-1
-      {"\x80", "not text (invalid UTF-8 at column 1)"},                  // a lone continuation byte
-      {"\xC0\xAF", "not text (invalid UTF-8 at column 1)"},              // overlong '/'
-      {"\xE0\x80\xAF", "not text (invalid UTF-8 at column 1)"},          // overlong, three bytes
-      {"ok\xED\xA0\x80", "not text (invalid UTF-8 at column 3)"},        // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", "not text (invalid UTF-8 at column 1)"},      // past U+10FFFF
+      {"caf\xE9", "not text (invalid UTF-8 at column 4)"},              // Latin-1
+      {"\x80", "not text (invalid UTF-8 at column 1)"},                 // a lone continuation byte
+      {"\xC0\xAF", "not text (invalid UTF-8 at column 1)"},             // overlong '/'
+      {"\xE0\x80\xAF", "not text (invalid UTF-8 at column 1)"},         // overlong, three bytes
+      {"ok\xED\xA0\x80", "not text (invalid UTF-8 at column 3)"},       // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", "not text (invalid UTF-8 at column 1)"},     // past U+10FFFF
       {"\xF5\x80\x80\x80", "not text (invalid UTF-8 at column 1)"},
       {"\xFF\xFE", "not text (invalid UTF-8 at column 1)"},
       {"cut \xE2\x86", "not text (invalid UTF-8 at column 5)"},  // a sequence the line ends inside

@@ -1,6 +1,6 @@
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(DeviceTest, IdentifierIsMadeOnceKeptAndRemadeWhenDamaged) {
   std::set<std::string> fresh;
   for (int i = 0; i < 50; ++i) fresh.insert(loadOrCreateDeviceId(""));  // no data directory: one per run
   EXPECT_EQ(fresh.size(), 50u);
-  for (const char* bad : {"", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789ABCDEF",
-                          "0123456789abcdef0123456789abcdeg"})
+  for (const char* bad :
+       {"", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdeg"})
     EXPECT_FALSE(isValidDeviceId(bad)) << bad;
 }
 

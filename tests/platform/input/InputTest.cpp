@@ -23,9 +23,7 @@ struct Edges {
   bool operator==(const Edges&) const = default;
 };
 
-std::string show(const Edges& e) {
-  return std::string(e.held ? "H" : "-") + (e.down ? "D" : "-") + (e.up ? "U" : "-");
-}
+std::string show(const Edges& e) { return std::string(e.held ? "H" : "-") + (e.down ? "D" : "-") + (e.up ? "U" : "-"); }
 
 // Reads a button from inside the frame, as game code does.
 struct Probe : Component {
@@ -73,8 +71,8 @@ TEST_F(InputTest, EdgesAreReportedTheFrameAfterTheEvent) {
     row.before(input);
     frame();
     ASSERT_EQ(probe.seen.size(), i + 1);
-    EXPECT_EQ(probe.seen[i], row.expected) << "frame " << i << ": saw " << show(probe.seen[i]) << ", wanted "
-                                           << show(row.expected);
+    EXPECT_EQ(probe.seen[i], row.expected)
+        << "frame " << i << ": saw " << show(probe.seen[i]) << ", wanted " << show(row.expected);
     ++i;
   }
 }
@@ -88,7 +86,8 @@ TEST_F(InputTest, PressDuringAFrameShowsItsEdgeOnTheNextFrame) {
   const std::vector<Edges> expected = {{false, false, false}, {false, false, false}, {true, false, false},
                                        {true, true, false},   {false, false, false}, {false, false, true}};
   ASSERT_EQ(probe.seen.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(probe.seen[i], expected[i]) << "frame " << i << " " << show(probe.seen[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(probe.seen[i], expected[i]) << "frame " << i << " " << show(probe.seen[i]);
 }
 
 TEST_F(InputTest, RepeatedPressesFromOneSourceNeedOneRelease) {
@@ -127,9 +126,11 @@ TEST_F(InputTest, TwoSourcesHoldingOneButtonDoNotReleaseEachOther) {
   EXPECT_FALSE(Input::getButton("Jump"));
   frame();
   frame();
-  const std::vector<Edges> expected = {{true, false, false}, {true, true, false}, {false, false, false}, {false, false, true}};
+  const std::vector<Edges> expected = {
+      {true, false, false}, {true, true, false}, {false, false, false}, {false, false, true}};
   ASSERT_EQ(probe.seen.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(probe.seen[i], expected[i]) << "frame " << i << " " << show(probe.seen[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(probe.seen[i], expected[i]) << "frame " << i << " " << show(probe.seen[i]);
 
   // Two fingers on one on-screen button, and a stray release that must not go below zero.
   input.setVirtualButton("Boost", false);
@@ -142,7 +143,6 @@ TEST_F(InputTest, TwoSourcesHoldingOneButtonDoNotReleaseEachOther) {
   input.setVirtualButton("Boost", false);
   input.setVirtualButton("Boost", true);
   EXPECT_TRUE(Input::getButton("Boost"));
-
 }
 
 TEST_F(InputTest, KeyboardAxisRampsAtThreePerSecondAndSnapsOnReversal) {
@@ -153,7 +153,7 @@ TEST_F(InputTest, KeyboardAxisRampsAtThreePerSecondAndSnapsOnReversal) {
     float raw;
   };
   const Row rows[] = {
-      {Right, 0.375f, 1},  {Right, 0.75f, 1},  {Right, 1.0f, 1},  // clamps at 1
+      {Right, 0.375f, 1},  {Right, 0.75f, 1},  {Right, 1.0f, 1},    // clamps at 1
       {None, 0.625f, 0},   {None, 0.25f, 0},   {Right, 0.625f, 1},  // back up from where it was
       {Left, -0.375f, -1},                                          // snaps to 0, then moves on
       {Left, -0.75f, -1},  {Both, -0.375f, 0},                      // both held: raw 0, axis falls back
@@ -192,10 +192,10 @@ TEST_F(InputTest, GamepadStickHasADeadZoneAndNoSmoothing) {
     float horizontal, vertical;
   };
   const Row rows[] = {
-      {SDL_CONTROLLER_AXIS_LEFTX, 0.1f, 0, 0},     {SDL_CONTROLLER_AXIS_LEFTX, 0.19f, 0, 0},
-      {SDL_CONTROLLER_AXIS_LEFTX, 0.595f, 0.5f, 0}, {SDL_CONTROLLER_AXIS_LEFTX, -1.0f, -1, 0},
-      {SDL_CONTROLLER_AXIS_LEFTX, 3.0f, 1, 0},     {SDL_CONTROLLER_AXIS_LEFTX, 0.0f, 0, 0},
-      {SDL_CONTROLLER_AXIS_LEFTY, 1.0f, 0, -1},    // SDL's stick y points down
+      {SDL_CONTROLLER_AXIS_LEFTX, 0.1f, 0, 0},       {SDL_CONTROLLER_AXIS_LEFTX, 0.19f, 0, 0},
+      {SDL_CONTROLLER_AXIS_LEFTX, 0.595f, 0.5f, 0},  {SDL_CONTROLLER_AXIS_LEFTX, -1.0f, -1, 0},
+      {SDL_CONTROLLER_AXIS_LEFTX, 3.0f, 1, 0},       {SDL_CONTROLLER_AXIS_LEFTX, 0.0f, 0, 0},
+      {SDL_CONTROLLER_AXIS_LEFTY, 1.0f, 0, -1},  // SDL's stick y points down
       {SDL_CONTROLLER_AXIS_LEFTY, -0.595f, 0, 0.5f}, {SDL_CONTROLLER_AXIS_RIGHTX, 1.0f, 0, 0.5f},  // unbound
   };
   for (const Row& r : rows) {

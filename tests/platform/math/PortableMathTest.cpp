@@ -40,7 +40,8 @@ const Unary kUnary[] = {
 
 // Floats apart, counting +0 and -0 as one; NaN only matches NaN.
 std::int64_t ulpsApart(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : std::numeric_limits<std::int64_t>::max();
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b) ? 0 : std::numeric_limits<std::int64_t>::max();
   auto line = [](float f) {
     const auto i = static_cast<std::int64_t>(std::bit_cast<std::int32_t>(f));
     return i < 0 ? std::int64_t{INT32_MIN} - i : i;
@@ -63,10 +64,10 @@ std::vector<float> sweep(int denseShift) {
   return xs;
 }
 
-const float kEdges[] = {0.0f,    -0.0f,   1.0f,     -1.0f,   0x1p-149f, -0x1p-149f, FLT_MIN,  -FLT_MIN,
-                        0x1p-13f, 0x1p-12f, 0.5f,    -0.5f,  1.5707964f, 3.1415927f, 1.0000001f, 0.99999994f,
-                        100.0f,  -100.0f, 0x1p20f,  -0x1p20f, 0x1.fffffep19f, 1e20f, 1e30f,    FLT_MAX,
-                        -FLT_MAX, kInf,   -kInf,    kNaN};
+const float kEdges[] = {0.0f,       -0.0f,       1.0f,     -1.0f,    0x1p-149f, -0x1p-149f, FLT_MIN,
+                        -FLT_MIN,   0x1p-13f,    0x1p-12f, 0.5f,     -0.5f,     1.5707964f, 3.1415927f,
+                        1.0000001f, 0.99999994f, 100.0f,   -100.0f,  0x1p20f,   -0x1p20f,   0x1.fffffep19f,
+                        1e20f,      1e30f,       FLT_MAX,  -FLT_MAX, kInf,      -kInf,      kNaN};
 
 void expectClose(float own, double reference, const char* what) {
   const auto want = static_cast<float>(reference);
@@ -119,8 +120,8 @@ TEST(PortableMathTest, SweepsStayWithinOneUlp) {
   for (std::size_t i = 0; i < xs.size(); i += 389)
     for (std::size_t j = 3; j < xs.size(); j += 401) {
       const float y = xs[i], x = xs[j];
-      worst = std::max(worst, ulpsApart(portable::atan2(y, x),
-                                        static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)))));
+      worst = std::max(worst, ulpsApart(portable::atan2(y, x), static_cast<float>(std::atan2(static_cast<double>(y),
+                                                                                             static_cast<double>(x)))));
     }
   EXPECT_LE(worst, 1) << "atan2";
 }

@@ -42,7 +42,9 @@ class HttpTest : public ::testing::Test {
       res.status = 404;
       res.set_content("not here", "text/plain");
     });
-    r.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/plain"); });
+    r.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(5000, 'x'), "text/plain");
+    });
     r.Get("/bigchunked", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
         if (offset >= 5000) {
@@ -54,7 +56,8 @@ class HttpTest : public ::testing::Test {
       });
     });
     r.Get("/toHello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    r.Get("/toFtp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/secret"); });
+    r.Get("/toFtp",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/secret"); });
     r.Get("/toFile", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
     r.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     r.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
@@ -68,7 +71,8 @@ class HttpTest : public ::testing::Test {
   Result run(HttpRequest request, double seconds = 5.0) {
     Result out;
     host->startCoroutine(await(std::move(request), out));
-    wall = pumpUntil(engine, [&] { return out.finished; }, seconds);
+    wall = pumpUntil(
+        engine, [&] { return out.finished; }, seconds);
     return out;
   }
 

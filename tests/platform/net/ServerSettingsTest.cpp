@@ -74,7 +74,8 @@ TEST(ServerSettingsTest, LoadReadsTheDataDirectoryFileAndAMissingOrUnreadableOne
   EXPECT_TRUE(loadServerSettings(dataDir).offline());
   setLogSink(nullptr);
   ASSERT_EQ(g_logged.size(), 1u);
-  EXPECT_NE(g_logged[0].find("cannot read '" + dataDir + kServerSettingsFile + "' (is a directory)"), std::string::npos) << g_logged[0];
+  EXPECT_NE(g_logged[0].find("cannot read '" + dataDir + kServerSettingsFile + "' (is a directory)"), std::string::npos)
+      << g_logged[0];
 
   Engine engine;
   EXPECT_TRUE(serverSettings().offline());

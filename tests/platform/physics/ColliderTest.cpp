@@ -13,9 +13,15 @@ namespace {
 
 struct ContactLog : Component {
   std::vector<std::string>* log = nullptr;
-  void onTriggerEnter(Collider& other) override { log->push_back(gameObject().name() + ">enter:" + other.gameObject().name()); }
-  void onTriggerStay(Collider& other) override { log->push_back(gameObject().name() + ">stay:" + other.gameObject().name()); }
-  void onTriggerExit(Collider& other) override { log->push_back(gameObject().name() + ">exit:" + other.gameObject().name()); }
+  void onTriggerEnter(Collider& other) override {
+    log->push_back(gameObject().name() + ">enter:" + other.gameObject().name());
+  }
+  void onTriggerStay(Collider& other) override {
+    log->push_back(gameObject().name() + ">stay:" + other.gameObject().name());
+  }
+  void onTriggerExit(Collider& other) override {
+    log->push_back(gameObject().name() + ">exit:" + other.gameObject().name());
+  }
 };
 
 class ColliderTest : public ::testing::Test {
@@ -95,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"deactivated", 1, {"head>exit:food", "food>exit:head"}},
                       // Destroy waits for the end of the frame; its contacts end right there,
                       // while both sides can still be named.
-                      StopCase{"destroyed", 2, {"head>stay:food", "food>stay:head", "food>exit:head", "head>exit:food"}}),
+                      StopCase{
+                          "destroyed", 2, {"head>stay:food", "food>stay:head", "food>exit:head", "head>exit:food"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColliderTest, ReEnablingWhileOverlappingBeginsAgain) {
@@ -166,10 +173,22 @@ TEST_F(ColliderTest, ShapeCentreParentAndLayerChangesReachTheWorld) {
     Seq heard;
   } steps[] = {
       {"apart", [](SphereCollider&, GameObject&) {}, {}},
-      {"radius grows", [](SphereCollider& c, GameObject&) { c.setRadius(3.5f); }, {"head>enter:food", "food>enter:head"}},
-      {"radius shrinks", [](SphereCollider& c, GameObject&) { c.setRadius(1.0f); }, {"head>exit:food", "food>exit:head"}},
-      {"centre offset", [](SphereCollider& c, GameObject&) { c.setCenter({3, 0, 0}); }, {"head>enter:food", "food>enter:head"}},
-      {"parent moves", [](SphereCollider&, GameObject& h) { h.transform().setPosition({20, 0, 0}); }, {"head>exit:food", "food>exit:head"}},
+      {"radius grows",
+       [](SphereCollider& c, GameObject&) { c.setRadius(3.5f); },
+       {"head>enter:food", "food>enter:head"}},
+      {"radius shrinks",
+       [](SphereCollider& c, GameObject&) { c.setRadius(1.0f); },
+       {"head>exit:food", "food>exit:head"}},
+      {"centre offset",
+       [](SphereCollider& c, GameObject&) {
+         c.setCenter({3, 0, 0});
+       },
+       {"head>enter:food", "food>enter:head"}},
+      {"parent moves",
+       [](SphereCollider&, GameObject& h) {
+         h.transform().setPosition({20, 0, 0});
+       },
+       {"head>exit:food", "food>exit:head"}},
   };
   for (const Step& s : steps) {
     s.change(volume, holder);

@@ -20,7 +20,9 @@ namespace {
 
 // Silences the developer log for tests that misuse the API on purpose.
 struct QuietLog {
-  QuietLog() { setLogSink([](LogLevel, const char*) {}); }
+  QuietLog() {
+    setLogSink([](LogLevel, const char*) {});
+  }
   ~QuietLog() { setLogSink(nullptr); }
 };
 
@@ -78,14 +80,35 @@ const SequenceCase kSequences[] = {
       {nullptr, ""},
       {[](Rig& r) { moveSensor(r, -1.99f); }, "Begin 1-2"}}},
     {"MovingPassiveIntoRestingSensor",
-     {{[](Rig& r) { r.world.setCenter(r.pellet, {-11.5f, 0, 0}); }, "Begin 1-2"},
-      {[](Rig& r) { r.world.setCenter(r.pellet, {-8.5f, 0, 0}); }, "Persist 1-2"},
-      {[](Rig& r) { r.world.setCenter(r.pellet, {-8.0f, 0, 0}); }, "End 1-2"}}},
+     {{[](Rig& r) {
+         r.world.setCenter(r.pellet, {-11.5f, 0, 0});
+       },
+       "Begin 1-2"},
+      {[](Rig& r) {
+         r.world.setCenter(r.pellet, {-8.5f, 0, 0});
+       },
+       "Persist 1-2"},
+      {[](Rig& r) {
+         r.world.setCenter(r.pellet, {-8.0f, 0, 0});
+       },
+       "End 1-2"}}},
     {"DistanceIsThreeDimensional",
-     {{[](Rig& r) { r.world.setCenter(r.sensor, {0, 2.5f, 0}); }, ""},
-      {[](Rig& r) { r.world.setCenter(r.sensor, {0, 1.5f, 0}); }, "Begin 1-2"},
-      {[](Rig& r) { r.world.setCenter(r.sensor, {1.2f, 0, 1.2f}); }, "Persist 1-2"},
-      {[](Rig& r) { r.world.setCenter(r.sensor, {1.5f, 0, 1.5f}); }, "End 1-2"}}},
+     {{[](Rig& r) {
+         r.world.setCenter(r.sensor, {0, 2.5f, 0});
+       },
+       ""},
+      {[](Rig& r) {
+         r.world.setCenter(r.sensor, {0, 1.5f, 0});
+       },
+       "Begin 1-2"},
+      {[](Rig& r) {
+         r.world.setCenter(r.sensor, {1.2f, 0, 1.2f});
+       },
+       "Persist 1-2"},
+      {[](Rig& r) {
+         r.world.setCenter(r.sensor, {1.5f, 0, 1.5f});
+       },
+       "End 1-2"}}},
     {"DisabledPassive",
      {{[](Rig& r) { moveSensor(r, -1.0f); }, "Begin 1-2"},
       {[](Rig& r) { r.world.setEnabled(r.pellet, false); }, "End 1-2"},
@@ -328,9 +351,10 @@ TEST_P(PhysicsBoxShapes, ContactAndQueryAgree) {
   const ShapeCase& c = GetParam();
   PhysicsWorld world;
   VolumeId box = world.createBox({.halfExtents = {2, 1, 3}, .userData = 2});
-  VolumeId s = c.sensorIsBox
-                   ? world.createBox({.center = c.sensorCenter, .halfExtents = c.sensorSize, .sensor = true, .userData = 1})
-                   : world.createSphere({.center = c.sensorCenter, .radius = c.sensorSize.x, .sensor = true, .userData = 1});
+  VolumeId s =
+      c.sensorIsBox
+          ? world.createBox({.center = c.sensorCenter, .halfExtents = c.sensorSize, .sensor = true, .userData = 1})
+          : world.createSphere({.center = c.sensorCenter, .radius = c.sensorSize.x, .sensor = true, .userData = 1});
   ASSERT_TRUE(world.valid(s));
   world.step();
   EXPECT_EQ(describe(world.events()), c.overlap ? "Begin 1-2" : "");
@@ -370,8 +394,8 @@ TEST(PhysicsWorld, DestroyWhileHandlingEventsOnlyQueuesWork) {
   VolumeId head = world.createSphere({.radius = 3, .sensor = true, .userData = 1});
   VolumeId pellets[3];
   for (int i = 0; i < 3; ++i) {
-    pellets[i] = world.createSphere({.center = {static_cast<float>(i), 0, 0}, .radius = 0.5f,
-                                     .userData = static_cast<std::uint64_t>(i + 2)});
+    pellets[i] = world.createSphere(
+        {.center = {static_cast<float>(i), 0, 0}, .radius = 0.5f, .userData = static_cast<std::uint64_t>(i + 2)});
   }
   world.step();
   std::vector<ContactEvent> before(world.events().begin(), world.events().end());
@@ -380,8 +404,8 @@ TEST(PhysicsWorld, DestroyWhileHandlingEventsOnlyQueuesWork) {
   for (const ContactEvent& e : world.events()) {
     ++handled;
     if (e.b == pellets[0]) {
-      world.destroy(pellets[0]);  // this event's other side
-      world.destroy(pellets[2]);  // one whose event is still ahead
+      world.destroy(pellets[0]);                                                    // this event's other side
+      world.destroy(pellets[2]);                                                    // one whose event is still ahead
       world.createSphere({.center = {0.5f, 0, 0}, .radius = 0.5f, .userData = 9});  // takes pellet 0's slot
     }
     if (e.b == pellets[2]) {
@@ -429,7 +453,7 @@ TEST_F(PhysicsQuery, LayerMasksSelectVolumes) {
   EXPECT_EQ(found(2.0f, 1u << 3), (Set{2, 3}));
   EXPECT_EQ(found(2.0f, (1u << 0) | (1u << 31)), (Set{1, 4}));
   EXPECT_EQ(found(2.0f, 1u << 5), Set{});
-  EXPECT_EQ(found(0.5f, ~0u), Set{});    // touching only
+  EXPECT_EQ(found(0.5f, ~0u), Set{});                      // touching only
   EXPECT_EQ(found(100.0f, ~0u), (Set{1, 2, 3, 4, 6, 7}));  // wider than the cell limit
 }
 
@@ -494,7 +518,7 @@ TEST(PhysicsWorld, InvalidSettingsAndValuesChangeNothing) {
   VolumeId s = world.createSphere({.radius = 1, .layer = 4, .sensor = true});
   VolumeId b = world.createBox({.center = {5, 0, 0}, .halfExtents = {1, 2, 3}});
   world.setRadius(s, NAN);
-  world.setRadius(b, 3);  // not a sphere
+  world.setRadius(b, 3);               // not a sphere
   world.setHalfExtents(s, {1, 1, 1});  // not a box
   world.setHalfExtents(b, {-1, 1, 1});
   world.setLayer(s, -1);
@@ -550,8 +574,11 @@ ModelVolume randomVolume() {
   m.box = Random::value() < 0.25f;
   m.center = randomPoint(150);
   float roll = Random::value();
-  float size = roll < 0.05f ? Random::range(20.0f, 60.0f) : roll < 0.2f ? Random::range(3.0f, 8.0f) : Random::range(0.0f, 2.0f);
-  m.extent = m.box ? Vector3{size, Random::range(0.2f, 2.0f), Random::range(0.2f, size + 0.2f)} : Vector3{size, size, size};
+  float size = roll < 0.05f  ? Random::range(20.0f, 60.0f)
+               : roll < 0.2f ? Random::range(3.0f, 8.0f)
+                             : Random::range(0.0f, 2.0f);
+  m.extent = m.box ? Vector3{size, Random::range(0.2f, 2.0f), Random::range(0.2f, size + 0.2f)}
+                   : Vector3{size, size, size};
   m.enabled = Random::value() < 0.9f;
   m.sensor = Random::value() < 0.3f;
   m.layer = Random::range(0, 32);
@@ -567,10 +594,16 @@ std::uint64_t runAgainstBruteForce(std::uint64_t seed) {
   std::vector<ModelVolume> model;
   auto spawn = [&] {
     ModelVolume m = randomVolume();
-    m.id = m.box ? world.createBox({.center = m.center, .halfExtents = m.extent, .layer = m.layer,
-                                    .enabled = m.enabled, .sensor = m.sensor})
-                 : world.createSphere({.center = m.center, .radius = m.extent.x, .layer = m.layer,
-                                       .enabled = m.enabled, .sensor = m.sensor});
+    m.id = m.box ? world.createBox({.center = m.center,
+                                    .halfExtents = m.extent,
+                                    .layer = m.layer,
+                                    .enabled = m.enabled,
+                                    .sensor = m.sensor})
+                 : world.createSphere({.center = m.center,
+                                       .radius = m.extent.x,
+                                       .layer = m.layer,
+                                       .enabled = m.enabled,
+                                       .sensor = m.sensor});
     world.setUserData(m.id, static_cast<std::uint64_t>(m.id) * 3);
     model.push_back(m);
   };
@@ -660,7 +693,8 @@ std::uint64_t runAgainstBruteForce(std::uint64_t seed) {
       ModelVolume probe{VolumeId::None, false, c, {r, r, r}, true, false, 0};
       std::set<std::uint32_t> want;
       for (const auto& m : model) {
-        if (m.enabled && (mask & (1u << m.layer)) && modelOverlap(probe, m)) want.insert(static_cast<std::uint32_t>(m.id));
+        if (m.enabled && (mask & (1u << m.layer)) && modelOverlap(probe, m))
+          want.insert(static_cast<std::uint32_t>(m.id));
       }
       std::array<VolumeId, 512> buffer{};
       int n = world.overlapSphere(c, r, buffer, mask);

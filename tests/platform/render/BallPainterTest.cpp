@@ -17,7 +17,8 @@ struct Painted {
   }
   // Pixel at an offset (screen pixels, y down) from the ball's centre.
   [[nodiscard]] Color at(float dx, float dy) const {
-    return texture.getPixel(layout.originX + static_cast<int>(std::floor(dx)), layout.originY + static_cast<int>(std::floor(dy)));
+    return texture.getPixel(layout.originX + static_cast<int>(std::floor(dx)),
+                            layout.originY + static_cast<int>(std::floor(dy)));
   }
 };
 
@@ -78,7 +79,8 @@ TEST(BallPainterTest, StripesAlternateAlongTheBody) {
   EXPECT_GE(changes, 3);
   // Across the body (perpendicular to the heading) the colour does not change near the middle.
   const bool centreRed = p.at(0, 0).r > p.at(0, 0).b;
-  for (int x = -8; x <= 8; ++x) EXPECT_EQ(p.at(static_cast<float>(x), 0).r > p.at(static_cast<float>(x), 0).b, centreRed) << x;
+  for (int x = -8; x <= 8; ++x)
+    EXPECT_EQ(p.at(static_cast<float>(x), 0).r > p.at(static_cast<float>(x), 0).b, centreRed) << x;
 }
 
 TEST(BallPainterTest, StretchedBallIsLongerAlongItsHeading) {
@@ -96,7 +98,7 @@ TEST(BallPainterTest, ShadowFallsToTheLowerRight) {
   const Painted shaded(look, 30, 30, 0.0f);
   EXPECT_GT(shaded.layout.width, plain.layout.width);
   EXPECT_EQ(shaded.layout.originX, plain.layout.originX);  // the shadow only adds to the right and bottom
-  const Color s = shaded.at(10, 12);  // outside the ball, inside its shadow
+  const Color s = shaded.at(10, 12);                       // outside the ball, inside its shadow
   EXPECT_EQ(plain.at(10, 12).a8(), 0);
   EXPECT_GT(s.a8(), 40);
   EXPECT_LT(brightness(s), 0.2f);

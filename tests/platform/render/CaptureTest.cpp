@@ -79,10 +79,7 @@ TEST(CaptureTest, RegionsBecomeTexturesAndSprites) {
     RectI region;
     RectI expected;  // after clipping; empty: null
   } cases[] = {
-      {{2, 3, 4, 2}, {2, 3, 4, 2}},
-      {{-3, -2, 5, 4}, {0, 0, 2, 2}},
-      {{8, 6, 10, 10}, {8, 6, 2, 2}},
-      {{10, 0, 3, 3}, {}},
+      {{2, 3, 4, 2}, {2, 3, 4, 2}}, {{-3, -2, 5, 4}, {0, 0, 2, 2}}, {{8, 6, 10, 10}, {8, 6, 2, 2}}, {{10, 0, 3, 3}, {}},
       {{0, 0, 0, 5}, {}},
   };
   for (const Case& c : cases) {
@@ -96,7 +93,8 @@ TEST(CaptureTest, RegionsBecomeTexturesAndSprites) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width(), c.expected.w);
     EXPECT_EQ(t->height(), c.expected.h);
-    EXPECT_EQ(t->getPixel(0, 0), Color::rgb8(static_cast<std::uint8_t>(c.expected.x), static_cast<std::uint8_t>(c.expected.y), 7));
+    EXPECT_EQ(t->getPixel(0, 0),
+              Color::rgb8(static_cast<std::uint8_t>(c.expected.x), static_cast<std::uint8_t>(c.expected.y), 7));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->texture, whole);
     EXPECT_EQ(s->pixelRect(), c.expected);

@@ -38,8 +38,7 @@ TEST_F(ParticleBurstTest, EmitsFromTheObjectOutwardInTheFloorPlane) {
   }
   EXPECT_LT(slowest, 5.0f);  // drag slows them
   // The bounds hold every particle.
-  for (const auto& p : b.particles())
-    EXPECT_LE((p.position - b.boundsCenter()).magnitude(), b.worldBoundsRadius());
+  for (const auto& p : b.particles()) EXPECT_LE((p.position - b.boundsCenter()).magnitude(), b.worldBoundsRadius());
 }
 
 TEST_F(ParticleBurstTest, CapacityBoundsAndLifetimeEnds) {

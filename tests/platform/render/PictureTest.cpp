@@ -112,19 +112,19 @@ TEST(PictureTest, APictureIsKeptNoLargerThanItsBox) {
     PictureSize kept;
   } cases[] = {
       {{1024, 1024}, {300, 300}, {300, 300}},
-      {{1024, 1024}, {704, 389}, {389, 389}},                      // aspect kept: the short side of the box rules
+      {{1024, 1024}, {704, 389}, {389, 389}},  // aspect kept: the short side of the box rules
       {{1920, 1080}, {704, 389}, {692, 389}},
-      {{480, 270}, {704, 389}, {480, 270}},                        // never enlarged
-      {{1024, 1024}, {232, 118, false}, {232, 118}},               // stretched over its box: each side on its own
+      {{480, 270}, {704, 389}, {480, 270}},           // never enlarged
+      {{1024, 1024}, {232, 118, false}, {232, 118}},  // stretched over its box: each side on its own
       {{200, 100}, {232, 118, false}, {200, 100}},
       {{200, 300}, {232, 118, false}, {200, 118}},
-      {{4000, 3}, {300, 300}, {300, 1}},                           // never below one pixel
-      {{1024, 512}, {}, {1024, 512}},                              // a free fit
+      {{4000, 3}, {300, 300}, {300, 1}},  // never below one pixel
+      {{1024, 512}, {}, {1024, 512}},     // a free fit
       {{1024, 512}, {0, 128}, {256, 128}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height) + " in " + std::to_string(c.fit.width) +
-                 "x" + std::to_string(c.fit.height));
+    SCOPED_TRACE(std::to_string(c.source.width) + "x" + std::to_string(c.source.height) + " in " +
+                 std::to_string(c.fit.width) + "x" + std::to_string(c.fit.height));
     EXPECT_EQ(fittedPictureSize(c.source, c.fit), c.kept);
   }
 

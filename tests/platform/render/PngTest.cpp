@@ -16,8 +16,9 @@ std::shared_ptr<Texture> patterned(int w, int h) {
   auto t = Texture::create(w, h, "pattern");
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      t->setPixel(x, y, Color::rgb8(static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
-                                    static_cast<std::uint8_t>((x ^ y) * 11), static_cast<std::uint8_t>((x + y) * 29)));
+      t->setPixel(x, y,
+                  Color::rgb8(static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
+                              static_cast<std::uint8_t>((x ^ y) * 11), static_cast<std::uint8_t>((x + y) * 29)));
   t->markDirty();
   return t;
 }

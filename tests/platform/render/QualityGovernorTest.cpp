@@ -40,8 +40,8 @@ TEST(QualityGovernorTest, StepsDownWhileFramesStayLateAndBackUpWhenThereIsRoom) 
   EXPECT_EQ(g.stepsDown(), 2);
   // 6 ms frames: room. Level 1 was left 3 s ago; its retry waits 10 s in all.
   const std::vector<int> up = feed(g, 30.0, 0.006);
-  EXPECT_EQ(up[3], 0);        // not yet
-  EXPECT_EQ(up.back(), 2);    // both levels back
+  EXPECT_EQ(up[3], 0);      // not yet
+  EXPECT_EQ(up.back(), 2);  // both levels back
   EXPECT_EQ(g.stepsUp(), 2);
   EXPECT_EQ(g.cap(), 2);
 }
@@ -68,8 +68,8 @@ TEST(QualityGovernorTest, ALevelThatFailsAgainWaitsTwiceAsLongAndVsyncStillRetri
   feed(g, 3.0, 0.03);
   ASSERT_EQ(g.cap(), 1);
   calm = feed(g, 30.0, 0.006);
-  EXPECT_EQ(calm[15], 1);     // 10 s would have been enough the first time
-  EXPECT_EQ(g.cap(), 2);      // room for 3 windows and 20 s gone
+  EXPECT_EQ(calm[15], 1);  // 10 s would have been enough the first time
+  EXPECT_EQ(g.cap(), 2);   // room for 3 windows and 20 s gone
 }
 
 TEST(QualityGovernorTest, DrawnLevelIsThePinOrTheAskedLevelUnderTheCap) {

@@ -30,7 +30,8 @@ class SdlRenderBackendTest : public ::testing::Test {
   Rgb pixel(int x, int y) {
     int w = 0, h = 0;
     EXPECT_TRUE(backend->capture(rgb, w, h));
-    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+    const std::uint8_t* p =
+        &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
     return {p[0], p[1], p[2]};
   }
   static std::shared_ptr<Texture> solid(int w, int h, Color c) {
@@ -69,7 +70,7 @@ TEST_F(SdlRenderBackendTest, BlendModesTable) {
     Rgb expected;
   } cases[] = {
       {BlendMode::None, Color::rgb8(200, 100, 50, 128), {200, 100, 50}},
-      {BlendMode::Alpha, Color::rgb8(200, 100, 50, 128), {125, 75, 50}},   // half way from (50, 50, 50)
+      {BlendMode::Alpha, Color::rgb8(200, 100, 50, 128), {125, 75, 50}},  // half way from (50, 50, 50)
       {BlendMode::Additive, Color::rgb8(100, 100, 100, 255), {150, 150, 150}},
       {BlendMode::Additive, Color::rgb8(250, 250, 250, 255), {255, 255, 255}},  // saturates
   };
@@ -78,7 +79,8 @@ TEST_F(SdlRenderBackendTest, BlendModesTable) {
     backend->fillRect({8, 8, 16, 16}, c.color, c.blend);
     backend->endFrame();
     const Rgb in = pixel(12, 12);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(in[static_cast<std::size_t>(k)], c.expected[static_cast<std::size_t>(k)], 2);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(in[static_cast<std::size_t>(k)], c.expected[static_cast<std::size_t>(k)], 2);
     EXPECT_EQ(pixel(30, 30), (Rgb{50, 50, 50}));
   }
 }
@@ -181,22 +183,32 @@ TEST_F(SdlRenderBackendTest, MixedGeometryKeepsOrderMappingAndTint) {
   const Color half = Color(0.5f, 0.5f, 0.5f, 1.0f);
   const Vertex2D v[] = {
       // 0-2: a blue triangle under the first rectangle's left part
-      {{0, 0}, w, {0.5f, 0}}, {{30, 0}, w, {1, 0}}, {{0, 30}, w, {1, 1}},
+      {{0, 0}, w, {0.5f, 0}},
+      {{30, 0}, w, {1, 0}},
+      {{0, 30}, w, {1, 1}},
       // 3-6: rectangle x 8..40, y 4..20, the whole texture (red left, blue right)
-      {{8, 20}, w, {0, 1}}, {{8, 4}, w, {0, 0}}, {{40, 4}, w, {1, 0}}, {{40, 20}, w, {1, 1}},
+      {{8, 20}, w, {0, 1}},
+      {{8, 4}, w, {0, 0}},
+      {{40, 4}, w, {1, 0}},
+      {{40, 20}, w, {1, 1}},
       // 7-9: a blue triangle over the rectangle's left end, drawn after it
-      {{0, 0}, w, {0.5f, 0}}, {{20, 0}, w, {1, 0}}, {{0, 20}, w, {1, 1}},
+      {{0, 0}, w, {0.5f, 0}},
+      {{20, 0}, w, {1, 0}},
+      {{0, 20}, w, {1, 1}},
       // 10-13: rectangle x 8..40, y 28..44, the right texel only, half tint
-      {{8, 44}, half, {0.5f, 1}}, {{8, 28}, half, {0.5f, 0}}, {{40, 28}, half, {1, 0}}, {{40, 44}, half, {1, 1}},
+      {{8, 44}, half, {0.5f, 1}},
+      {{8, 28}, half, {0.5f, 0}},
+      {{40, 28}, half, {1, 0}},
+      {{40, 44}, half, {1, 1}},
   };
   const int idx[] = {0, 1, 2, 3, 4, 5, 3, 5, 6, 7, 8, 9, 10, 11, 12, 10, 12, 13};
   backend->beginFrame(Color::black());
   backend->drawGeometry(tex.get(), v, idx, BlendMode::None);
   backend->endFrame();
-  EXPECT_EQ(pixel(2, 20), (Rgb{0, 0, 255}));    // first triangle
-  EXPECT_EQ(pixel(14, 14), (Rgb{255, 0, 0}));   // rectangle's left texel, over the triangle
-  EXPECT_EQ(pixel(30, 12), (Rgb{0, 0, 255}));   // rectangle's right texel
-  EXPECT_EQ(pixel(9, 5), (Rgb{0, 0, 255}));     // the later triangle covers the rectangle's corner
+  EXPECT_EQ(pixel(2, 20), (Rgb{0, 0, 255}));   // first triangle
+  EXPECT_EQ(pixel(14, 14), (Rgb{255, 0, 0}));  // rectangle's left texel, over the triangle
+  EXPECT_EQ(pixel(30, 12), (Rgb{0, 0, 255}));  // rectangle's right texel
+  EXPECT_EQ(pixel(9, 5), (Rgb{0, 0, 255}));    // the later triangle covers the rectangle's corner
   const Rgb tinted = pixel(20, 36);
   EXPECT_EQ(tinted[0], 0);
   EXPECT_NEAR(tinted[2], 128, 2);
@@ -269,7 +281,9 @@ TEST_F(SdlWindowBackendTest, FrameCanBeCapturedUntilPresented) {
   EXPECT_EQ(w, 96);
   EXPECT_EQ(h, 64);
   EXPECT_EQ(rgb[0], 255);
-  EXPECT_EQ(rgb[(static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w - 1)) * 3 + 2], 255);
+  EXPECT_EQ(
+      rgb[(static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w - 1)) * 3 + 2],
+      255);
   backend->present();
   EXPECT_FALSE(backend->capture(rgb, w, h));
 }

@@ -121,9 +121,10 @@ TEST(SpriteFrameCacheTest, FoundFramesAlwaysShowTheirOwnPixels) {
       if (const SpriteFrameCache::Frame f = cache.find(keyOf(k, size))) {
         ++found;
         ASSERT_EQ(f.rect.w, size);
-        const std::uint8_t* p = f.texture->data() +
-                                (static_cast<std::size_t>(f.rect.y + size / 2) * static_cast<std::size_t>(f.texture->width()) +
-                                 static_cast<std::size_t>(f.rect.x + size / 2)) * 4;
+        const std::uint8_t* p = f.texture->data() + (static_cast<std::size_t>(f.rect.y + size / 2) *
+                                                         static_cast<std::size_t>(f.texture->width()) +
+                                                     static_cast<std::size_t>(f.rect.x + size / 2)) *
+                                                        4;
         ASSERT_EQ(p[0], colour(k)) << "frame " << frame << " key " << k;
         ASSERT_EQ(p[3], 255);
       } else if (const SpriteFrameCache::Fresh fresh = cache.create(keyOf(k, size), size, size, true)) {

@@ -37,7 +37,8 @@ TEST(TextureAtlasTest, RegionsNeverOverlapAndKeepTheirPaddingClear) {
       if (regions[i].page != regions[j].page) continue;
       const RectI a = regions[i].rect, b = regions[j].rect;
       // Padded rectangles are apart too: a filter reading one texel past an edge sees nothing.
-      EXPECT_FALSE(overlap({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {b.x - 1, b.y - 1, b.w + 2, b.h + 2})) << i << " " << j;
+      EXPECT_FALSE(overlap({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {b.x - 1, b.y - 1, b.w + 2, b.h + 2}))
+          << i << " " << j;
     }
   EXPECT_EQ(atlas.pageCount(), 2u);
   EXPECT_EQ(atlas.bytes(), 2u * 128u * 128u * 4u);
@@ -62,7 +63,8 @@ TEST(TextureAtlasTest, ReusedPageComesBackClearAndMarkedForUpload) {
   EXPECT_GT(atlas.texture(b).revision(), revision);
   const PixelView w = atlas.pixels(b);
   for (int y = -1; y <= w.height; ++y)
-    for (int x = -1; x <= w.width; ++x) EXPECT_EQ(atlas.texture(b).data()[((b.rect.y + y) * 32 + b.rect.x + x) * 4 + 3], 0);
+    for (int x = -1; x <= w.width; ++x)
+      EXPECT_EQ(atlas.texture(b).data()[((b.rect.y + y) * 32 + b.rect.x + x) * 4 + 3], 0);
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST(VisibilityGridTest, AgreesWithTestingEveryEntry) {
     }
     grid.pass(frusta, changes);
 
-    ASSERT_TRUE(std::is_sorted(changes.begin(), changes.end(),
-                               [](const auto& a, const auto& b) { return a.index < b.index; }));
+    ASSERT_TRUE(
+        std::is_sorted(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.index < b.index; }));
     std::size_t changed = 0;
     for (std::size_t i = 0; i < spheres.size(); ++i) {
       const std::uint32_t expected = bruteMask(spheres[i], frusta);

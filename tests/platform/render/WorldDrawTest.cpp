@@ -119,7 +119,7 @@ TEST_F(WorldDrawTest, MovingInAndOutOfViewReportsEachChangeOnce) {
     float x;
     bool visible;
   } steps[] = {
-      {100.0f, false}, {0.0f, true}, {0.0f, true}, {limit - 0.05f, true}, {limit + 0.05f, false},
+      {100.0f, false},         {0.0f, true},           {0.0f, true},   {limit - 0.05f, true}, {limit + 0.05f, false},
       {-limit - 0.05f, false}, {-limit + 0.05f, true}, {60.0f, false}, {1.0f, true},
   };
   std::vector<std::string> log;
@@ -150,10 +150,18 @@ TEST_F(WorldDrawTest, RadiusParentScaleAndLayerChangesReachVisibility) {
       {"outside", [](MeshRenderer&, GameObject&) {}, false},
       {"radius grows", [](MeshRenderer& m, GameObject&) { m.setBoundsRadius(4.0f); }, true},
       {"radius shrinks", [](MeshRenderer& m, GameObject&) { m.setBoundsRadius(0.5f); }, false},
-      {"parent moves", [](MeshRenderer&, GameObject& h) { h.transform().setPosition({-10, 0, 0}); }, true},
+      {"parent moves",
+       [](MeshRenderer&, GameObject& h) {
+         h.transform().setPosition({-10, 0, 0});
+       },
+       true},
       {"layer culled", [](MeshRenderer& m, GameObject&) { m.gameObject().setLayer(7); }, false},
       {"layer back", [](MeshRenderer& m, GameObject&) { m.gameObject().setLayer(0); }, true},
-      {"parent scales", [](MeshRenderer&, GameObject& h) { h.transform().setLocalScale({4, 4, 4}); }, false},  // local x 14 -> world 46
+      {"parent scales",
+       [](MeshRenderer&, GameObject& h) {
+         h.transform().setLocalScale({4, 4, 4});
+       },
+       false},  // local x 14 -> world 46
   };
   camera->cullingMask = ~(1u << 7);
   for (const Step& s : steps) {
@@ -300,8 +308,8 @@ TEST_F(WorldDrawTest, FloorPatternMovesWithTheWorld) {
       // The world moved left on screen by `shift` pixels.
       if (diff(a.at(x, y), b.at(x - shift, y)) > 12) ++differentShifted;
     }
-  EXPECT_GT(differentUnshifted, total / 50);   // there is a pattern to see move
-  EXPECT_LT(differentShifted, total / 200);    // and it moved with the world
+  EXPECT_GT(differentUnshifted, total / 50);  // there is a pattern to see move
+  EXPECT_LT(differentShifted, total / 200);   // and it moved with the world
 }
 
 // How far two shots are apart: per pixel the largest channel difference to the best match
@@ -425,7 +433,8 @@ TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
   module->setQualityLevel(2);
   module->setDrawOptions({.path = DrawPath::Software});
   camera->transform().setPosition({0, 3.0f, 0});
-  const Color colours[][2] = {{Color::hex(0xFF8A00), Color::hex(0x5A1E00)}, {Color::hex(0x29D8FF), Color::hex(0x0B2A5A)}};
+  const Color colours[][2] = {{Color::hex(0xFF8A00), Color::hex(0x5A1E00)},
+                              {Color::hex(0x29D8FF), Color::hex(0x0B2A5A)}};
   for (int i = 0; i < 60; ++i) {
     GameObject& piece = engine.createObject("piece");
     const float x = -1.4f + 0.25f * static_cast<float>(i % 12), z = -0.6f + 0.3f * static_cast<float>(i / 12);
@@ -458,7 +467,8 @@ TEST_F(WorldDrawTest, GpuAndSoftwarePathsBothDrawTheFrame) {
   none.visible = false;
   module->setFloorStyle(none);
   MeshRenderer& striped = ball({-2, 0, 0}, Color(0.9f, 0.2f, 0.1f));
-  striped.material = Material::make("stripes", Color(0.9f, 0.2f, 0.1f), Color(0.1f, 0.2f, 0.9f), MaterialPattern::Stripes);
+  striped.material = Material::make("stripes", Color(0.9f, 0.2f, 0.1f), Color(0.1f, 0.2f, 0.9f),
+                                    MaterialPattern::Stripes);
   striped.transform().setLocalScale({2, 2, 2});
   striped.transform().setRotation(Quaternion::euler(0, 90, 0));  // bands run up and down the screen
   MeshRenderer& plain = ball({1.5f, 0, 0}, Color(0.2f, 0.8f, 0.3f));

@@ -43,7 +43,8 @@ std::string valuesIn(const Bytes& image) {
     sqlite3_close(db);
     return "?";
   }
-  while (sqlite3_step(stmt) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) + std::string(" ");
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    out += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) + std::string(" ");
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return out;
@@ -112,8 +113,10 @@ TEST_F(DatabaseImageTest, CommittedFramesApplyAndDamageEndsTheLogWhereSqliteWoul
 }
 
 TEST_F(DatabaseImageTest, ReadsTheFilesAndSaysWhyWhenItCannot) {
-  std::ofstream(dir_ / "copy.db", std::ios::binary).write(reinterpret_cast<const char*>(main_.data()), static_cast<std::streamsize>(main_.size()));
-  std::ofstream(dir_ / "copy.db-wal", std::ios::binary).write(reinterpret_cast<const char*>(log_.data()), static_cast<std::streamsize>(log_.size()));
+  std::ofstream(dir_ / "copy.db", std::ios::binary)
+      .write(reinterpret_cast<const char*>(main_.data()), static_cast<std::streamsize>(main_.size()));
+  std::ofstream(dir_ / "copy.db-wal", std::ios::binary)
+      .write(reinterpret_cast<const char*>(log_.data()), static_cast<std::streamsize>(log_.size()));
   const DatabaseImage image = readDatabaseImage((dir_ / "copy.db").string());
   ASSERT_TRUE(image.ok()) << image.error;
   EXPECT_GT(image.framesApplied, 0);

@@ -2,25 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <bit>
-#include <functional>
-#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -87,7 +87,8 @@ Value load(const PreferenceStore& prefs, const std::string& key, std::size_t kin
 // Floats compare by bit pattern so -0 and 0 differ and infinities are exact.
 bool same(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
-  if (a.index() == 1) return std::bit_cast<std::uint32_t>(std::get<1>(a)) == std::bit_cast<std::uint32_t>(std::get<1>(b));
+  if (a.index() == 1)
+    return std::bit_cast<std::uint32_t>(std::get<1>(a)) == std::bit_cast<std::uint32_t>(std::get<1>(b));
   return a == b;
 }
 
@@ -163,7 +164,8 @@ const RoundTripCase kRoundTrips[] = {
     {"float integral", 3.0f},
     {"string empty", std::string()},
     {"string ascii", std::string("You")},
-    {"string unicode", std::string("Schlange \xF0\x9F\x90\x8D \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC")},
+    {"string unicode",
+     std::string("Schlange \xF0\x9F\x90\x8D \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC")},
     {"string embedded nul", std::string("a\0b", 3)},
     {"string digits", std::string("12")},
     {"string sql", std::string("'); DROP TABLE prefs; --")},
@@ -262,9 +264,30 @@ TEST_F(PreferenceStoreTest, DeleteKeyAndDeleteAllPersist) {
 
 TEST_F(PreferenceStoreTest, KeysAreLiteralAndCaseSensitive) {
   const std::string keys[] = {
-      "a",  "A", "", " a", "a ", "%", "_", "a%", "*", "'", "\"", "''", "a'b", "?1", ":key", "@key", "$key",
-      "'; DROP TABLE prefs; --", "\"); DELETE FROM prefs; --", "x' OR '1'='1", "s0", "S0",
-      "\xF0\x9F\x90\x8D", std::string(5000, 'k'),
+      "a",
+      "A",
+      "",
+      " a",
+      "a ",
+      "%",
+      "_",
+      "a%",
+      "*",
+      "'",
+      "\"",
+      "''",
+      "a'b",
+      "?1",
+      ":key",
+      "@key",
+      "$key",
+      "'; DROP TABLE prefs; --",
+      "\"); DELETE FROM prefs; --",
+      "x' OR '1'='1",
+      "s0",
+      "S0",
+      "\xF0\x9F\x90\x8D",
+      std::string(5000, 'k'),
   };
   auto prefs = PreferenceStore::open(file());
   for (std::size_t i = 0; i < std::size(keys); ++i) {
@@ -384,7 +407,9 @@ const DamagedCase kDamaged[] = {
        writeBytes(path, bytes.substr(0, bytes.size() / 2));
      }},
     {"foreign prefs table",
-     [](const std::string& path) { rawExec(path, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', '1')"); }},
+     [](const std::string& path) {
+       rawExec(path, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', '1')");
+     }},
 };
 
 TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndReplaced) {
@@ -532,8 +557,7 @@ void dropFileOverrides() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[2]{};
   if (syscall(SYS_capget, &header, data) != 0) return;
-  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-    data[cap / 32].effective &= ~(1u << (cap % 32));
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) data[cap / 32].effective &= ~(1u << (cap % 32));
   (void)syscall(SYS_capset, &header, data);
 }
 
@@ -743,7 +767,8 @@ TEST_F(PlaceTest, APlaceThatCannotBeWrittenShowsTheSavedValuesAndIsLeftAsItWas) 
                 report(prefs->getInt("BestScore", 0) == 731, "the value in the log");
       ok = report(loggedErrors().size() == 1 && loggedErrors()[0].find("will not be kept") != std::string::npos &&
                       loggedErrors()[0].find(c.says) != std::string::npos,
-                  loggedErrors().empty() ? "no message" : loggedErrors()[0].c_str()) && ok;
+                  loggedErrors().empty() ? "no message" : loggedErrors()[0].c_str()) &&
+           ok;
       ok = report(prefs->setInt("STORECOINS", 600) && prefs->getInt("STORECOINS", 0) == 600, "a change this run") && ok;
       ok = report(prefs->setInt("BestScore", 800) && told == 1, "told once") && ok;
       return ok;
@@ -805,15 +830,26 @@ TEST_F(PreferenceStoreTest, ATransactionKeepsAllItsWritesOrNone) {
        [](PreferenceStore& p) {
          auto outer = p.transaction();
          p.setInt("STORECOINS", 0);
-         { auto inner = p.transaction(); p.setString("s3", "true"); }
+         {
+           auto inner = p.transaction();
+           p.setString("s3", "true");
+         }
          return outer.commit();
        },
        false},
       {"inner ones committed",
        [](PreferenceStore& p) {
          auto outer = p.transaction();
-         { auto inner = p.transaction(); p.setInt("STORECOINS", 0); (void)inner.commit(); }
-         { auto inner = p.transaction(); p.setString("s3", "true"); (void)inner.commit(); }
+         {
+           auto inner = p.transaction();
+           p.setInt("STORECOINS", 0);
+           (void)inner.commit();
+         }
+         {
+           auto inner = p.transaction();
+           p.setString("s3", "true");
+           (void)inner.commit();
+         }
          return outer.commit();
        },
        true},

@@ -25,23 +25,52 @@ struct EaseCase {
 
 TEST(EasingTest, MatchesReferenceTable) {
   const EaseCase cases[] = {
-      {Ease::Linear, 0.0f, 0.0f},          {Ease::Linear, 0.25f, 0.25f},         {Ease::Linear, 0.5f, 0.5f},
-      {Ease::Linear, 0.75f, 0.75f},        {Ease::Linear, 1.0f, 1.0f},           {Ease::EaseOutQuad, 0.0f, 0.0f},
-      {Ease::EaseOutQuad, 0.25f, 0.4375f}, {Ease::EaseOutQuad, 0.5f, 0.75f},     {Ease::EaseOutQuad, 0.75f, 0.9375f},
-      {Ease::EaseOutQuad, 1.0f, 1.0f},     {Ease::EaseInBack, 0.0f, 0.0f},       {Ease::EaseInBack, 0.25f, -0.06414f},
-      {Ease::EaseInBack, 0.5f, -0.08770f}, {Ease::EaseInBack, 0.75f, 0.18259f},  {Ease::EaseInBack, 1.0f, 1.0f},
-      {Ease::EaseOutBounce, 0.0f, 0.0f},   {Ease::EaseOutBounce, 0.25f, 0.47266f}, {Ease::EaseOutBounce, 0.5f, 0.76562f},
-      {Ease::EaseOutBounce, 0.75f, 0.97266f}, {Ease::EaseOutBounce, 1.0f, 1.0f}, {Ease::Spring, 0.0f, 0.0f},
-      {Ease::Spring, 0.25f, 0.66334f},     {Ease::Spring, 0.5f, 1.05102f},       {Ease::Spring, 0.75f, 0.98635f},
+      {Ease::Linear, 0.0f, 0.0f},
+      {Ease::Linear, 0.25f, 0.25f},
+      {Ease::Linear, 0.5f, 0.5f},
+      {Ease::Linear, 0.75f, 0.75f},
+      {Ease::Linear, 1.0f, 1.0f},
+      {Ease::EaseOutQuad, 0.0f, 0.0f},
+      {Ease::EaseOutQuad, 0.25f, 0.4375f},
+      {Ease::EaseOutQuad, 0.5f, 0.75f},
+      {Ease::EaseOutQuad, 0.75f, 0.9375f},
+      {Ease::EaseOutQuad, 1.0f, 1.0f},
+      {Ease::EaseInBack, 0.0f, 0.0f},
+      {Ease::EaseInBack, 0.25f, -0.06414f},
+      {Ease::EaseInBack, 0.5f, -0.08770f},
+      {Ease::EaseInBack, 0.75f, 0.18259f},
+      {Ease::EaseInBack, 1.0f, 1.0f},
+      {Ease::EaseOutBounce, 0.0f, 0.0f},
+      {Ease::EaseOutBounce, 0.25f, 0.47266f},
+      {Ease::EaseOutBounce, 0.5f, 0.76562f},
+      {Ease::EaseOutBounce, 0.75f, 0.97266f},
+      {Ease::EaseOutBounce, 1.0f, 1.0f},
+      {Ease::Spring, 0.0f, 0.0f},
+      {Ease::Spring, 0.25f, 0.66334f},
+      {Ease::Spring, 0.5f, 1.05102f},
+      {Ease::Spring, 0.75f, 0.98635f},
       {Ease::Spring, 1.0f, 1.0f},
       // The rest of the standard set at the midpoint (and a quarter where the midpoint is trivial).
-      {Ease::EaseInQuad, 0.5f, 0.25f},     {Ease::EaseInCubic, 0.5f, 0.125f},    {Ease::EaseOutCubic, 0.5f, 0.875f},
-      {Ease::EaseInQuart, 0.5f, 0.0625f},  {Ease::EaseOutQuart, 0.5f, 0.9375f},  {Ease::EaseInQuint, 0.5f, 0.03125f},
-      {Ease::EaseOutQuint, 0.5f, 0.96875f}, {Ease::EaseInSine, 0.5f, 0.29289f},  {Ease::EaseOutSine, 0.5f, 0.70711f},
-      {Ease::EaseInExpo, 0.5f, 0.03125f},  {Ease::EaseOutExpo, 0.5f, 0.96875f},  {Ease::EaseInCirc, 0.5f, 0.13397f},
-      {Ease::EaseOutCirc, 0.5f, 0.86603f}, {Ease::EaseOutBack, 0.5f, 1.08770f},  {Ease::EaseInBounce, 0.5f, 0.234375f},
-      {Ease::EaseOutElastic, 0.5f, 1.015625f}, {Ease::EaseInElastic, 0.5f, -0.015625f},
-      {Ease::EaseInOutQuad, 0.25f, 0.125f}, {Ease::EaseInOutCubic, 0.25f, 0.0625f}, {Ease::EaseInOutBack, 0.25f, -0.09968f},
+      {Ease::EaseInQuad, 0.5f, 0.25f},
+      {Ease::EaseInCubic, 0.5f, 0.125f},
+      {Ease::EaseOutCubic, 0.5f, 0.875f},
+      {Ease::EaseInQuart, 0.5f, 0.0625f},
+      {Ease::EaseOutQuart, 0.5f, 0.9375f},
+      {Ease::EaseInQuint, 0.5f, 0.03125f},
+      {Ease::EaseOutQuint, 0.5f, 0.96875f},
+      {Ease::EaseInSine, 0.5f, 0.29289f},
+      {Ease::EaseOutSine, 0.5f, 0.70711f},
+      {Ease::EaseInExpo, 0.5f, 0.03125f},
+      {Ease::EaseOutExpo, 0.5f, 0.96875f},
+      {Ease::EaseInCirc, 0.5f, 0.13397f},
+      {Ease::EaseOutCirc, 0.5f, 0.86603f},
+      {Ease::EaseOutBack, 0.5f, 1.08770f},
+      {Ease::EaseInBounce, 0.5f, 0.234375f},
+      {Ease::EaseOutElastic, 0.5f, 1.015625f},
+      {Ease::EaseInElastic, 0.5f, -0.015625f},
+      {Ease::EaseInOutQuad, 0.25f, 0.125f},
+      {Ease::EaseInOutCubic, 0.25f, 0.0625f},
+      {Ease::EaseInOutBack, 0.25f, -0.09968f},
       {Ease::EaseInOutBounce, 0.25f, 0.1171875f},
   };
   for (const EaseCase& c : cases)
@@ -192,7 +221,8 @@ TEST_F(TweenTest, CompletionAppliesFinalValueThenUpdateThenCompleteInOneFrame) {
       .setEase(Ease::EaseOutBounce)
       .setOnUpdate([&](float) {
         const Vector3 p = object.transform().localPosition();
-        events.push_back("update " + std::to_string(frame) + (p.x == 0.9f && p.y == 0.1f && p.z == 1.1f ? " at-target" : ""));
+        events.push_back("update " + std::to_string(frame) +
+                         (p.x == 0.9f && p.y == 0.1f && p.z == 1.1f ? " at-target" : ""));
       })
       .setOnComplete([&] { events.push_back("complete " + std::to_string(frame)); });
   steps(5, 0.1);  // 0.1 s steps do not add up exactly to 0.3
@@ -270,7 +300,8 @@ TEST_F(TweenTest, PingPongRunsTheSameCurveBackward) {
   steps(8);
   ASSERT_EQ(values.size(), 8u);
   // Backward frame k shows what forward frame 4 - k showed.
-  for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(3 + k)], values[static_cast<std::size_t>(3 - k)]) << k;
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(3 + k)], values[static_cast<std::size_t>(3 - k)]) << k;
   EXPECT_FLOAT_EQ(values[0], 0.4375f);
   EXPECT_EQ(values[3], 1.0f);
   EXPECT_EQ(values[7], 0.0f);
@@ -333,7 +364,9 @@ TEST_F(TweenTest, DestroyedTargetDropsItsTweensSilently) {
   GameObject& owner = engine.createObject("owner");
   int updates = 0;
   int completions = 0;
-  Tween::moveLocal(object, {1, 0, 0}, 1.0f).setOnUpdate([&](float) { ++updates; }).setOnComplete([&] { ++completions; });
+  Tween::moveLocal(object, {1, 0, 0}, 1.0f).setOnUpdate([&](float) { ++updates; }).setOnComplete([&] {
+    ++completions;
+  });
   Tween::value(owner, 0, 1, 1.0f).setOnUpdate([&](float) { ++updates; }).setOnComplete([&] { ++completions; });
   step();
   engine.destroy(object);
@@ -361,7 +394,9 @@ TEST_F(TweenTest, MoveLocalFromStartsAtTheValueAndReturnsToTheOriginalPlace) {
 TEST_F(TweenTest, ScaleFromGrowsBackToTheOriginalScale) {
   object.transform().setLocalScale({2, 2, 2});
   std::vector<float> xs;
-  Tween::scaleFrom(object, {0, 0, 2}, 1.0f).setEase(Ease::EaseOutBack).setOnUpdateVector([&](Vector3 v) { xs.push_back(v.x); });
+  Tween::scaleFrom(object, {0, 0, 2}, 1.0f).setEase(Ease::EaseOutBack).setOnUpdateVector([&](Vector3 v) {
+    xs.push_back(v.x);
+  });
   steps(4);
   EXPECT_EQ(object.transform().localScale(), Vector3(2, 2, 2));
   ASSERT_EQ(xs.size(), 4u);

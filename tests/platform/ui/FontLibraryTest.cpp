@@ -72,14 +72,19 @@ class DamagedFontTest : public ::testing::Test {
   // The real font with the bytes of one table (named by its tag) zeroed.
   [[nodiscard]] std::string withTableZeroed(const char* tag) const {
     std::string f = real_;
-    auto u16 = [&](std::size_t at) { return (static_cast<unsigned char>(f[at]) << 8) | static_cast<unsigned char>(f[at + 1]); };
-    auto u32 = [&](std::size_t at) { return (static_cast<std::size_t>(u16(at)) << 16) | static_cast<std::size_t>(u16(at + 2)); };
+    auto u16 = [&](std::size_t at) {
+      return (static_cast<unsigned char>(f[at]) << 8) | static_cast<unsigned char>(f[at + 1]);
+    };
+    auto u32 = [&](std::size_t at) {
+      return (static_cast<std::size_t>(u16(at)) << 16) | static_cast<std::size_t>(u16(at + 2));
+    };
     const int tables = u16(4);
     for (int i = 0; i < tables; ++i) {
       const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
       if (f.compare(record, 4, tag) != 0) continue;
       const std::size_t offset = u32(record + 8), length = u32(record + 12);
-      std::fill(f.begin() + static_cast<std::ptrdiff_t>(offset), f.begin() + static_cast<std::ptrdiff_t>(offset + length), '\0');
+      std::fill(f.begin() + static_cast<std::ptrdiff_t>(offset),
+                f.begin() + static_cast<std::ptrdiff_t>(offset + length), '\0');
     }
     return f;
   }
@@ -130,7 +135,8 @@ TEST_F(DamagedFontTest, AMissingOrDamagedFallbackIsLoggedOnceAndLeftOut) {
     ASSERT_TRUE(FontLibrary::init(FontLibrary::kDefaultPath, fallbacks));  // the same files: nothing new to say
   }
   ASSERT_EQ(g_errors.size(), 2u);
-  EXPECT_TRUE(mentions(g_errors[0], "/nonexistent/fonts/NoFallback.ttf") && mentions(g_errors[0], "fonts-nothing")) << g_errors[0];
+  EXPECT_TRUE(mentions(g_errors[0], "/nonexistent/fonts/NoFallback.ttf") && mentions(g_errors[0], "fonts-nothing"))
+      << g_errors[0];
   EXPECT_TRUE(mentions(g_errors[1], damaged) && mentions(g_errors[1], "fonts-broken")) << g_errors[1];
   EXPECT_EQ(FontLibrary::faceCount(), 4);
   EXPECT_FALSE(FontLibrary::faceUsable(1));
@@ -149,7 +155,7 @@ TEST(FontLibraryTest, EachCharacterGoesToTheFirstFaceThatHasIt) {
   };
   const Case cases[] = {
       {U'W', "DejaVuSans-Bold.ttf"},
-      {U'\u0639', "DejaVuSans-Bold.ttf"},      // ع: the main font has Arabic
+      {U'\u0639', "DejaVuSans-Bold.ttf"},        // ع: the main font has Arabic
       {U'\u540D', "DroidSansFallbackFull.ttf"},  // 名
       {U'\uFF37', "DroidSansFallbackFull.ttf"},  // Ｗ, fullwidth
       {U'\u3042', "DroidSansFallbackFull.ttf"},  // あ

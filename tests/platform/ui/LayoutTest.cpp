@@ -33,7 +33,7 @@ TEST(CanvasScaleTest, FollowsTheMatchFormulaOnCommonScreens) {
       {{1000, 1000}, 0.0f, 0.78125f, {1280, 1280}},
       {{1000, 1000}, 1.0f, 1.3888889f, {720, 720}},
       {{1000, 1000}, 0.5f, 1.0416667f, {960, 960}},  // sqrt(0.78125 · 1.3889)
-      {{2400, 1080}, 1.0f, 1.5f, {1600, 720}},      // 20:9 phone, height matched
+      {{2400, 1080}, 1.0f, 1.5f, {1600, 720}},       // 20:9 phone, height matched
       {{2400, 1080}, 0.0f, 1.875f, {1280, 576}},
       {{640, 360}, 0.5f, 0.5f, {1280, 720}},
   };
@@ -54,8 +54,9 @@ TEST(CanvasScaleTest, FollowsTheMatchFormulaOnCommonScreens) {
 TEST(CanvasScaleTest, FollowsAResizeOfTheOutput) {
   platform::EngineWithModules engine;
   Canvas& canvas = uitest::makeCanvas(engine, 1280, 720, 1.0f);
-  GameObject& corner = uitest::makeWidget(engine, "corner", canvas.transform(),
-                                          {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {100, 100}});
+  GameObject& corner = uitest::makeWidget(
+      engine, "corner", canvas.transform(),
+      {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {100, 100}});
   expectNear(uitest::screenAt(corner, 1, 1), {1280, 0}, 1e-3f, "before");
   engine.module<RenderModule>().setBackend(std::make_unique<NullRenderBackend>(2400, 1080));
   engine.runFrames(1);
@@ -73,21 +74,19 @@ class ScreenToRectangleTest : public ::testing::Test {
 
 TEST_F(ScreenToRectangleTest, CornerAnchoredWidgetOnAFullHdScreen) {
   Canvas& canvas = uitest::makeCanvas(engine, 1920, 1080);  // s = 1.5
-  GameObject& w = uitest::makeWidget(engine, "w", canvas.transform(),
-                                     {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .size = {200, 100},
-                                      .position = {10, 20}});
+  GameObject& w = uitest::makeWidget(
+      engine, "w", canvas.transform(),
+      {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .size = {200, 100}, .position = {10, 20}});
   const auto& rt = *w.getComponent<RectTransform>();
   struct Case {
     Vector2 screen;
     Vector2 local;
   };
   const Case cases[] = {
-      {{15, 1050}, {0, 0}},     // bottom-left corner = the pivot
-      {{315, 900}, {200, 100}},  // top-right corner
-      {{15, 900}, {0, 100}},
-      {{315, 1050}, {200, 0}},
-      {{165, 975}, {100, 50}},   // centre
-      {{0, 0}, {-10, 700}},      // the screen's top-left corner, far outside: still converts
+      {{15, 1050}, {0, 0}},                                                        // bottom-left corner = the pivot
+      {{315, 900}, {200, 100}},                                                    // top-right corner
+      {{15, 900}, {0, 100}},    {{315, 1050}, {200, 0}}, {{165, 975}, {100, 50}},  // centre
+      {{0, 0}, {-10, 700}},  // the screen's top-left corner, far outside: still converts
   };
   for (const Case& c : cases) {
     Vector2 local;
@@ -108,11 +107,12 @@ TEST_F(ScreenToRectangleTest, SquareWindowWithScaledParentAndStretchedWidget) {
   const float s = canvas.scaleFactor();
   auto screen = [s](float x, float y) { return Vector2{x * s, 1000.0f - y * s}; };
 
-  GameObject& topRight = uitest::makeWidget(engine, "tr", canvas.transform(),
-                                            {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {200, 100},
-                                             .position = {-10, -20}});
+  GameObject& topRight = uitest::makeWidget(
+      engine, "tr", canvas.transform(),
+      {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {200, 100}, .position = {-10, -20}});
   // A centred panel at half scale; its child is anchored to the panel's bottom-left corner.
-  GameObject& panel = uitest::makeWidget(engine, "panel", canvas.transform(), {.size = {400, 400}, .position = {100, 0}});
+  GameObject& panel = uitest::makeWidget(engine, "panel", canvas.transform(),
+                                         {.size = {400, 400}, .position = {100, 0}});
   panel.transform().setLocalScale({0.5f, 0.5f, 1});
   GameObject& child = uitest::makeWidget(engine, "child", panel.transform(),
                                          {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .size = {100, 50}});
@@ -137,7 +137,8 @@ TEST_F(ScreenToRectangleTest, SquareWindowWithScaledParentAndStretchedWidget) {
   };
   for (const Case& c : cases) {
     Vector2 local;
-    ASSERT_TRUE(RectTransform::screenPointToLocalPointInRectangle(*c.widget->getComponent<RectTransform>(), c.screen, local));
+    ASSERT_TRUE(
+        RectTransform::screenPointToLocalPointInRectangle(*c.widget->getComponent<RectTransform>(), c.screen, local));
     expectNear(local, c.local, 2e-3f, c.widget->name().c_str());
   }
   expectNear(stretched.getComponent<RectTransform>()->size(), {920, 920}, 1e-3f, "stretched size");
@@ -160,10 +161,12 @@ TEST_F(ScreenToRectangleTest, RotationIsCounterClockwiseOnScreenAndZeroScaleFail
 
 TEST_F(ScreenToRectangleTest, ScreenPositionPlacesThePivotWhateverTheAnchors) {
   Canvas& canvas = uitest::makeCanvas(engine, 1000, 1000);
-  GameObject& panel = uitest::makeWidget(engine, "panel", canvas.transform(), {.size = {400, 400}, .position = {100, 0}});
+  GameObject& panel = uitest::makeWidget(engine, "panel", canvas.transform(),
+                                         {.size = {400, 400}, .position = {100, 0}});
   panel.transform().setLocalScale({0.5f, 0.5f, 1});
-  GameObject& child = uitest::makeWidget(engine, "child", panel.transform(),
-                                         {.anchorMin = {1, 0}, .anchorMax = {1, 0}, .pivot = {0, 1}, .size = {100, 50}});
+  GameObject& child = uitest::makeWidget(
+      engine, "child", panel.transform(),
+      {.anchorMin = {1, 0}, .anchorMax = {1, 0}, .pivot = {0, 1}, .size = {100, 50}});
   auto& rt = *child.getComponent<RectTransform>();
   rt.setScreenPosition({123, 456});
   expectNear(rt.localToScreen().apply({0, 0}), {123, 456}, 1e-3f, "pivot on the point");

@@ -38,13 +38,28 @@ struct PageWorld {
     okBtn = &uitest::makeWidget(engine, "okBtn", panel->transform(), {.size = {200, 80}});
     heart = &uitest::makeWidget(engine, "Heart", panel->transform(), {.size = {60, 60}});
     childProbe = &okBtn->addComponent<Woken>();
-    page->addEntrance({.target = panel, .from = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .delay = 0.4f,
+    page->addEntrance({.target = panel,
+                       .from = Vector3(0, -1000, 0),
+                       .axes = kAxisY,
+                       .time = 0.5f,
+                       .delay = 0.4f,
                        .ease = Ease::Spring});
-    page->addEntrance({.target = okBtn, .property = PageProperty::Scale, .from = Vector3(0, 0, 0), .axes = kAxisX | kAxisY,
-                       .time = 0.4f, .delay = 0.8f, .ease = Ease::Spring, .onComplete = [this] { ++completions; }});
-    page->addEntrance({.target = heart, .property = PageProperty::Scale, .from = Vector3(0.9f, 0.9f, 1), .axes = kAxisX | kAxisY,
-                       .time = 0.5f, .pingPong = -1});
-    page->addExit({.target = panel, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .ease = Ease::EaseInBack});
+    page->addEntrance({.target = okBtn,
+                       .property = PageProperty::Scale,
+                       .from = Vector3(0, 0, 0),
+                       .axes = kAxisX | kAxisY,
+                       .time = 0.4f,
+                       .delay = 0.8f,
+                       .ease = Ease::Spring,
+                       .onComplete = [this] { ++completions; }});
+    page->addEntrance({.target = heart,
+                       .property = PageProperty::Scale,
+                       .from = Vector3(0.9f, 0.9f, 1),
+                       .axes = kAxisX | kAxisY,
+                       .time = 0.5f,
+                       .pingPong = -1});
+    page->addExit(
+        {.target = panel, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f, .ease = Ease::EaseInBack});
     engine.endBuild();
   }
   [[nodiscard]] std::size_t tweens() { return engine.module<TweenModule>().activeCount(); }
@@ -194,7 +209,8 @@ TEST(PageTest, TheBackdropFadesInWithTheEntranceAndOutOverTheExit) {
   }
 
   // With no fade of its own the backdrop is left to the page's tweens.
-  Page& other = uitest::makeWidget(engine, "Other", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  Page& other =
+      uitest::makeWidget(engine, "Other", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
   other.setBackdrop(uitest::makeWidget(engine, "BG", other.transform(), {.size = {1280, 720}}), 0.0f);
   EXPECT_TRUE(other.entrance().empty());
 }
@@ -208,8 +224,10 @@ TEST(PageTest, PageNewsTellEveryOpeningAndHiding) {
   pages.closed.addListener([&](Page& p) { news.push_back("closed " + p.gameObject().name()); });
 
   engine.beginBuild();
-  Page& popup = uitest::makeWidget(engine, "Popup", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
-  Page& screen = uitest::makeWidget(engine, "Screen", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  Page& popup =
+      uitest::makeWidget(engine, "Popup", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  Page& screen =
+      uitest::makeWidget(engine, "Screen", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
   screen.startsShown = true;
   engine.endBuild();
   engine.runFrames(1);
@@ -223,7 +241,8 @@ TEST(PageTest, PageNewsTellEveryOpeningAndHiding) {
   popup.hide();
   screen.open();
   screen.gameObject().setActive(false);  // hidden with its object
-  EXPECT_EQ(news, (std::vector<std::string>{"opened Popup", "opened Popup", "closed Popup", "opened Screen", "closed Screen"}));
+  EXPECT_EQ(news, (std::vector<std::string>{"opened Popup", "opened Popup", "closed Popup", "opened Screen",
+                                            "closed Screen"}));
 }
 
 TEST(PageTest, ACloseRequestFromACoveredPageIsRefusedButTheGameCanStillHideIt) {

@@ -23,7 +23,8 @@ struct PointerLog : Component {
   void onPointerDown(const PointerEvent& e) override { g_log.push_back(name + ".down" + std::to_string(e.pointerId)); }
   void onPointerDrag(const PointerEvent& e) override { g_log.push_back(name + ".drag" + std::to_string(e.pointerId)); }
   void onPointerUp(const PointerEvent& e) override {
-    g_log.push_back(name + (e.cancelled ? ".cancel" : ".up") + std::to_string(e.pointerId) + (e.releasedOverTarget ? "*" : ""));
+    g_log.push_back(name + (e.cancelled ? ".cancel" : ".up") + std::to_string(e.pointerId) +
+                    (e.releasedOverTarget ? "*" : ""));
   }
 };
 
@@ -77,9 +78,9 @@ TEST_F(PointerRoutingTest, TwoFingersOnTwoWidgetsAtOnceKeepTheirOwnStreams) {
 
 TEST_F(PointerRoutingTest, DragsAndReleaseOutsideStayWithThePressedWidget) {
   ui().pointerDown(1, centre(*a));
-  ui().pointerMove(1, centre(*b));        // over another widget
-  ui().pointerMove(1, {5, 5});             // over nothing
-  ui().pointerMove(1, {5, 5});             // no movement: no drag
+  ui().pointerMove(1, centre(*b));  // over another widget
+  ui().pointerMove(1, {5, 5});      // over nothing
+  ui().pointerMove(1, {5, 5});      // no movement: no drag
   ui().pointerUp(1, centre(*b));
   EXPECT_EQ(g_log, (Log{"A.down1", "A.drag1", "A.drag1", "A.up1"}));
 }

@@ -20,8 +20,8 @@ int fakeFace(char32_t cp) {
 }
 
 std::uint32_t tagOf(const char* s) {
-  return (static_cast<std::uint32_t>(s[0]) << 24) | (static_cast<std::uint32_t>(s[1]) << 16) | (static_cast<std::uint32_t>(s[2]) << 8) |
-         static_cast<std::uint32_t>(s[3]);
+  return (static_cast<std::uint32_t>(s[0]) << 24) | (static_cast<std::uint32_t>(s[1]) << 16) |
+         (static_cast<std::uint32_t>(s[2]) << 8) | static_cast<std::uint32_t>(s[3]);
 }
 
 struct Expected {
@@ -51,23 +51,35 @@ TEST(TextRunsTest, OneFontOneScriptOneDirectionPerRunInDrawingOrder) {
   };
   const Case cases[] = {
       {"plain text is one run", "Kaa 42!", {{"Kaa 42!", 0, 0, "Latn"}}},
-      {"a fallback face between two runs of the main one", "ab\u540D\u524Dcd",
+      {"a fallback face between two runs of the main one",
+       "ab\u540D\u524Dcd",
        {{"ab", 0, 0, "Latn"}, {"\u540D\u524D", 1, 0, "Hani"}, {"cd", 0, 0, "Latn"}}},
-      {"Arabic words with the space between them", "\u0645\u062D\u0645\u062F \u0639\u0644\u064A",
+      {"Arabic words with the space between them",
+       "\u0645\u062D\u0645\u062F \u0639\u0644\u064A",
        {{"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", 0, 1, "Arab"}}},
-      {"Arabic after Latin: the space stays with the Latin", "Ali \u0639\u0644\u064A",
+      {"Arabic after Latin: the space stays with the Latin",
+       "Ali \u0639\u0644\u064A",
        {{"Ali ", 0, 0, "Latn"}, {"\u0639\u0644\u064A", 0, 1, "Arab"}}},
-      {"digits keep their order inside Arabic", "\u0639\u0644\u064A 123",
+      {"digits keep their order inside Arabic",
+       "\u0639\u0644\u064A 123",
        {{"123", 0, 2, "Arab"}, {"\u0639\u0644\u064A ", 0, 1, "Arab"}}},
-      {"two Arabic runs around an emoji read right to left", "\u0639\u0644\U0001F40D\u064A",
+      {"two Arabic runs around an emoji read right to left",
+       "\u0639\u0644\U0001F40D\u064A",
        {{"\u064A", 0, 1, "Arab"}, {"\U0001F40D", 2, 1, "Arab"}, {"\u0639\u0644", 0, 1, "Arab"}}},
       {"Hebrew", "\u05D3\u05E0\u05D4", {{"\u05D3\u05E0\u05D4", 0, 1, "Hebr"}}},
       {"a mark stays with its letter", "e\u0301", {{"e\u0301", 0, 0, "Latn"}}},
-      {"a skin tone and joined emoji stay with the first emoji", "\U0001F44D\U0001F3FD\U0001F468\u200D\U0001F469",
+      {"a skin tone and joined emoji stay with the first emoji",
+       "\U0001F44D\U0001F3FD\U0001F468\u200D\U0001F469",
        {{"\U0001F44D\U0001F3FD\U0001F468\u200D\U0001F469", 2, 0, "Zyyy"}}},
-      {"a joiner does not pull in a character of another face", "\U0001F468\u200D\u540D",
+      {"a joiner does not pull in a character of another face",
+       "\U0001F468\u200D\u540D",
        {{"\U0001F468\u200D", 2, 0, "Hani"}, {"\u540D", 1, 0, "Hani"}}},
-      {"bytes that are not UTF-8 stay with the run before them", "ab\xFF\xC3" "cd", {{"ab\xFF\xC3" "cd", 0, 0, "Latn"}}},
+      {"bytes that are not UTF-8 stay with the run before them",
+       "ab\xFF\xC3"
+       "cd",
+       {{"ab\xFF\xC3"
+         "cd",
+         0, 0, "Latn"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

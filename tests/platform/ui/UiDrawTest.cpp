@@ -74,11 +74,14 @@ class UiDrawTest : public ::testing::Test {
     return m;
   }
   // The bounding box of inked pixels ({x0, y0, x1, y1}, ends exclusive), over the whole output.
-  [[nodiscard]] std::array<int, 4> inkBox(bool (*inked)(Color) = [](Color c) { return c.r > 0.5f || c.g > 0.5f; }) const {
+  [[nodiscard]] std::array<int, 4> inkBox(bool (*inked)(Color) = [](Color c) {
+    return c.r > 0.5f || c.g > 0.5f;
+  }) const {
     std::array<int, 4> b{kSize, kSize, 0, 0};
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x)
-        if (inked(pixel(x, y))) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
+        if (inked(pixel(x, y)))
+          b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
     return b;
   }
   Label& textLabel(const char* text, int size, Vector2 box = {360, 120}) {
@@ -170,16 +173,17 @@ TEST_F(UiDrawTest, SlicedSpriteKeepsItsBordersAtTheirSize) {
   auto t = Texture::create(30, 30, "frame");
   t->smooth = false;
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 30; ++x) t->setPixel(x, y, (x >= 10 && x < 20 && y >= 10 && y < 20) ? Color(1, 0, 0) : Color(1, 1, 1));
+    for (int x = 0; x < 30; ++x)
+      t->setPixel(x, y, (x >= 10 && x < 20 && y >= 10 && y < 20) ? Color(1, 0, 0) : Color(1, 1, 1));
   auto sprite = Sprite::fromTexture(t);
   sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 10;
   sprite->pixelsPerUnit = 100.0f;  // one sprite pixel per reference unit
   Image& img = image({300, 100});  // pixels 50..350 × 150..250
   img.sprite = sprite;
   draw();
-  EXPECT_TRUE(isWhite(55, 155));   // corner cell
-  EXPECT_TRUE(isWhite(200, 155));  // top edge, 10 pixels deep
-  EXPECT_TRUE(isWhite(55, 200));   // left edge
+  EXPECT_TRUE(isWhite(55, 155));       // corner cell
+  EXPECT_TRUE(isWhite(200, 155));      // top edge, 10 pixels deep
+  EXPECT_TRUE(isWhite(55, 200));       // left edge
   const Color inner = pixel(65, 200);  // 15 pixels in: already the centre
   EXPECT_GT(inner.r, 0.9f);
   EXPECT_LT(inner.g, 0.1f);
@@ -212,7 +216,8 @@ TEST_F(UiDrawTest, RectMaskClipsItsSubtreeAndItsPresses) {
 }
 
 TEST_F(UiDrawTest, LabelTextPixelsAppearInsideItsRectangle) {
-  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 80}, .position = {0, 100}}, false);
+  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 80}, .position = {0, 100}},
+                                     false);
   auto& label = o.addComponent<Label>();
   label.setText("HELLO");
   label.fontSize = 48;
@@ -265,7 +270,8 @@ TEST_F(UiDrawTest, UnchangedWidgetsArePicturedAndLookTheSame) {
   Image& disc = image({90, 90}, {-100, -110});
   disc.sprite = SpriteFactory::circle(32);
   disc.setColor(Color(1.0f, 0.6f, 0.2f));
-  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {40, -110}}, false);
+  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {40, -110}},
+                                     false);
   auto& label = o.addComponent<Label>();
   label.setText("Rank 3 of 50");
   label.fontSize = 30;
@@ -308,7 +314,8 @@ TEST_F(UiDrawTest, PicturedWidgetsShowEveryChangeAtOnce) {
   draw();
   EXPECT_GT(pixel(220, 200).g, 0.9f);
   EXPECT_LT(pixel(380, 200).g, 0.1f);
-  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {0, 120}}, false);
+  GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 60}, .position = {0, 120}},
+                                     false);
   auto& label = o.addComponent<Label>();
   label.setText("I");
   label.fontSize = 40;

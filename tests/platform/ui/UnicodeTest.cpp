@@ -35,7 +35,10 @@ TEST(UnicodeTest, VisibleCharactersCountBasesNotTheMarksJoinersAndBlanksAroundTh
       {"a heart with its emoji selector", "\u2764\uFE0F", 1},
       {"a flag: two regional indicators", "\U0001F1EB\U0001F1F7", 1},
       {"two flags", "\U0001F1EB\U0001F1F7\U0001F1EF\U0001F1F5", 2},
-      {"invalid bytes", "a\xFF\xC3" "b", 2},
+      {"invalid bytes",
+       "a\xFF\xC3"
+       "b",
+       2},
   };
   for (const Case& c : cases) EXPECT_EQ(unicode::visibleLength(c.text), c.visible) << c.what;
 }
@@ -46,10 +49,10 @@ TEST(UnicodeTest, TrimmingRemovesBlanksAtTheEndsOnly) {
   };
   const Case cases[] = {
       {"  ab  ", "ab"},
-      {"\t\u00A0\u3000a b\u2003", "a b"},        // tab, no-break, ideographic and em spaces
+      {"\t\u00A0\u3000a b\u2003", "a b"},      // tab, no-break, ideographic and em spaces
       {"\u200B\uFEFFKaa\u200D\u200B", "Kaa"},  // zero-width and format characters
-      {"e\u0301 ", "e\u0301"},                  // a mark belongs to its letter
-      {"\u2764\uFE0F\u200D", "\u2764\uFE0F"},   // the emoji selector stays, the dangling joiner goes
+      {"e\u0301 ", "e\u0301"},                 // a mark belongs to its letter
+      {"\u2764\uFE0F\u200D", "\u2764\uFE0F"},  // the emoji selector stays, the dangling joiner goes
       {"\u200B\u200B\u200B", ""},
       {"", ""},
   };

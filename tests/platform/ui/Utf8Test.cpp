@@ -22,9 +22,15 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndStepsOneByteOverAnythingElse) {
       {"ASCII", "Ab", {U'A', U'b'}},
       {"two to four bytes", "\xC3\xA9\xE5\x90\x8D\xF0\x9F\x90\x8D", {U'\u00E9', U'\u540D', U'\U0001F40D'}},
       {"the last scalar", "\xF4\x8F\xBF\xBF", {U'\U0010FFFF'}},
-      {"a stray continuation", "a\x80" "b", {U'a', X, U'b'}},
+      {"a stray continuation",
+       "a\x80"
+       "b",
+       {U'a', X, U'b'}},
       {"a lead byte cut by the end", "a\xE5\x90", {U'a', X, X}},
-      {"a lead byte cut by ASCII", "\xE5\x90" "b", {X, X, U'b'}},
+      {"a lead byte cut by ASCII",
+       "\xE5\x90"
+       "b",
+       {X, X, U'b'}},
       {"overlong", "\xC0\xAF\xE0\x80\xAF", {X, X, X, X, X}},
       {"a surrogate", "\xED\xA0\x80", {X, X, X}},
       {"past U+10FFFF", "\xF4\x90\x80\x80", {X, X, X, X}},

@@ -197,16 +197,17 @@ TEST_F(InputFieldTest, LimitCountsCharactersNotBytes) {
   field->characterLimit = 5;
   tap(field->gameObject());
   ASSERT_TRUE(field->isFocused());
-  ui().textInput("h\xC3\xA9");         // "hé": 2 characters, 3 bytes
+  ui().textInput("h\xC3\xA9");                // "hé": 2 characters, 3 bytes
   ui().textInput("ll\xC3\xB6 w\xC3\xB6rld");  // only "lö" fits
   EXPECT_EQ(field->text(), "h\xC3\xA9ll\xC3\xB6");
   EXPECT_EQ(utf8::length(field->text()), 5u);
-  ui().textInput("\xE6\x97\xA5");  // full: dropped, no change reported
+  ui().textInput("\xE6\x97\xA5");        // full: dropped, no change reported
   ui().keyDown(SDL_SCANCODE_BACKSPACE);  // removes the two-byte "ö" whole
   EXPECT_EQ(field->text(), "h\xC3\xA9ll");
   ui().textInput("\xE6\x97\xA5\xE6\x9C\xAC");  // "日本": one fits
   EXPECT_EQ(field->text(), "h\xC3\xA9ll\xE6\x97\xA5");
-  EXPECT_EQ(values, (std::vector<std::string>{"h\xC3\xA9", "h\xC3\xA9ll\xC3\xB6", "h\xC3\xA9ll", "h\xC3\xA9ll\xE6\x97\xA5"}));
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"h\xC3\xA9", "h\xC3\xA9ll\xC3\xB6", "h\xC3\xA9ll", "h\xC3\xA9ll\xE6\x97\xA5"}));
   EXPECT_EQ(field->textComponent->text(), field->text());
   field->setText("abcdefgh");
   EXPECT_EQ(field->text(), "abcde");
@@ -246,10 +247,20 @@ TEST_F(InputFieldTest, OnlyWellFormedUtf8OfOneLineGetsIn) {
   const Case cases[] = {
       {"a stray continuation byte", "Zo\x80\xC3\xAB", "Zo\xC3\xAB"},
       {"a sequence cut short", "ab\xE5\x90", "ab"},
-      {"an overlong slash", "a\xC0\xAF" "b", "ab"},
+      {"an overlong slash",
+       "a\xC0\xAF"
+       "b",
+       "ab"},
       {"a surrogate", "\xED\xA0\x80x", "x"},
-      {"C1 controls", "a\xC2\x85\xC2\x9F" "b", "ab"},
-      {"format characters stay (the name rule discounts them)", "a\xE2\x80\x8B" "b", "a\xE2\x80\x8B" "b"},
+      {"C1 controls",
+       "a\xC2\x85\xC2\x9F"
+       "b",
+       "ab"},
+      {"format characters stay (the name rule discounts them)",
+       "a\xE2\x80\x8B"
+       "b",
+       "a\xE2\x80\x8B"
+       "b"},
   };
   field->characterLimit = 14;
   for (const Case& c : cases) {
@@ -263,7 +274,9 @@ TEST_F(InputFieldTest, OnlyWellFormedUtf8OfOneLineGetsIn) {
   }
   // The limit counts what was kept.
   field->characterLimit = 3;
-  field->setText("\xFF\xFF" "abcd");
+  field->setText(
+      "\xFF\xFF"
+      "abcd");
   EXPECT_EQ(field->text(), "abc");
 }
 
