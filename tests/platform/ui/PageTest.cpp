@@ -165,53 +165,53 @@ TEST(PageTest, HidingMidEntranceOrReopeningMidExitLeavesNothingBehind) {
   EXPECT_EQ(w.panel->transform().localPosition(), Vector3(0, 50, 0));
 }
 
-TEST(PageTest, AlphaEntranceFadesTheObjectsOwnColour) {
+// A popup over the canvas with a dimmed backdrop covering it (alpha 0.6).
+struct DimmedPopup {
   EngineWithModules engine;
   Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
   GameObject& root = uitest::makeWidget(engine, "Pop", canvas.transform(), {.size = {1280, 720}}, false);
-  auto& page = root.addComponent<Page>();
+  Page& page = root.addComponent<Page>();
   GameObject& dim = uitest::makeWidget(engine, "Backdrop", root.transform(), {.size = {1280, 720}});
-  GameObject& text = uitest::makeWidget(engine, "Child", dim.transform(), {.size = {10, 10}});
-  dim.getComponent<Image>()->setColor(Color(0, 0, 0, 0.6f));
+  Image& face = *dim.getComponent<Image>();
+  DimmedPopup() { face.setColor(Color(0, 0, 0, 0.6f)); }
+};
+
+TEST(PageTest, AlphaEntranceFadesTheObjectsOwnColour) {
+  DimmedPopup w;
+  GameObject& text = uitest::makeWidget(w.engine, "Child", w.dim.transform(), {.size = {10, 10}});
   text.getComponent<Image>()->setColor(Color(1, 1, 1, 0.5f));
-  page.addEntrance({.target = &dim, .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.25f});
-  page.open();
-  EXPECT_FLOAT_EQ(dim.getComponent<Image>()->color().a, 0.0f);
-  engine.runFrames(30);
-  EXPECT_FLOAT_EQ(dim.getComponent<Image>()->color().a, 0.6f);
+  w.page.addEntrance({.target = &w.dim, .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.25f});
+  w.page.open();
+  EXPECT_FLOAT_EQ(w.face.color().a, 0.0f);
+  w.engine.runFrames(30);
+  EXPECT_FLOAT_EQ(w.face.color().a, 0.6f);
   EXPECT_FLOAT_EQ(text.getComponent<Image>()->color().a, 0.5f);
 }
 
 TEST(PageTest, TheBackdropFadesInWithTheEntranceAndOutOverTheExit) {
-  EngineWithModules engine;
-  Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
-  GameObject& root = uitest::makeWidget(engine, "Pop", canvas.transform(), {.size = {1280, 720}}, false);
-  auto& page = root.addComponent<Page>();
-  GameObject& dim = uitest::makeWidget(engine, "Backdrop", root.transform(), {.size = {1280, 720}});
-  GameObject& card = uitest::makeWidget(engine, "Card", root.transform(), {.size = {400, 200}});
-  Image& face = *dim.getComponent<Image>();
-  face.setColor(Color(0, 0, 0, 0.6f));
-  page.setBackdrop(dim, 0.25f);
-  page.addExit({.target = &card, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f});
-  EXPECT_EQ(page.backdrop(), &dim);
+  DimmedPopup w;
+  GameObject& card = uitest::makeWidget(w.engine, "Card", w.root.transform(), {.size = {400, 200}});
+  w.page.setBackdrop(w.dim, 0.25f);
+  w.page.addExit({.target = &card, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f});
+  EXPECT_EQ(w.page.backdrop(), &w.dim);
 
   for (int round = 0; round < 2; ++round) {  // a second opening fades in from clear again
-    page.open();
-    EXPECT_FLOAT_EQ(face.color().a, 0.0f) << round;
-    engine.runFrames(30);
-    EXPECT_FLOAT_EQ(face.color().a, 0.6f) << round;
-    EXPECT_TRUE(page.close());
-    engine.runFrames(15);  // halfway through the exit
-    EXPECT_GT(face.color().a, 0.15f) << round;
-    EXPECT_LT(face.color().a, 0.45f) << round;
-    engine.runFrames(20);
-    EXPECT_FALSE(root.activeSelf()) << round;
+    w.page.open();
+    EXPECT_FLOAT_EQ(w.face.color().a, 0.0f) << round;
+    w.engine.runFrames(30);
+    EXPECT_FLOAT_EQ(w.face.color().a, 0.6f) << round;
+    EXPECT_TRUE(w.page.close());
+    w.engine.runFrames(15);  // halfway through the exit
+    EXPECT_GT(w.face.color().a, 0.15f) << round;
+    EXPECT_LT(w.face.color().a, 0.45f) << round;
+    w.engine.runFrames(20);
+    EXPECT_FALSE(w.root.activeSelf()) << round;
   }
 
   // With no fade of its own the backdrop is left to the page's tweens.
   Page& other =
-      uitest::makeWidget(engine, "Other", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
-  other.setBackdrop(uitest::makeWidget(engine, "BG", other.transform(), {.size = {1280, 720}}), 0.0f);
+      uitest::makeWidget(w.engine, "Other", w.canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  other.setBackdrop(uitest::makeWidget(w.engine, "BG", other.transform(), {.size = {1280, 720}}), 0.0f);
   EXPECT_TRUE(other.entrance().empty());
 }
 
