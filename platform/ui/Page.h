@@ -24,8 +24,8 @@
 //
 // A page starts hidden: its root is deactivated once the scene build has woken the subtree
 // (Engine::deactivateAfterBuild), so components set up at creation (static instances) even
-// though nothing shows. A page that is its scene's own screen (startsShown) stays shown and opens
-// itself when it starts. The optional backdrop is a dimmed, input-blocking widget under the
+// though nothing shows. A page that is its scene's own screen (startsShown) stays shown, and its
+// component opens it when the scene starts. The optional backdrop is a dimmed, input-blocking widget under the
 // page's content (the widget kit makes it); the page fades it in with the entrance and out with
 // the exit.
 //
@@ -81,7 +81,8 @@ class Page final : public Component {
   Event<> onClosed;  // when the page has hidden (close() or hide())
   // How the page answers the back key; empty: it stays off the popup stack.
   std::function<void()> onBack;
-  // Set while building: the page is its scene's own screen, shown from the start (it opens itself).
+  // Set while building: the page is its scene's own screen, shown from the start (its component
+  // opens it when the scene starts).
   bool startsShown = false;
 
   // The dimmed, input-blocking widget under the content, built before it. It fades in from clear
