@@ -10,7 +10,7 @@
 // Frame phase: routines. Sits on the overlay's root, which is shown for the whole battle.
 #include <cstdint>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/time/Routine.h"
@@ -22,7 +22,7 @@ class Label;
 
 class GameManagerWrendle;
 
-class BattleModeUI : public MatchPart {
+class BattleModeUI : public MatchComponent {
  public:
   static constexpr float kStep = 0.9f;         // seconds between countdown numbers
   static constexpr float kGoHold = 0.8f;       // "GO.!" shows this long before contacts kill

@@ -103,6 +103,6 @@ void Leaderboard::hideLB() {
 }
 
 void Leaderboard::matchEnded() {
-  MatchPart::matchEnded();
+  MatchComponent::matchEnded();
   hideLB();
 }

@@ -47,6 +47,6 @@ void PausePopup::pauseYesClick() {
 }
 
 void PausePopup::matchEnded() {
-  MatchPart::matchEnded();
+  MatchComponent::matchEnded();
   platform::Page::closeObject(pausePop.get(), false);
 }

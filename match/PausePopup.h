@@ -3,7 +3,7 @@
 // on" closes it; "Leave" ends the match through the result page, with no continue offer. The
 // back key answers as "Play on" while the question is the top popup, and asks it while no popup
 // is open and the match is in play.
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
@@ -13,7 +13,7 @@ class GameObject;
 
 class GameManagerWrendle;
 
-class PausePopup : public MatchPart {
+class PausePopup : public MatchComponent {
  public:
   platform::Ref<GameManagerWrendle> match;
   platform::Ref<platform::GameObject> pausePop;

@@ -41,7 +41,6 @@ class ResumePage : public platform::Component {
   // The offer has run out: the result page opens over the match and this page hides.
   void OpenGameOverPage();
   void Close();
-  void animateWatchBtn() {}
   // Asks for a rewarded video; its reward grants the continue.
   void ContinueClick();
   // Declines: the result page opens over this page.

@@ -70,7 +70,7 @@ void hashManager(Fnv1a& h, const GameManagerWrendle& gm) {
   h.i32(GameManagerWrendle::levelNumber);
   h.i32(gm.enemiesKilledCount);
   h.i32(gm.myPlayerRank);
-  // The parts' values, or what they start with in a match without the part.
+  // The components' values, or what they start with in a match without the component.
   const ScreenshotCycle* screenshots = gm.screenshots.get();
   const ContinueCountdown* countdown = gm.continueCountdown.get();
   const ChallengeTargets* challenge = gm.challenge.get();

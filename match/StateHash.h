@@ -8,8 +8,8 @@
 // this order; floats and doubles by their exact bit patterns, flags as one byte each:
 //   1. the random generator's four 32-bit state words;
 //   2. whether there is a match manager (one byte), and when there is: the static myPlayerMass and levelNumber, then
-//      enemiesKilledCount, myPlayerRank, the parts' captureBtnShownCount, count and currentPlayTime
-//      (0, 4 and 0 without the part), the flags
+//      enemiesKilledCount, myPlayerRank, the components' captureBtnShownCount, count and currentPlayTime
+//      (0, 4 and 0 without the component), the flags
 //      isStartGamePlay, isEnableCollisions, isTargetReached, isPlayerBlasted, isBattleModeWin,
 //      IsOpenResultPageCalled, IsEnableWatchVideoToResume, and the number of playersListLB;
 //   3. whether there is a population (one byte), and when there is: snakesIndex, snakeLayerIndex, AIPlayerNameIndex,

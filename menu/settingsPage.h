@@ -20,7 +20,6 @@ class settingsPage : public platform::Component {
   platform::Ref<platform::GameObject> popUp;  // the panel that slides in
   platform::Ref<platform::GameObject> CloseBtn;
   platform::Ref<platform::GameObject> soundOn, soundOff;  // the switch's faces: the shown one at scale 1, the other 0
-  platform::Ref<platform::GameObject> promoBtn;
   platform::Vector3 titlePos{};
   float timeStamp = 0.15f;  // seconds: duration and delay of the switch's flip
 
@@ -35,8 +34,6 @@ class settingsPage : public platform::Component {
   void leftHandToggleClick() { setJoyStickType(0); }
   void rightHandToggleClick() { setJoyStickType(1); }
   void floatHandToggleClick() { setJoyStickType(2); }
-  void privacyPolicyClick() {}
-  void Termsbuttonclick() {}
 
   void awake() override;
 };

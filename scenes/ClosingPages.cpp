@@ -129,9 +129,7 @@ void buildResumePage(Engine& e, Transform& canvas) {
                     .time = 0.4f,
                     .delay = 0.1f});
   page.addEntrance(slideFrom(&card.gameObject(), kAxisY, Vector3(0, -1000, 0), 0.5f, 0.4f));
-  PageTween grow = growFromNothing(&go.gameObject(), 0.4f, 0.8f);
-  grow.onComplete = callOn(self, [](ResumePage& p) { p.animateWatchBtn(); });
-  page.addEntrance(std::move(grow));
+  page.addEntrance(growFromNothing(&go.gameObject(), 0.4f, 0.8f));
   page.addEntrance({.target = &heart.gameObject(),
                     .property = PageProperty::Scale,
                     .from = Vector3(0.9f, 0.9f, 1.0f),

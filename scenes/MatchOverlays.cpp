@@ -383,7 +383,7 @@ platform::Template mapIconTemplate(bool player) {
 }
 
 void connectMatchOverlays(GameManagerWrendle& gm, const MatchOverlays& o, Population* population) {
-  // The match's parts live on the manager's object, which is active for the whole match.
+  // The match's components live on the manager's object, which is active for the whole match.
   GameObject& host = gm.gameObject();
   const Ref<GameManagerWrendle> match(&gm);
   auto& board = host.addComponent<Leaderboard>();

@@ -86,19 +86,6 @@ settingsPage& buildSettingsPage(Engine& e, Transform& canvas) {
   Button& floating = layoutCard(e, "floatHandToggleClick", "floatingHandTickMark", layouts.transform(), 170, "Floating",
                                 0, true, settings.floatingHandTickMark);
 
-  // Nothing to open yet: built for their handlers, kept hidden rather than doing nothing.
-  struct Hidden {
-    const char* name;
-    const char* text;
-  };
-  for (const Hidden& h : {Hidden{"privacyPolicyClick", "Privacy policy"}, Hidden{"Termsbuttonclick", "Terms"},
-                          Hidden{"promoBtn", "More games"}}) {
-    Button& b = button(e, h.name, p, {.anchor = {0.5f, 0}, .position = {0, 20}, .size = {200, 44}},
-                       {.face = palette::cover, .caption = h.text, .captionSize = type::small});
-    b.gameObject().setActive(false);
-    settings.promoBtn = &b.gameObject();  // the last one
-  }
-
   settings.title = &title.gameObject();
   settings.popUp = &pop.gameObject();
   settings.CloseBtn = &close.gameObject();
