@@ -309,6 +309,7 @@ void buildBattleOverlay(Engine& e, Transform& root, MatchOverlays& out) {
   holder.transform().setLocalScale({1.0f / BattleModeUI::kNumberScale, 1.0f / BattleModeUI::kNumberScale, 1.0f});
   Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 300}}, "3", kBattleNumberSize,
                         palette::gold);
+  number.wordWrap = false;
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   number.transform().setLocalScale({BattleModeUI::kNumberScale, BattleModeUI::kNumberScale, 1.0f});
@@ -326,10 +327,12 @@ void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 170}, .size = {700, 60}},
                          "Get ready to play", type::heading, palette::text);
   heading.outline = true;
-  GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, 30}, .size = {480, 260}});
+  // Below the heading even at its first, largest frame; wide enough for "GO.!" on one line.
+  GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, -30}, .size = {720, 260}});
   holder.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // the number starts at a scale of 2
-  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {480, 260}}, "3", kResumeNumberSize,
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 260}}, "3", kResumeNumberSize,
                         palette::gold);
+  number.wordWrap = false;
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   overlay.addEntrance(

@@ -40,12 +40,12 @@ namespace widgets {
 
 namespace palette {
 using platform::Color;
-inline constexpr Color panel = Color::hex(0x16233F, 0.82f);       // translucent card over the arena
-inline constexpr Color panelSolid = Color::hex(0x16233F, 0.96f);  // popup card
-inline constexpr Color dim = Color::hex(0x050A14, 0.6f);          // modal backdrop
-inline constexpr Color cover = Color::hex(0x0B1426);              // loading cover, field wells
-inline constexpr Color accent = Color::hex(0x2EC4B6);             // positive buttons, highlights
-inline constexpr Color neon = Color::hex(0x4CC9F0);               // controls, charge
+inline constexpr Color panel = Color::hex(0x16233F, 0.82f);  // translucent card over the arena
+inline constexpr Color panelSolid = Color::hex(0x16233F);    // popup card: opaque, nothing reads through
+inline constexpr Color dim = Color::hex(0x050A14, 0.6f);     // modal backdrop
+inline constexpr Color cover = Color::hex(0x0B1426);         // loading cover, field wells
+inline constexpr Color accent = Color::hex(0x2EC4B6);        // positive buttons, highlights
+inline constexpr Color neon = Color::hex(0x4CC9F0);          // controls, charge
 inline constexpr Color violet = Color::hex(0x7B61FF);
 inline constexpr Color gold = Color::hex(0xFFC845);    // coins, titles
 inline constexpr Color danger = Color::hex(0xFF4D6D);  // leave, lose

@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/PageEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -215,6 +217,10 @@ void Page::open() {
   root.engine().keepActiveAfterBuild(root);  // opened by a set-up step: it does not start hidden
   root.setActive(true);
   shown_ = true;
+  // A modal page draws above every other widget of its canvas, whatever was built after it.
+  if (backdrop_)
+    if (RectTransform* rt = root.getComponent<RectTransform>())
+      if (UiModule* ui = root.engine().findModule<UiModule>()) ui->raise(*rt);
   play(entrance_, root);
   onOpened.invoke();
   PageEvents::of(root.engine()).opened.invoke(*this);

@@ -25,9 +25,11 @@
 // A page starts hidden: its root is deactivated once the scene build has woken the subtree
 // (Engine::deactivateAfterBuild), so components set up at creation (static instances) even
 // though nothing shows. A page that is its scene's own screen (startsShown) stays shown, and its
-// component opens it when the scene starts. The optional backdrop is a dimmed, input-blocking widget under the
-// page's content (the widget kit makes it); the page fades it in with the entrance and out with
-// the exit.
+// component opens it when the scene starts. The optional backdrop is a dimmed, input-blocking
+// widget under the page's content (the widget kit makes it); the page fades it in with the
+// entrance and out with the exit. A page with a backdrop is modal: while it shows it is drawn
+// above, and hit before, every other widget of its canvas, the most recently opened one on top
+// (UiModule::raise).
 //
 // The back key: a page with `onBack` takes part in the popup stack while it shows (it joins when
 // it opens and leaves when it hides, through PageEvents); the back key calls onBack while the page

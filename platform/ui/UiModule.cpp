@@ -39,6 +39,8 @@ UiModule::UiModule(Engine& engine) : engine_(engine), render_(engine.module<Rend
   // must not reach back into it.
   render_.addOverlay(this, kOverlayOrder);
   canvases_.reserve(16);
+  raisedDraw_.reserve(kMaxRaised);
+  raisedHit_.reserve(kMaxRaised);
   vertices_.reserve(4096);
   indices_.reserve(8192);
 }
@@ -111,8 +113,33 @@ void UiModule::drawOverlay(RenderBackend& backend) {
     if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
     const Vector2 size = c.size();
     const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
+    raisedDraw_.clear();
     drawTree(c.transform(), root, backend, c.scaleFactor(), pictures);
+    sortRaised(raisedDraw_);
+    inRaised_ = true;
+    for (const Raised& r : raisedDraw_) {
+      backend.setClip(r.space.clipped ? &r.space.clip : nullptr);
+      drawTree(*r.t, r.space, backend, c.scaleFactor(), pictures);
+      backend.setClip(nullptr);
+    }
+    inRaised_ = false;
+    raisedDraw_.clear();
   }
+}
+
+void UiModule::raise(RectTransform& rt) noexcept { rt.raisedOrder = ++raiseSerial_; }
+
+bool UiModule::setAside(Transform& child, const Space& space, std::vector<Raised>& raised) {
+  const RectTransform* rt = child.gameObject().getComponent<RectTransform>();
+  if (!rt || rt->raisedOrder == 0 || raised.size() == raised.capacity()) return false;
+  raised.push_back({&child, space, rt->raisedOrder});
+  return true;
+}
+
+void UiModule::sortRaised(std::vector<Raised>& raised) {
+  // Insertion sort: a page or two, no allocation.
+  for (std::size_t i = 1; i < raised.size(); ++i)
+    for (std::size_t j = i; j > 0 && raised[j].order < raised[j - 1].order; --j) std::swap(raised[j], raised[j - 1]);
 }
 
 void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale,
@@ -140,8 +167,9 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale,
-             pictures);
+    const Space cs = childOf(s, child, child.gameObject().getComponent<RectTransform>());
+    if (!inRaised_ && setAside(child, cs, raisedDraw_)) continue;
+    drawTree(child, cs, backend, canvasScale, pictures);
   }
   if (rt && rt->mask) backend.setClip(space.clipped ? &space.clip : nullptr);
 }
@@ -169,7 +197,9 @@ void UiModule::raycastTree(Transform& t, const Space& space, Vector2 screen, Gam
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    raycastTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), screen, hit);
+    const Space cs = childOf(s, child, child.gameObject().getComponent<RectTransform>());
+    if (!inRaised_ && setAside(child, cs, raisedHit_)) continue;
+    raycastTree(child, cs, screen, hit);
   }
 }
 
@@ -182,7 +212,14 @@ GameObject* UiModule::raycast(Vector2 screen) {
     if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
     const Vector2 size = c.size();
     const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
+    raisedHit_.clear();
     raycastTree(c.transform(), root, screen, hit);
+    sortRaised(raisedHit_);
+    inRaised_ = true;
+    for (const Raised& r : raisedHit_)
+      if (!r.space.clipped || inside(r.space.clip, screen)) raycastTree(*r.t, r.space, screen, hit);
+    inRaised_ = false;
+    raisedHit_.clear();
   }
   return hit;
 }

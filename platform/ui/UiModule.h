@@ -3,7 +3,9 @@
 // RenderModule) and routes pointers, the back key and typed text to widgets.
 //
 // Drawing: canvases in increasing sortingOrder (ties: the order they were enabled), each tree in
-// hierarchy order (parent before children, children in sibling order).
+// hierarchy order (parent before children, children in sibling order), except that a raised
+// subtree (a modal page while it shows) is drawn after the rest of its canvas, the most recently
+// raised last, and so is hit before everything else of its canvas.
 //
 // Pointers: the front end feeds presses, moves and releases per pointer (0 the mouse, 1.. one per
 // finger) in screen pixels, y down. A press goes to the topmost raycast-target graphic under it
@@ -93,6 +95,9 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   void setFocus(InputField* field);
   void clearFocus(InputField* field);
 
+  // Draws `rt`'s subtree above the rest of its canvas, and above every subtree raised before.
+  void raise(RectTransform& rt) noexcept;
+
   // For Canvas.
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
@@ -118,8 +123,18 @@ class UiModule final : public EngineModule, public OverlayDrawer {
     bool clipped;
   };
   enum class Hook { Down, Drag, Up };
+  // A raised subtree met on a canvas's pass, drawn (or hit) after the rest of it.
+  struct Raised {
+    Transform* t;
+    Space space;
+    std::uint64_t order;
+  };
+  static constexpr std::size_t kMaxRaised = 8;  // open modal pages of one canvas; more draw in place
 
   void sortCanvases();
+  // Whether `child` is put aside into `raised` instead of being walked now.
+  static bool setAside(Transform& child, const Space& space, std::vector<Raised>& raised);
+  static void sortRaised(std::vector<Raised>& raised);
   void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures);
   void raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit);
   [[nodiscard]] static Space childOf(const Space& parent, Transform& child, const RectTransform* rt);
@@ -133,6 +148,10 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   RenderModule& render_;
   std::vector<CanvasEntry> canvases_;
   std::uint64_t canvasSerial_ = 0;
+  std::uint64_t raiseSerial_ = 0;
+  std::vector<Raised> raisedDraw_;  // of the canvas being drawn
+  std::vector<Raised> raisedHit_;   // of the canvas being hit-tested
+  bool inRaised_ = false;           // walking a raised subtree: raised ones below it stay in place
   std::array<PointerState, kMaxPointers> pointers_{};
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;

@@ -17,6 +17,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectMask.h"
 #include "support/UiTestScene.h"
 
@@ -449,6 +450,53 @@ TEST_F(UiDrawTest, FallbackRunsSitOnTheMainBaselineWithTheirOutline) {
   EXPECT_NEAR(han[1] - h[1], -miny, 1) << "the Han character's bottom below the baseline";
   EXPECT_NEAR(han[1] - han[0], maxy - miny, 2) << "its height";
   EXPECT_GT(rows(hEnd + 4, all[2], red)[1], han[1]) << "the fallback run has its outline";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiDrawTest, AnOpenModalPageIsDrawnAndHitAboveWidgetsBuiltAfterItTheNewestOnTop) {
+  // Two modal pages built first, each a coloured card over a backdrop; then an overlay on top of
+  // them in build order.
+  auto modal = [&](const char* name, Color card) -> Page& {
+    GameObject& root = uitest::makeWidget(engine, name, canvas->transform(), {.size = {kSize, kSize}}, false);
+    Page& page = root.addComponent<Page>();
+    GameObject& dim = uitest::makeWidget(engine, "Backdrop", root.transform(), {.size = {kSize, kSize}});
+    dim.getComponent<Image>()->setColor(Color(0, 0, 0, 0.5f));
+    page.setBackdrop(dim, 0.0f);
+    uitest::makeWidget(engine, "Card", root.transform(), {.size = {100, 100}}).getComponent<Image>()->setColor(card);
+    return page;
+  };
+  engine.beginBuild();
+  Page& red = modal("Red", Color(1, 0, 0));
+  Page& blue = modal("Blue", Color(0, 0, 1));
+  engine.endBuild();
+  Image& overlay = image({60, 60});
+  overlay.setColor(Color(0, 1, 0));
+  UiModule& ui = engine.module<UiModule>();
+  auto cardOf = [](Page& p) { return p.transform().child(1) ? &p.transform().child(1)->gameObject() : nullptr; };
+
+  draw();
+  EXPECT_GT(pixel(200, 200).g, 0.9f) << "no page open: the overlay shows";
+  red.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).r, 0.9f) << "the open modal page covers what was built after it";
+  EXPECT_LT(pixel(200, 200).g, 0.1f);
+  EXPECT_EQ(ui.raycast({200, 200}), cardOf(red));
+  EXPECT_EQ(ui.raycast({10, 10}), &red.transform().child(0)->gameObject()) << "its backdrop blocks the rest";
+  blue.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).b, 0.9f) << "the newest modal page is on top";
+  EXPECT_EQ(ui.raycast({200, 200}), cardOf(blue));
+  red.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).r, 0.9f) << "opened again, it comes to the top again";
+  red.hide();
+  blue.hide();
+  draw();
+  EXPECT_GT(pixel(200, 200).g, 0.9f);
+  EXPECT_EQ(ui.raycast({200, 200}), &overlay.gameObject());
 }
 
 }  // namespace
