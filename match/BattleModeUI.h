@@ -47,6 +47,8 @@ class BattleModeUI : public MatchComponent {
   // The match's creation step: the overlay and its waiting panel shown in a battle, hidden in
   // any other match; the minimap hidden until the fight.
   void setUp(bool battle);
+  // The minimap goes with the other overlays of the match.
+  void matchEnded() override;
   // Starts the waiting counter at `count` seconds; its first step runs at once.
   void waitingTimeSet(int count);
   // Every battle snake is in: the waiting shortens to `seconds` when it is longer.
