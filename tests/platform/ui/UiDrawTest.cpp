@@ -500,3 +500,33 @@ TEST_F(UiDrawTest, AnOpenModalPageIsDrawnAndHitAboveWidgetsBuiltAfterItTheNewest
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiDrawTest, ASlicedSpriteScaledAnyAmountLeavesNoSeamBetweenItsCells) {
+  // A white card with a 12-pixel frame, as the widget kit's rounded cards are sliced.
+  auto t = Texture::create(36, 36, "card");
+  t->fill(Color(1, 1, 1));
+  auto sprite = Sprite::fromTexture(t);
+  sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 12;
+  sprite->pixelsPerUnit = 100.0f;
+  Image& img = image({300, 120}, {0.3f, -0.4f});
+  img.sprite = sprite;
+  for (const float scale : {0.37f, 0.5f, 0.61f, 0.73f, 0.9f, 1.0f, 1.13f, 1.27f}) {
+    SCOPED_TRACE(scale);
+    img.transform().setLocalScale({scale, scale, 1.0f});
+    for (const char* drawn : {"drawn", "pictured"}) {  // a widget unchanged for two frames is pictured
+      SCOPED_TRACE(drawn);
+      draw();
+      // Well inside the card: every pixel white, none darker along a cell's edge.
+      const int halfW = static_cast<int>(150.0f * scale) - 2, halfH = static_cast<int>(60.0f * scale) - 2;
+      int dark = 0;
+      for (int y = 200 - halfH; y < 200 + halfH; ++y)
+        for (int x = 200 - halfW; x < 200 + halfW; ++x)
+          if (!isWhite(x, y)) ++dark;
+      EXPECT_EQ(dark, 0);
+    }
+  }
+}
+
+}  // namespace
