@@ -35,6 +35,7 @@
 #include "scenes/SoundBank.h"
 #include "scenes/Widgets.h"
 #include "snake/Snake.h"
+#include "snake/SnakeGhosting.h"
 #include "snake/SnakeHead.h"
 
 using platform::Color;
@@ -165,6 +166,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
 
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
+  gm.gameObject().addComponent<SnakeGhosting>();
   wireManager(gm, hud, arena, std::move(arenaSettings.names));
   connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "snake/SnakeGhosting.h"
 #include "support/SnakeTestWorld.h"
 
 using platform::Quaternion;
@@ -54,6 +56,27 @@ TEST(SnakeMatchTest, AContactsNewsWaitsForTheStepsEndAndKeepsTheOrderItWasRaised
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].news, "died");
   EXPECT_EQ(heard[0].snake, &me);
+}
+
+TEST(SnakeMatchTest, SnakesAreGhostedWhileContactsPassAndSolidOnceTheyKill) {
+  SnakeTestWorld w;
+  w.arena->gameObject().addComponent<SnakeGhosting>();
+  auto alphas = [&] {
+    std::vector<float> a;
+    for (const auto* list : {&w.arena->snakeMaterials, &w.arena->snakeMaterials2})
+      for (const auto& m : *list) a.push_back(m->color.a);
+    return a;
+  };
+  const std::size_t skins = w.arena->snakeMaterials.size() + w.arena->snakeMaterials2.size();
+  ASSERT_GT(skins, 0u);
+  w.frames(1);
+  EXPECT_EQ(alphas(), std::vector<float>(skins, 1.0f));
+  w.arena->kill = false;  // a countdown
+  w.frames(1);
+  EXPECT_EQ(alphas(), std::vector<float>(skins, SnakeGhosting::kGhostAlpha));
+  w.arena->kill = true;
+  w.frames(1);
+  EXPECT_EQ(alphas(), std::vector<float>(skins, 1.0f));
 }
 
 }  // namespace
