@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "arena/Food.h"
@@ -13,6 +14,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/time/Time.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiModule.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -39,6 +45,7 @@ class Fnv1a {
     bytes(b, 4);
   }
   void i32(std::int32_t v) noexcept { u32(static_cast<std::uint32_t>(v)); }
+  void byte(unsigned char b) noexcept { bytes(&b, 1); }
   void flag(bool v) noexcept {
     const unsigned char b = v ? 1 : 0;
     bytes(&b, 1);
@@ -59,6 +66,10 @@ class Fnv1a {
     f32(v.z);
   }
   void count(std::size_t n) noexcept { u64(static_cast<std::uint64_t>(n)); }
+  void text(std::string_view s) noexcept {
+    count(s.size());
+    bytes(s.data(), s.size());
+  }
   [[nodiscard]] std::uint64_t value() const noexcept { return hash_; }
 
  private:
@@ -124,6 +135,11 @@ void hashPellet(Fnv1a& h, const Food& f) {
 }  // namespace
 
 std::uint64_t matchStateHash(const platform::Engine& engine) {
+  StateHashScratch scratch;
+  return matchStateHash(engine, scratch);
+}
+
+std::uint64_t matchStateHash(const platform::Engine& engine, StateHashScratch& scratch) {
   Fnv1a h;
   for (std::uint32_t word : platform::Random::state()) h.u32(word);
   const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
@@ -133,14 +149,49 @@ std::uint64_t matchStateHash(const platform::Engine& engine) {
   h.flag(population != nullptr);
   if (population) hashPopulation(h, *population);
 
-  std::vector<Snake*> snakes;
+  std::vector<Snake*>& snakes = scratch.snakes;
+  snakes.clear();
   engine.findObjectsOfType(snakes, true);
   h.count(snakes.size());
   for (const Snake* s : snakes) hashSnake(h, *s);
-  std::vector<Food*> pellets;
+  std::vector<Food*>& pellets = scratch.pellets;
+  pellets.clear();
   engine.findObjectsOfType(pellets, true);
   h.count(pellets.size());
   for (const Food* f : pellets) hashPellet(h, *f);
+  return h.value();
+}
+
+std::uint64_t sessionStateHash(platform::Engine& engine, StateHashScratch& scratch) {
+  Fnv1a h;
+  h.u64(matchStateHash(engine, scratch));
+  h.i32(engine.scenes().activeSceneIndex());
+  h.i32(engine.scenes().loadCount());
+  h.u64(static_cast<std::uint64_t>(platform::Time::frameCount()));
+  h.f64(platform::Time::timeAsDouble());
+  h.f64(platform::Time::unscaledTimeAsDouble());
+  h.f32(platform::Time::timeScale());
+  h.count(engine.objectCount());
+  engine.forEachObject([&h](const platform::GameObject& o) {
+    h.flag(o.activeSelf());
+    h.vec(o.transform().localPosition());
+    h.vec(o.transform().localScale());
+    if (const auto* label = o.getComponent<platform::Label>()) h.text(label->text());
+  });
+  const auto* ui = engine.findModule<platform::UiModule>();
+  const platform::InputField* field = ui ? ui->focusedField() : nullptr;
+  h.text(field ? std::string_view(field->text()) : std::string_view());
+  std::size_t entries = 0;
+  platform::preferences().forEachEntry([&entries](const platform::PreferenceStore::EntryView&) { ++entries; });
+  h.count(entries);
+  platform::preferences().forEachEntry([&h](const platform::PreferenceStore::EntryView& e) {
+    using Type = platform::PreferenceStore::ValueType;
+    h.text(e.key);
+    h.byte(e.type == Type::Int ? 1 : e.type == Type::Float ? 2 : 3);
+    if (e.type == Type::Int) h.i32(e.intValue);
+    if (e.type == Type::Float) h.f32(e.floatValue);
+    if (e.type == Type::String) h.text(e.stringValue);
+  });
   return h.value();
 }
 
