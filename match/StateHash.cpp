@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "arena/Food.h"
@@ -132,14 +134,70 @@ void hashPellet(Fnv1a& h, const Food& f) {
   h.vec(f.transform().position());
 }
 
-}  // namespace
+// A faster fingerprint for the bulk of a session's objects: per 64-bit word w, h = (h ^ w) · K,
+// then h ^= h >> 29 (K = 0x9E3779B97F4A7C15, h from FNV's offset basis).
+class WordHash {
+ public:
+  void word(std::uint64_t w) noexcept {
+    hash_ = (hash_ ^ w) * 0x9E3779B97F4A7C15ull;
+    hash_ ^= hash_ >> 29;
+  }
+  void two(float a, float b) noexcept {
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    word(static_cast<std::uint64_t>(x) | static_cast<std::uint64_t>(y) << 32);
+  }
+  // The bytes, little-endian, 8 to a word (the last one zero-padded), after their count.
+  void text(std::string_view s) noexcept {
+    word(s.size());
+    for (std::size_t at = 0; at < s.size(); at += 8) {
+      std::uint64_t w = 0;
+      for (std::size_t k = 0; k < 8 && at + k < s.size(); ++k)
+        w |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[at + k])) << (8 * k);
+      word(w);
+    }
+  }
+  [[nodiscard]] std::uint64_t value() const noexcept { return hash_; }
 
-std::uint64_t matchStateHash(const platform::Engine& engine) {
-  StateHashScratch scratch;
-  return matchStateHash(engine, scratch);
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// type_info equality with the common case first: a name that differs in its first byte is
+// another type without a string comparison (the names of one type are often one pointer).
+bool sameType(const std::type_info& a, const std::type_info& b) noexcept {
+  return a.name() == b.name() || (a.name()[0] == b.name()[0] && a == b);
 }
 
-std::uint64_t matchStateHash(const platform::Engine& engine, StateHashScratch& scratch) {
+// The snakes and pellets, active or not, in the engine's object order, as findObjectsOfType
+// would list them (both classes are final: a type check stands for the cast), and for a session
+// each object's own part hashed on the way.
+void collect(const platform::Engine& engine, StateHashScratch& scratch, WordHash* objects) {
+  static_assert(std::is_final_v<Snake> && std::is_final_v<Food> && std::is_final_v<platform::Label>);
+  scratch.snakes.clear();
+  scratch.pellets.clear();
+  engine.forEachObject([&](const platform::GameObject& o) {
+    const platform::Label* label = nullptr;
+    for (const auto& c : o.components()) {
+      if (c->isDestroyed()) continue;
+      const std::type_info& type = typeid(*c);
+      if (sameType(type, typeid(Snake))) scratch.snakes.push_back(static_cast<Snake*>(c.get()));
+      if (sameType(type, typeid(Food))) scratch.pellets.push_back(static_cast<Food*>(c.get()));
+      if (sameType(type, typeid(platform::Label)) && !label) label = static_cast<const platform::Label*>(c.get());
+    }
+    if (!objects) return;
+    const platform::Vector3 p = o.transform().localPosition();
+    const platform::Vector3 k = o.transform().localScale();
+    objects->two(p.x, p.y);
+    objects->two(p.z, k.x);
+    objects->two(k.y, k.z);
+    objects->word(o.activeSelf() ? 1 : 0);
+    if (label) objects->text(label->text());
+  });
+}
+
+std::uint64_t hashMatch(const StateHashScratch& scratch) {
   Fnv1a h;
   for (std::uint32_t word : platform::Random::state()) h.u32(word);
   const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
@@ -148,23 +206,30 @@ std::uint64_t matchStateHash(const platform::Engine& engine, StateHashScratch& s
   const Population* population = Population::instance.get();
   h.flag(population != nullptr);
   if (population) hashPopulation(h, *population);
-
-  std::vector<Snake*>& snakes = scratch.snakes;
-  snakes.clear();
-  engine.findObjectsOfType(snakes, true);
-  h.count(snakes.size());
-  for (const Snake* s : snakes) hashSnake(h, *s);
-  std::vector<Food*>& pellets = scratch.pellets;
-  pellets.clear();
-  engine.findObjectsOfType(pellets, true);
-  h.count(pellets.size());
-  for (const Food* f : pellets) hashPellet(h, *f);
+  h.count(scratch.snakes.size());
+  for (const Snake* s : scratch.snakes) hashSnake(h, *s);
+  h.count(scratch.pellets.size());
+  for (const Food* f : scratch.pellets) hashPellet(h, *f);
   return h.value();
 }
 
+}  // namespace
+
+std::uint64_t matchStateHash(const platform::Engine& engine) {
+  StateHashScratch scratch;
+  return matchStateHash(engine, scratch);
+}
+
+std::uint64_t matchStateHash(const platform::Engine& engine, StateHashScratch& scratch) {
+  collect(engine, scratch, nullptr);
+  return hashMatch(scratch);
+}
+
 std::uint64_t sessionStateHash(platform::Engine& engine, StateHashScratch& scratch) {
+  WordHash objects;
+  collect(engine, scratch, &objects);
   Fnv1a h;
-  h.u64(matchStateHash(engine, scratch));
+  h.u64(hashMatch(scratch));
   h.i32(engine.scenes().activeSceneIndex());
   h.i32(engine.scenes().loadCount());
   h.u64(static_cast<std::uint64_t>(platform::Time::frameCount()));
@@ -172,12 +237,7 @@ std::uint64_t sessionStateHash(platform::Engine& engine, StateHashScratch& scrat
   h.f64(platform::Time::unscaledTimeAsDouble());
   h.f32(platform::Time::timeScale());
   h.count(engine.objectCount());
-  engine.forEachObject([&h](const platform::GameObject& o) {
-    h.flag(o.activeSelf());
-    h.vec(o.transform().localPosition());
-    h.vec(o.transform().localScale());
-    if (const auto* label = o.getComponent<platform::Label>()) h.text(label->text());
-  });
+  h.u64(objects.value());
   const auto* ui = engine.findModule<platform::UiModule>();
   const platform::InputField* field = ui ? ui->focusedField() : nullptr;
   h.text(field ? std::string_view(field->text()) : std::string_view());

@@ -29,8 +29,9 @@
 //   1. matchStateHash;
 //   2. the active scene's build index and the number of scene loads so far;
 //   3. the frame count, the scaled and unscaled time (doubles) and the time scale;
-//   4. the number of live objects, then per object in the engine's order: activeSelf, the local
-//      position and scale, and the text of its Label when it has one (a count, then the bytes);
+//   4. the number of live objects, then a 64-bit word hash (StateHash.cpp's WordHash) of every
+//      object in the engine's order: its local position and scale, activeSelf, and the text of
+//      its Label when it has one;
 //   5. the focused input field's text (a count, then the bytes; count 0 with none focused);
 //   6. every saved preference in key order: the key, a type byte (1 int, 2 float, 3 string) and
 //      the value (int32, float bits, or a count and the bytes), after their count.

@@ -163,6 +163,22 @@ std::string impliedRecordingPath(const AppOptions& options) {
   return g_dataDir + fs::path(options.script).stem().string() + replay::kExtension;
 }
 
+// Line `number` (from 1) of `text`, without its line end.
+std::string lineOf(std::string_view text, int number) {
+  for (int n = 1; !text.empty(); ++n) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (n == number) {
+      if (n == 1) line = withoutByteOrderMark(line);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      return std::string(line);
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {};
+}
+
 std::int64_t systemSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -288,6 +304,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       if (recorderNow) recorderNow->command(kAutopilotCommand, on ? 1 : 0);
       return inner(engine, on);
     };
+  std::string scriptText;  // kept for a recording, which names the line that failed
   if (!options.script.empty()) {
     const TextFileRead file = readTextFile(options.script);
     if (!file) {
@@ -300,6 +317,7 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       std::fprintf(stderr, "twistrel: %s\n", error.c_str());
       return ScriptPlayer::kBroken;
     }
+    scriptText = file.text;
   }
   const char* ci = std::getenv("CI");
   const bool underCi = ci && std::string_view(ci) == "true";
@@ -387,11 +405,13 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   ServerSettings servers = serverSettingsFor(options);
   const std::uint64_t seed = recording ? recording->header.seed : options.seed.value_or(SDL_GetPerformanceCounter());
   if (recording) {
-    replayer = std::make_unique<SessionReplay>(std::move(*recording), hooks.stateHash,
-                                               [&hooks](Engine& engine, std::int32_t which, std::int32_t value) {
-                                                 if (which == kAutopilotCommand && hooks.script.autopilot)
-                                                   hooks.script.autopilot(engine, value != 0);
-                                               });
+    auto commands = [&hooks](Engine& engine, std::int32_t which, std::int32_t value) {
+      if (which == kAutopilotCommand && hooks.script.autopilot) hooks.script.autopilot(engine, value != 0);
+    };
+    auto recheck = [&hooks](Engine& engine, std::string_view line, int number, std::string& message) {
+      return recheckExpectation(engine, line, number, hooks.script, message);
+    };
+    replayer = std::make_unique<SessionReplay>(std::move(*recording), hooks.stateHash, commands, recheck);
     if (!replayer->restorePreferences(preferences())) {
       logError("replay: the recorded preferences could not all be restored");
       return kExitFailure;
@@ -551,10 +571,16 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
       if (!scriptMessage.empty()) std::fprintf(stderr, "twistrel: %s\n", scriptMessage.c_str());
     }
     if (recorder) {
-      const replay::EndReason how = exitCode == ScriptPlayer::kFailed && script ? replay::EndReason::ScriptFailed
-                                    : StopOnSignals::received() != 0            ? replay::EndReason::Stopped
-                                                                                : replay::EndReason::Done;
-      recorder->finish(engine, how, scriptMessage);
+      replay::RecordingEnd end;
+      end.reason = script && exitCode != kExitOk    ? replay::EndReason::ScriptFailed
+                   : StopOnSignals::received() != 0 ? replay::EndReason::Stopped
+                                                    : replay::EndReason::Done;
+      end.message = scriptMessage;
+      if (script && script->failedLine() > 0) {
+        end.line = script->failedLine();
+        end.lineText = lineOf(scriptText, end.line);
+      }
+      recorder->finish(engine, std::move(end));
       if (exitCode != kExitOk) {
         std::fprintf(stderr, "twistrel: the run is recorded in %s (twistrel --headless --replay %s plays it back)\n",
                      recorder->path().c_str(), recorder->path().c_str());

@@ -27,8 +27,8 @@ enum class InputKind : std::uint8_t {
   MouseMove,  // `x`, `y`: output pixels
   FingerDown,
   FingerMove,
-  FingerUp,   // `touch`, `finger`: SDL's ids; `x`, `y`: 0..1 of the output
-  PadAxis,    // `a`: SDL controller axis; `b`: its raw value, -32768..32767
+  FingerUp,  // `touch`, `finger`: SDL's ids; `x`, `y`: 0..1 of the output
+  PadAxis,   // `a`: SDL controller axis; `b`: its raw value, -32768..32767
   PadButtonDown,
   PadButtonUp,  // `a`: SDL controller button
   Command,      // the game's own input that is not an event (`a`: which, kAutopilotCommand; `b`: value)

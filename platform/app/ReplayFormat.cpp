@@ -453,6 +453,8 @@ std::vector<unsigned char> endPayload(const RecordingEnd& e) {
   w.varint(static_cast<std::uint64_t>(e.frames));
   w.u8(static_cast<std::uint8_t>(e.reason));
   w.str(e.message);
+  w.varint(static_cast<std::uint64_t>(e.line));
+  w.str(e.lineText);
   return out;
 }
 
@@ -643,6 +645,10 @@ bool parseRecording(std::span<const unsigned char> bytes, Recording& out, std::s
         e.frames = static_cast<std::int64_t>(r.varint());
         e.reason = static_cast<EndReason>(r.u8());
         e.message = r.str();
+        if (!r.atEnd()) {
+          e.line = static_cast<int>(r.varint());
+          e.lineText = r.str();
+        }
         if (r.failed() || e.frames != out.frames) {
           error = "damaged: its end names frame " + std::to_string(e.frames) + " of " + std::to_string(out.frames);
           return false;

@@ -32,7 +32,9 @@
 //   'C' checkpoint: varint frame (frames run before it), u64 state hash, a reason byte (1 start,
 //       2 every kCheckpointEvery frames, 3 a scene was loaded, 4 the end), str scene name.
 //   'E' end, last: varint frames run, a byte for how the run ended (1 quit or done, 2 a scripted
-//       expectation failed, 3 a fatal signal, 4 stopped by a signal), str message.
+//       expectation failed, 3 a fatal signal, 4 stopped by a signal), str message, then for a
+//       failed script varint line number and str the line's text (0 and empty otherwise), which a
+//       replay checks again.
 // A file that ends inside a chunk is read up to the last whole chunk (a run killed while writing).
 //
 // Operations of an 'F' chunk; a frame is its inputs, then 0x00 or 0x02:
@@ -248,6 +250,8 @@ struct RecordingEnd {
   std::int64_t frames = 0;
   EndReason reason = EndReason::Done;
   std::string message;
+  int line = 0;          // the script line that failed; 0: none
+  std::string lineText;  // its text
 };
 
 // A whole recording, read and checked.

@@ -146,7 +146,8 @@ SessionRecorder::SessionRecorder(std::string path, int fd, StateHash stateHash)
   buffer_.reserve(kBufferBytes);
   scratch_.reserve(std::size_t{4} << 10);
   writer_.beginChunk(0);
-  fatalNote_ = "; the run up to it is recorded in " + path_ + " (twistrel --replay " + path_ + ")\n";
+  fatalNote_ = "; the run up to it is recorded in " + path_ + " (twistrel --headless --replay " + path_ +
+               " plays it back)\n";
 }
 
 SessionRecorder::~SessionRecorder() {
@@ -198,16 +199,12 @@ void SessionRecorder::frameEnded(Engine& engine) {
   }
 }
 
-void SessionRecorder::finish(Engine& engine, replay::EndReason reason, std::string_view message) {
+void SessionRecorder::finish(Engine& engine, replay::RecordingEnd end) {
   if (fd_ < 0 || finished_) return;
   writeFrames(true);
   checkpoint(engine, replay::CheckpointReason::End);
-  scratch_.clear();
-  replay::ByteWriter w(scratch_);
-  w.varint(static_cast<std::uint64_t>(frames_));
-  w.u8(static_cast<std::uint8_t>(reason));
-  w.str(message);
-  writeChunk(ChunkTag::End, scratch_);
+  end.frames = frames_;
+  writeChunk(ChunkTag::End, replay::endPayload(end));
   finished_ = true;
   if (fd_ >= 0) {
     ::close(fd_);
@@ -232,8 +229,7 @@ void SessionRecorder::writeFrames(bool everything) {
   if (fd_ < 0) return;
   if (!writer_.frameHasOperations()) writer_.flushIdle();
   const std::size_t end = everything ? buffer_.size() : writer_.wholeBytes();
-  if (end > writer_.headBytes() &&
-      !writeChunk(ChunkTag::Frames, std::span<const unsigned char>(buffer_.data(), end)))
+  if (end > writer_.headBytes() && !writeChunk(ChunkTag::Frames, std::span<const unsigned char>(buffer_.data(), end)))
     return;
   if (end == buffer_.size()) {
     writer_.beginChunk(frames_);
@@ -327,10 +323,8 @@ void SessionRecorder::writeAfterFatalSignal(int sig) noexcept {
     closeOps.f32(nextStep_);
   }
   closeOps.u8(replay::op::kFrameEnd);
-  const std::span<const unsigned char> pieces[] = {{buffer_.data(), whole},
-                                                   {idle, idleOps.n},
-                                                   {buffer_.data() + whole, size - whole},
-                                                   {close, closeOps.n}};
+  const std::span<const unsigned char> pieces[] = {
+      {buffer_.data(), whole}, {idle, idleOps.n}, {buffer_.data() + whole, size - whole}, {close, closeOps.n}};
   std::size_t length = 0;
   for (const auto& p : pieces) length += p.size();
   unsigned char head[5];
@@ -353,8 +347,7 @@ void SessionRecorder::writeAfterFatalSignal(int sig) noexcept {
   message.number(sig);
   message.add(" (");
   message.add(signalName(sig));
-  message.add(") in frame ");
-  message.number(frames_);
+  message.add(")");
   unsigned char end[200];
   FixedBytes e{end};
   e.u8(static_cast<std::uint8_t>(ChunkTag::End));
@@ -364,6 +357,8 @@ void SessionRecorder::writeAfterFatalSignal(int sig) noexcept {
   e.u8(static_cast<std::uint8_t>(replay::EndReason::FatalSignal));
   e.varint(message.n);
   for (std::size_t i = 0; i < message.n; ++i) e.u8(static_cast<std::uint8_t>(text[i]));
+  e.u8(0);  // no script line
+  e.u8(0);
   const auto payloadBytes = static_cast<std::uint32_t>(e.n - payloadAt);
   for (int i = 0; i < 4; ++i) end[1 + i] = static_cast<unsigned char>(payloadBytes >> (8 * i));
   e.u32(replay::crc32(std::span<const unsigned char>(end, e.n)));
@@ -372,6 +367,11 @@ void SessionRecorder::writeAfterFatalSignal(int sig) noexcept {
 
   writeQuietly(STDERR_FILENO, "twistrel: ", 10);
   writeQuietly(STDERR_FILENO, text, message.n);
+  char at[32];
+  FixedText frame{at, sizeof at};
+  frame.add(" in frame ");
+  frame.number(frames_);
+  writeQuietly(STDERR_FILENO, at, frame.n);
   writeQuietly(STDERR_FILENO, fatalNote_.data(), fatalNote_.size());
 }
 

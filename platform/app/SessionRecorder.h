@@ -56,8 +56,8 @@ class SessionRecorder final : public InputObserver {
   void frameStarting(double realDelta);
   // After the frame's tick: the frame's step (as the tick took it) and any checkpoint due.
   void frameEnded(Engine& engine);
-  // The last checkpoint and the end; nothing is recorded after it.
-  void finish(Engine& engine, replay::EndReason reason, std::string_view message);
+  // The last checkpoint and the end; nothing is recorded after it. `end.frames` is set here.
+  void finish(Engine& engine, replay::RecordingEnd end);
 
   // Until this recorder goes (debug and test builds): a fatal signal leaves its recording.
   void catchFatalSignals();

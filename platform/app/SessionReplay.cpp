@@ -1,5 +1,6 @@
 #include "platform/app/SessionReplay.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/app/SdlEventPump.h"
@@ -18,10 +19,12 @@ std::string hex(std::uint64_t v) {
 
 }  // namespace
 
-SessionReplay::SessionReplay(replay::Recording recording, StateHash stateHash, CommandHandler commands)
+SessionReplay::SessionReplay(replay::Recording recording, StateHash stateHash, CommandHandler commands,
+                             ExpectationCheck recheck)
     : recording_(std::move(recording)),
       stateHash_(std::move(stateHash)),
       commands_(std::move(commands)),
+      recheck_(std::move(recheck)),
       cursor_(recording_.operations) {}
 
 bool SessionReplay::restorePreferences(PreferenceStore& store) const {
@@ -89,7 +92,22 @@ bool SessionReplay::finish(Engine& engine, bool stoppedEarly) {
   if (!compare(engine, true)) return false;
   message_ = "replay: every checkpoint matches (" + std::to_string(matched_) + " in " + std::to_string(frames_) +
              " frames)";
-  if (const auto& end = recording_.end; end && end->reason != replay::EndReason::Done) {
+  const auto& end = recording_.end;
+  std::string again;
+  if (end && end->reason == replay::EndReason::ScriptFailed && !end->lineText.empty() && recheck_ &&
+      recheck_(engine, end->lineText, end->line, again) && again != end->message) {
+    diverged_ = true;
+    message_ = "replay: frame " + std::to_string(frames_) + ": the recorded run failed with \"" + end->message +
+               "\"; the replay " + (again.empty() ? "meets that expectation" : "fails with \"" + again + "\"");
+    return false;
+  }
+  if (!again.empty()) {
+    ending_ = "replay: frame " + std::to_string(end->frames) + ": the recorded failure again: " + again;
+  } else if (end && end->reason == replay::EndReason::FatalSignal) {
+    // The frame it died in is the last the file holds.
+    ending_ = "replay: frame " + std::to_string(end->frames - 1) + ": the recorded run " + endReasonText(end->reason) +
+              " in this frame: " + end->message + "; this replay came through it";
+  } else if (end && end->reason != replay::EndReason::Done) {
     ending_ = "replay: frame " + std::to_string(end->frames) + ": the recorded run " + endReasonText(end->reason) +
               " here" + (end->message.empty() ? "" : ": " + end->message);
   } else if (!end) {

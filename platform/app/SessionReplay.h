@@ -5,11 +5,14 @@
 // the state hash is compared. The first that differs ends the replay:
 //   replay: frame N: stateHash X, recorded Y, in scene S
 // Live input is off meanwhile: a window shows the replay, and closing it stops the replay.
+// A recorded run that failed a scripted expectation ends with that line: the replay checks it
+// again at the end, and it must fail in the same words.
 //
 // Per frame it decodes the frame's operations in place; nothing is allocated after loading.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/app/ReplayFormat.h"
 
@@ -25,7 +28,11 @@ class SessionReplay {
   // The game's own inputs (InputKind::Command).
   using CommandHandler = std::function<void(Engine&, std::int32_t which, std::int32_t value)>;
 
-  SessionReplay(replay::Recording recording, StateHash stateHash, CommandHandler commands);
+  // Checks a script line's expectation now (recheckExpectation, ScriptPlayer.h).
+  using ExpectationCheck = std::function<bool(Engine&, std::string_view line, int number, std::string& message)>;
+
+  SessionReplay(replay::Recording recording, StateHash stateHash, CommandHandler commands,
+                ExpectationCheck recheck = {});
   SessionReplay(const SessionReplay&) = delete;
   SessionReplay& operator=(const SessionReplay&) = delete;
 
@@ -69,6 +76,7 @@ class SessionReplay {
   replay::Recording recording_;
   StateHash stateHash_;
   CommandHandler commands_;
+  ExpectationCheck recheck_;
   replay::FrameCursor cursor_;
   replay::FrameView frame_;
   bool haveTail_ = false;
