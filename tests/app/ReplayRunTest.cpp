@@ -8,8 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -66,8 +66,8 @@ class ReplayRunTest : public ::testing::Test, public BinaryRun {
   }
   static void write(const fs::path& file, const Recording& r, std::uint16_t version = kFormatVersion) {
     const std::vector<unsigned char> bytes = encodeRecording(r, version);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   // The frame of the first checkpoint taken after frame `frame` ran.
   static std::int64_t checkpointAfter(const Recording& r, std::int64_t frame) {
