@@ -1,5 +1,6 @@
 #include "match/StateHash.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -19,7 +20,6 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/UiModule.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -134,19 +134,26 @@ void hashPellet(Fnv1a& h, const Food& f) {
   h.vec(f.transform().position());
 }
 
-// A faster fingerprint for the bulk of a session's objects: per 64-bit word w, h = (h ^ w) · K,
-// then h ^= h >> 29 (K = 0x9E3779B97F4A7C15, h from FNV's offset basis).
+// A faster fingerprint for the bulk of a session's objects, over 64-bit words (h starts at FNV's
+// offset basis; K = 0x9E3779B97F4A7C15): word(w) is h = (h ^ w) · K, then h ^= h >> 29; four(a,
+// b, c, d) folds four words at once, h = (rotl(h, 23) ^ a·K1 ^ rotl(b, 17)·K2 ^ c·K3 ^ d) · K, then
+// h ^= h >> 29, with K1..K3 the odd constants below (four products side by side, not in a chain).
 class WordHash {
  public:
   void word(std::uint64_t w) noexcept {
-    hash_ = (hash_ ^ w) * 0x9E3779B97F4A7C15ull;
+    hash_ = (hash_ ^ w) * kK;
     hash_ ^= hash_ >> 29;
   }
-  void two(float a, float b) noexcept {
+  void four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) noexcept {
+    hash_ = (std::rotl(hash_, 23) ^ (a * kK1) ^ (std::rotl(b, 17) * kK2) ^ (c * kK3) ^ d) * kK;
+    hash_ ^= hash_ >> 29;
+  }
+  // Two floats' bits in one word, the first in the low half.
+  static std::uint64_t pair(float a, float b) noexcept {
     std::uint32_t x = 0, y = 0;
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
-    word(static_cast<std::uint64_t>(x) | static_cast<std::uint64_t>(y) << 32);
+    return static_cast<std::uint64_t>(x) | static_cast<std::uint64_t>(y) << 32;
   }
   // The bytes, little-endian, 8 to a word (the last one zero-padded), after their count.
   void text(std::string_view s) noexcept {
@@ -161,6 +168,10 @@ class WordHash {
   [[nodiscard]] std::uint64_t value() const noexcept { return hash_; }
 
  private:
+  static constexpr std::uint64_t kK = 0x9E3779B97F4A7C15ull;
+  static constexpr std::uint64_t kK1 = 0xC2B2AE3D27D4EB4Full;
+  static constexpr std::uint64_t kK2 = 0x165667B19E3779F9ull;
+  static constexpr std::uint64_t kK3 = 0xD6E8FEB86659FD93ull;
   std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
@@ -170,30 +181,46 @@ bool sameType(const std::type_info& a, const std::type_info& b) noexcept {
   return a.name() == b.name() || (a.name()[0] == b.name()[0] && a == b);
 }
 
+// Whether an object may hold a T: its hook bits include T's (they are the union of its
+// components' ever added), so only those objects' components need looking at.
+template <class T>
+bool mayHold(std::uint32_t hooks) noexcept {
+  constexpr std::uint32_t mask = platform::hookMaskOf<T>();
+  static_assert(mask != 0, "a class without hooks cannot be told by its object's hook bits");
+  return (hooks & mask) == mask;
+}
+
 // The snakes and pellets, active or not, in the engine's object order, as findObjectsOfType
 // would list them (both classes are final: a type check stands for the cast), and for a session
-// each object's own part hashed on the way.
-void collect(const platform::Engine& engine, StateHashScratch& scratch, WordHash* objects) {
-  static_assert(std::is_final_v<Snake> && std::is_final_v<Food> && std::is_final_v<platform::Label>);
+// each object's own part hashed on the way: its transform, whether it is active, and the text of
+// an input field on it with whether it has the keyboard.
+void collect(const platform::Engine& engine, StateHashScratch& scratch, WordHash* objects,
+             const platform::InputField* focused) {
+  static_assert(std::is_final_v<Snake> && std::is_final_v<Food> && std::is_final_v<platform::InputField>);
   scratch.snakes.clear();
   scratch.pellets.clear();
   engine.forEachObject([&](const platform::GameObject& o) {
-    const platform::Label* label = nullptr;
+    if (objects) {
+      const platform::Vector3 p = o.transform().localPosition();
+      const platform::Vector3 k = o.transform().localScale();
+      objects->four(WordHash::pair(p.x, p.y), WordHash::pair(p.z, k.x), WordHash::pair(k.y, k.z),
+                    o.activeSelf() ? 1 : 0);
+    }
+    const std::uint32_t hooks = o.hooks();
+    const bool snake = mayHold<Snake>(hooks), pellet = mayHold<Food>(hooks);
+    const bool field = objects && mayHold<platform::InputField>(hooks);
+    if (!snake && !pellet && !field) return;
     for (const auto& c : o.components()) {
       if (c->isDestroyed()) continue;
       const std::type_info& type = typeid(*c);
-      if (sameType(type, typeid(Snake))) scratch.snakes.push_back(static_cast<Snake*>(c.get()));
-      if (sameType(type, typeid(Food))) scratch.pellets.push_back(static_cast<Food*>(c.get()));
-      if (sameType(type, typeid(platform::Label)) && !label) label = static_cast<const platform::Label*>(c.get());
+      if (snake && sameType(type, typeid(Snake))) scratch.snakes.push_back(static_cast<Snake*>(c.get()));
+      if (pellet && sameType(type, typeid(Food))) scratch.pellets.push_back(static_cast<Food*>(c.get()));
+      if (field && sameType(type, typeid(platform::InputField))) {
+        const auto* f = static_cast<const platform::InputField*>(c.get());
+        objects->text(f->text());
+        objects->word(f == focused ? 1 : 0);
+      }
     }
-    if (!objects) return;
-    const platform::Vector3 p = o.transform().localPosition();
-    const platform::Vector3 k = o.transform().localScale();
-    objects->two(p.x, p.y);
-    objects->two(p.z, k.x);
-    objects->two(k.y, k.z);
-    objects->word(o.activeSelf() ? 1 : 0);
-    if (label) objects->text(label->text());
   });
 }
 
@@ -221,13 +248,15 @@ std::uint64_t matchStateHash(const platform::Engine& engine) {
 }
 
 std::uint64_t matchStateHash(const platform::Engine& engine, StateHashScratch& scratch) {
-  collect(engine, scratch, nullptr);
+  collect(engine, scratch, nullptr, nullptr);
   return hashMatch(scratch);
 }
 
 std::uint64_t sessionStateHash(platform::Engine& engine, StateHashScratch& scratch) {
+  const auto* ui = engine.findModule<platform::UiModule>();
+  const platform::InputField* focused = ui ? ui->focusedField() : nullptr;
   WordHash objects;
-  collect(engine, scratch, &objects);
+  collect(engine, scratch, &objects, focused);
   Fnv1a h;
   h.u64(hashMatch(scratch));
   h.i32(engine.scenes().activeSceneIndex());
@@ -238,9 +267,6 @@ std::uint64_t sessionStateHash(platform::Engine& engine, StateHashScratch& scrat
   h.f32(platform::Time::timeScale());
   h.count(engine.objectCount());
   h.u64(objects.value());
-  const auto* ui = engine.findModule<platform::UiModule>();
-  const platform::InputField* field = ui ? ui->focusedField() : nullptr;
-  h.text(field ? std::string_view(field->text()) : std::string_view());
   std::size_t entries = 0;
   platform::preferences().forEachEntry([&entries](const platform::PreferenceStore::EntryView&) { ++entries; });
   h.count(entries);

@@ -24,16 +24,14 @@
 // A count precedes each list, so lists of other lengths never hash alike by shifting.
 //
 // sessionStateHash, the checkpoint of a recorded session (platform/app/ReplayFormat.h), covers
-// what a player sees and what is saved in every scene, with or without a match: FNV-1a 64 as
-// above over
+// the state of every scene, with or without a match, and what is saved: FNV-1a 64 as above over
 //   1. matchStateHash;
 //   2. the active scene's build index and the number of scene loads so far;
 //   3. the frame count, the scaled and unscaled time (doubles) and the time scale;
 //   4. the number of live objects, then a 64-bit word hash (StateHash.cpp's WordHash) of every
-//      object in the engine's order: its local position and scale, activeSelf, and the text of
-//      its Label when it has one;
-//   5. the focused input field's text (a count, then the bytes; count 0 with none focused);
-//   6. every saved preference in key order: the key, a type byte (1 int, 2 float, 3 string) and
+//      object in the engine's order: its local position and scale, activeSelf, and for an input
+//      field on it the field's text and whether it has the keyboard;
+//   5. every saved preference in key order: the key, a type byte (1 int, 2 float, 3 string) and
 //      the value (int32, float bits, or a count and the bytes), after their count.
 #include <cstdint>
 #include <string>
