@@ -126,8 +126,8 @@ void replaySummary() {
   for (int i = 0; i < 5; ++i) {
     for (const bool recorded : {false, true}) {
       const fs::path data = dir / ("data-" + std::to_string(i) + (recorded ? "r" : "p"));
-      const Report r =
-          run(dir, match + " --data-dir '" + data.string() + "'" + (recorded ? " --record '" + recording.string() + "'" : ""));
+      const Report r = run(dir, match + " --data-dir '" + data.string() + "'" +
+                                    (recorded ? " --record '" + recording.string() + "'" : ""));
       if (!r.ok) return;
       Report& best = recorded ? bestRecorded : bestPlain;
       if (!best.ok || r.cpuMeanAfterWarmup < best.cpuMeanAfterWarmup) best = r;
@@ -160,8 +160,8 @@ void replaySummary() {
     if (platform::replay::readRecording(entry.path().string(), rec, error)) {
       const double seconds = recordedSeconds(rec);
       if (seconds > 0)
-        corpusBytesPerMinute =
-            std::max(corpusBytesPerMinute, static_cast<double>(fs::file_size(entry.path())) * 60.0 / seconds);
+        corpusBytesPerMinute = std::max(corpusBytesPerMinute,
+                                        static_cast<double>(fs::file_size(entry.path())) * 60.0 / seconds);
     }
   }
   if (cpuMs > 0) bench::figure("replay_corpus_frames_per_cpu_second", frames / (cpuMs / 1000.0));

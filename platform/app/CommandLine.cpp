@@ -264,8 +264,10 @@ std::string commandLineHelp(std::span<const GameOption> game) {
          "read, a bad or non-text script line, or an unknown object.\n"
          "With --replay: 0 every checkpoint matched, 1 at the first that did not ('replay: frame N:\n"
          "stateHash X, recorded Y, in scene S'), 2 a file that is not a recording this build plays.\n"
-         "Under CI=true a --script run is recorded too (beside its --report, or in the data\n"
-         "directory); the recording is kept, and named, when the run fails.\n"
+         "For example: twistrel --record run.twreplay (play, then close the window), then\n"
+         "twistrel --headless --replay run.twreplay. Under CI=true a --script run is recorded too\n"
+         "(beside its --report, or in the data directory); the recording is kept, and named, when\n"
+         "the run fails.\n"
          "\n"
          "Ctrl-C (SIGINT) and SIGTERM end a run at the end of a frame, unless the program was\n"
          "started with them ignored (as a shell starts a background job without job control).\n";
