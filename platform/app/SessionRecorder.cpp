@@ -163,6 +163,8 @@ SessionRecorder::~SessionRecorder() {
 void SessionRecorder::onInput(const InputEvent& event, InputPhase phase) {
   if (fd_ < 0 || finished_) return;
   writer_.input(event, phase);
+  // A phone may end an app in the background without a word: what is buffered goes out now.
+  if (event.kind == InputKind::EnterBackground) writeFrames(false);
 }
 
 void SessionRecorder::command(std::int32_t which, std::int32_t value) {

@@ -2,7 +2,7 @@
 // Records a run as it goes (--record): the header and starting preferences when made, then per
 // frame its step and every input the event pump acts on, clock readings and the game's commands,
 // in a buffer that goes to the file at each checkpoint (every kCheckpointEvery frames and after
-// each scene load) and at the end. Format: ReplayFormat.h.
+// each scene load), when the app goes to the background, and at the end. Format: ReplayFormat.h.
 //
 // Cost: appending a few bytes per input and per frame with a changed step; after warm-up (the
 // buffer's capacity, reserved at creation) nothing is allocated, checkpoints included when the
