@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -504,7 +504,7 @@ bool parseHeader(std::span<const unsigned char> payload, RecordingHeader& h, std
     }
   }
   if (r.failed() || !haveSeed || !haveOutput) {
-    error = "its header is damaged (no seed or output size)";
+    error = "damaged: its header has no seed or output size";
     return false;
   }
   return true;
@@ -553,7 +553,7 @@ bool parseRecording(std::span<const unsigned char> bytes, Recording& out, std::s
     return false;
   }
   std::size_t at = kPreambleBytes;
-  bool haveHeader = false, haveFrames = false, tail = false;
+  bool haveHeader = false, tail = false;
   while (at < bytes.size()) {
     if (bytes.size() - at < kChunkOverhead) {
       out.cutShort = true;
@@ -600,7 +600,8 @@ bool parseRecording(std::span<const unsigned char> bytes, Recording& out, std::s
         ByteReader r(payload);
         const auto first = static_cast<std::int64_t>(r.varint());
         if (r.failed() || first != out.frames || tail) {
-          error = "damaged: frames " + std::to_string(first) + " on follow frame " + std::to_string(out.frames);
+          error = "damaged: its frames go on at frame " + std::to_string(first) + " after frame " +
+                  std::to_string(out.frames);
           return false;
         }
         const auto ops = r.rest();
@@ -621,7 +622,6 @@ bool parseRecording(std::span<const unsigned char> bytes, Recording& out, std::s
           return false;
         }
         out.operations.insert(out.operations.end(), ops.begin(), ops.end());
-        haveFrames = true;
         break;
       }
       case ChunkTag::Checkpoint: {
@@ -663,24 +663,28 @@ bool parseRecording(std::span<const unsigned char> bytes, Recording& out, std::s
     error = "damaged: no header";
     return false;
   }
-  (void)haveFrames;
   return true;
 }
 
 bool readRecording(const std::string& path, Recording& out, std::string& error) {
   std::error_code ec;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read '" + path + "'";
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read '" + path + "' (is a directory)";
     return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read '" + path + "' (" + (std::filesystem::exists(path, ec) ? "no permission" : "no such file") +
+            ")";
+    return false;
+  }
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
     error = "cannot read '" + path + "'";
     return false;
   }
   if (!parseRecording(bytes, out, error)) {
-    error = "'" + path + "' is " + (error.starts_with("not ") || error.starts_with("a ") ? "" : "") + error;
+    error = "'" + path + "' is " + error;
     return false;
   }
   return true;

@@ -22,8 +22,8 @@ class SessionRecorderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    recorder = SessionRecorder::create(file.string(), {.build = "test", .seed = 5}, {}, [](Engine&) { return 7u; },
-                                       error);
+    recorder = SessionRecorder::create(
+        file.string(), {.build = "test", .seed = 5}, {}, [](Engine&) { return 7u; }, error);
     ASSERT_TRUE(recorder) << error;
     recorder->start(engine);
   }
