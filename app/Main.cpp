@@ -63,11 +63,13 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "twistrel: --replay: %s\n", error.c_str());
       return platform::kExitUsage;
     }
-    cl = platform::replayCommandLine(recording->header.arguments, cl, game);
+    std::string note;
+    cl = platform::replayCommandLine(recording->header.arguments, cl, game, &note);
     if (!cl.ok()) {
       std::fprintf(stderr, "twistrel: --replay: %s\n", cl.error.c_str());
       return platform::kExitUsage;
     }
+    if (!note.empty()) std::fprintf(stderr, "twistrel: replay: %s\n", note.c_str());
   }
   const platform::AppOptions& options = cl.options;
   const std::optional<MatchKind> kind = matchKindNamed(cl.value("--mode"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "platform/net/ServerSettings.h"
@@ -196,7 +197,7 @@ std::vector<std::string> gameWords(const CommandLineResult& result, std::span<co
 }
 
 CommandLineResult replayCommandLine(std::span<const std::string> recorded, const CommandLineResult& run,
-                                    std::span<const GameOption> game) {
+                                    std::span<const GameOption> game, std::string* note) {
   std::vector<std::string_view> words(recorded.begin(), recorded.end());
   CommandLineResult r = parseCommandLine(words, game);
   if (!r.ok()) {
@@ -217,6 +218,16 @@ CommandLineResult replayCommandLine(std::span<const std::string> recorded, const
   o.drawPath = mine.drawPath;
   o.caBundle = mine.caBundle;
   o.replay = mine.replay;
+  std::string servers;
+  for (const auto& [name, theirs, ours] : {std::tuple{"--promo-url", &o.promoUrl, &mine.promoUrl},
+                                           std::tuple{"--image-server", &o.imageServer, &mine.imageServer},
+                                           std::tuple{"--share-server", &o.shareServer, &mine.shareServer}}) {
+    if (!theirs->empty() && ours->empty()) servers += std::string(servers.empty() ? "" : ", ") + name + " " + *theirs;
+    *theirs = *ours;
+  }
+  if (note && !servers.empty())
+    *note = "the recorded run talked to servers (" + servers +
+            "); this replay talks to none unless its own command line names them, and may go elsewhere";
   return r;
 }
 

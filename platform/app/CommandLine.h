@@ -69,10 +69,12 @@ struct CommandLineResult {
 // the server addresses in effect, the application adds).
 [[nodiscard]] std::vector<std::string> gameWords(const CommandLineResult& result, std::span<const GameOption> game);
 // A replay's command line: what changes play from the recording's `recorded` words, the rest
-// (how it shows, where its output goes, how many frames) from the replay's own `run`. An error
+// (how it shows, where its output goes, how many frames) from the replay's own `run`. Server
+// addresses too are the replay's own, never the file's: a recording handed over does not choose
+// whom the replay talks to; `note` (may be null) then says which the recording had. An error
 // when the recorded words are not this build's.
 [[nodiscard]] CommandLineResult replayCommandLine(std::span<const std::string> recorded, const CommandLineResult& run,
-                                                  std::span<const GameOption> game);
+                                                  std::span<const GameOption> game, std::string* note = nullptr);
 
 // Arguments after the program name, with the game's own options.
 [[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args,

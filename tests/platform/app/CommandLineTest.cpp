@@ -195,14 +195,21 @@ TEST(CommandLineTest, AReplayTakesPlayFromTheRecordingAndTheRestFromItsOwnLine) 
   const CommandLineResult own = parse({"--headless", "--replay", "run.twreplay", "--frames", "50", "--report", "r.json",
                                        "--screenshot", "last.png", "--data-dir", "d", "--quality", "0"});
   ASSERT_TRUE(own.ok()) << own.error;
-  const CommandLineResult r = replayCommandLine(recorded, own, kGame);
+  std::string note;
+  const CommandLineResult r = replayCommandLine(recorded, own, kGame, &note);
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.seed, 42u);
   EXPECT_EQ(r.options.ads, "none");
   EXPECT_EQ(r.options.scene, "Launch");
   EXPECT_EQ(r.value("--mode"), "battle");
   EXPECT_TRUE(r.has("--autopilot"));
-  EXPECT_EQ(r.options.promoUrl, "http://127.0.0.1:9/Apps.xml");
+  // The file does not choose whom the replay talks to: only the replay's own line does.
+  EXPECT_TRUE(r.options.promoUrl.empty());
+  EXPECT_NE(note.find("--promo-url http://127.0.0.1:9/Apps.xml"), std::string::npos) << note;
+  const CommandLineResult named = replayCommandLine(
+      recorded, parse({"--replay", "run.twreplay", "--promo-url", "http://127.0.0.1:7/A.xml"}), kGame);
+  ASSERT_TRUE(named.ok()) << named.error;
+  EXPECT_EQ(named.options.promoUrl, "http://127.0.0.1:7/A.xml");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 50);
   EXPECT_EQ(r.options.report, "r.json");
