@@ -103,7 +103,7 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   // One opaque full-screen face: the card hides the game entirely, and an opaque fill is the
   // cheapest thing a software renderer draws.
   Image& face = dimmer(e, "Backdrop", root, Color::lerp(palette::cover, p.face, 0.22f).withAlpha(1.0f), true);
-  GameObject& card = widget(e, "Card", face.transform(), {.size = {1100, 620}});
+  GameObject& card = widget(e, "Card", safeArea(e, "SafeArea", face.transform()).transform(), {.size = {1100, 620}});
   Transform& t = card.transform();
 
   Image& badge = panel(e, "AdBadge", t, {.anchor = {0, 1}, .position = {30, -26}, .size = {64, 34}}, palette::gold, 17);
@@ -189,8 +189,11 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   ads.miniadnum = "1";
 
   auto& c = root.addComponent<platform::Canvas>();
+  c.scaling = platform::CanvasScaling::Expand;
   c.sortingOrder = kAdCanvasOrder;
-  Transform& t = root.transform();
+  Transform& canvasRoot = root.transform();
+  // The mini adverts and the notice keep clear of notches; the covers reach under them.
+  Transform& t = safeArea(e, "SafeArea", canvasRoot).transform();
 
   Image& loading = dimmer(e, "Loadingpopup", t, palette::cover, true);
   label(e, "Text", loading.transform(), {.size = {600, 60}}, "Loading...", type::heading, palette::muted);

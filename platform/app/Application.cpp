@@ -36,6 +36,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -247,18 +248,19 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   SdlRenderBackend* sdlBackend = nullptr;
   if (options.headless) {
     if (!options.screenshot.empty() || (script && script->drawsFrames())) {
-      backend = SdlRenderBackend::offscreen(1280, 720);
+      backend = SdlRenderBackend::offscreen(options.width, options.height);
       if (!backend) {
         logError("app: no offscreen renderer for the screenshot: %s", SDL_GetError());
         return kExitFailure;
       }
     } else {
-      backend = std::make_unique<NullRenderBackend>(1280, 720);
+      backend = std::make_unique<NullRenderBackend>(options.width, options.height);
     }
   } else {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags));
+    window.reset(SDL_CreateWindow(identity.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags));
     if (!window) {
       logError("app: no window: %s (try --headless)", SDL_GetError());
       return kExitFailure;
@@ -284,6 +286,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     RenderModule& render = engine.module<RenderModule>();
     render.pinQualityLevel(options.quality);
+    // A desktop screen has no notch: the insets of the command line stand in for a phone's.
+    engine.module<UiModule>().setSafeAreaInsets(options.safeArea);
     if (!options.drawPath.empty())
       render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();

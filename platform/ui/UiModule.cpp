@@ -11,6 +11,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDrawContext.h"
 #include "platform/ui/WidgetCache.h"
@@ -39,6 +40,7 @@ UiModule::UiModule(Engine& engine) : engine_(engine), render_(engine.module<Rend
   // must not reach back into it.
   render_.addOverlay(this, kOverlayOrder);
   canvases_.reserve(16);
+  safeAreas_.reserve(64);
   vertices_.reserve(4096);
   indices_.reserve(8192);
 }
@@ -51,7 +53,11 @@ Vector2 UiModule::screenSize() const {
 
 void UiModule::refreshCanvases() {
   const Vector2 screen = screenSize();
-  for (const CanvasEntry& e : canvases_) e.canvas->refresh(screen);
+  bool changed = false;
+  for (const CanvasEntry& e : canvases_) changed = e.canvas->refresh(screen, insets_) || changed;
+  if (changed) ++layoutSerial_;
+  // By index: a fit never adds or removes areas, but stays safe if one did.
+  for (std::size_t i = 0; i < safeAreas_.size(); ++i) safeAreas_[i]->fitIfStale();
 }
 
 void UiModule::pollEvents(Engine&) { refreshCanvases(); }
@@ -60,11 +66,18 @@ void UiModule::addCanvas(Canvas& canvas) {
   for (const CanvasEntry& e : canvases_)
     if (e.canvas == &canvas) return;
   canvases_.push_back({&canvas, canvasSerial_++});
+  ++layoutSerial_;  // fitted objects below it measure it afresh
 }
 
 void UiModule::removeCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&canvas](const CanvasEntry& e) { return e.canvas == &canvas; });
 }
+
+void UiModule::addSafeArea(SafeArea& area) {
+  if (std::find(safeAreas_.begin(), safeAreas_.end(), &area) == safeAreas_.end()) safeAreas_.push_back(&area);
+}
+
+void UiModule::removeSafeArea(const SafeArea& area) noexcept { std::erase(safeAreas_, &area); }
 
 void UiModule::sortCanvases() {
   // Insertion sort: a handful of canvases, already in order almost always, and no allocation.

@@ -2,6 +2,11 @@
 // The interface layer of an engine: draws every root canvas over the world (an overlay of the
 // RenderModule) and routes pointers, the back key and typed text to widgets.
 //
+// Safe area: the front end says how far notches, rounded corners and system bars reach in from
+// each edge of the output (setSafeAreaInsets, output pixels; a desktop window has none, the
+// command line's --safe-area stands in for a phone's); every canvas reads the insets on refresh
+// and SafeArea objects fit themselves to what is left.
+//
 // Drawing: canvases in increasing sortingOrder (ties: the order they were enabled), each tree in
 // hierarchy order (parent before children, children in sibling order).
 //
@@ -31,6 +36,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Affine2.h"
+#include "platform/ui/EdgeInsets.h"
 #include "platform/ui/Pointer.h"
 
 namespace platform {
@@ -38,6 +44,7 @@ namespace platform {
 class Canvas;
 class InputField;
 class RectTransform;
+class SafeArea;
 class WidgetCache;
 
 class UiModule final : public EngineModule, public OverlayDrawer {
@@ -56,8 +63,15 @@ class UiModule final : public EngineModule, public OverlayDrawer {
 
   // Output size in pixels (the render back end's).
   [[nodiscard]] Vector2 screenSize() const;
-  // Applies the current output size to every canvas (done each frame and before routing).
+  // Applies the current output size and safe area to every canvas (done each frame and before
+  // routing), and refits the SafeArea objects when a canvas's layout changed.
   void refreshCanvases();
+  // The screen's safe area: how far in from each edge of the output nothing important may go, in
+  // output pixels. The front end sets it when the window or the display's cutouts change.
+  void setSafeAreaInsets(const EdgeInsets& insets) noexcept { insets_ = insets; }
+  [[nodiscard]] const EdgeInsets& safeAreaInsets() const noexcept { return insets_; }
+  // Counts the changes of any canvas's layout (screen size, scale, safe area); never 0.
+  [[nodiscard]] std::uint64_t layoutSerial() const noexcept { return layoutSerial_; }
 
   // Pointer feed, screen pixels with y down. Out-of-range ids are ignored.
   void pointerDown(int pointerId, Vector2 position);
@@ -97,6 +111,9 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
   [[nodiscard]] std::size_t canvasCount() const noexcept { return canvases_.size(); }
+  // For SafeArea.
+  void addSafeArea(SafeArea& area);
+  void removeSafeArea(const SafeArea& area) noexcept;
 
  private:
   struct PointerState {
@@ -133,6 +150,9 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   RenderModule& render_;
   std::vector<CanvasEntry> canvases_;
   std::uint64_t canvasSerial_ = 0;
+  EdgeInsets insets_{};
+  std::uint64_t layoutSerial_ = 1;
+  std::vector<SafeArea*> safeAreas_;
   std::array<PointerState, kMaxPointers> pointers_{};
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;
