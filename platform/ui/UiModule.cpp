@@ -159,6 +159,39 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
   if (rt && rt->mask) backend.setClip(space.clipped ? &space.clip : nullptr);
 }
 
+void UiModule::forEachDrawn(const std::function<void(const DrawnElement&)>& fn) {
+  refreshCanvases();
+  sortCanvases();
+  for (const CanvasEntry& e : canvases_) {
+    Canvas& c = *e.canvas;
+    if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
+    const Vector2 size = c.size();
+    const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
+    visitTree(c.transform(), root, c, fn);
+  }
+}
+
+// The drawing walk without the drawing: the same spaces, alphas and masks.
+void UiModule::visitTree(Transform& t, const Space& space, const Canvas& canvas,
+                         const std::function<void(const DrawnElement&)>& fn) {
+  GameObject& o = t.gameObject();
+  RectTransform* rt = o.getComponent<RectTransform>();
+  Space s = space;
+  if (rt) {
+    if (rt->group && rt->group->isActiveAndEnabled()) s.alpha *= rt->group->alpha;
+    if (s.alpha <= 0.0f) return;
+    if (rt->mask) applyMask(s, *rt);
+    for (int i = 0; i < rt->elementCount(); ++i)
+      fn({rt->element(i), &o, &canvas, s.toScreen, s.rect, s.alpha, s.clipped ? &s.clip : nullptr});
+  }
+  const auto& children = t.children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Transform& child = *children[i];
+    if (!child.gameObject().activeSelf()) continue;
+    visitTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), canvas, fn);
+  }
+}
+
 // ---- hit testing ------------------------------------------------------------------------
 
 void UiModule::raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit) {

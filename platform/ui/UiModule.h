@@ -42,6 +42,7 @@
 namespace platform {
 
 class Canvas;
+class CanvasElement;
 class InputField;
 class RectTransform;
 class SafeArea;
@@ -84,6 +85,19 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   [[nodiscard]] GameObject* pressTarget(int pointerId) const noexcept;
   // Topmost raycast-target graphic's object under a screen point; null when none.
   [[nodiscard]] GameObject* raycast(Vector2 screen);
+
+  // One element as the next draw would draw it (for tools and tests that look at the layout).
+  struct DrawnElement {
+    CanvasElement* element;
+    GameObject* object;
+    const Canvas* canvas;  // the root canvas
+    Affine2 toScreen;      // the element's local units -> screen pixels
+    RectF rect;            // its rectangle in local units, relative to the pivot
+    float alpha;           // of the subtree (canvas groups)
+    const RectF* clip;     // the mask's rectangle on screen; null when unclipped
+  };
+  // Calls `fn` for every element the next draw would draw, in drawing order (bottom first).
+  void forEachDrawn(const std::function<void(const DrawnElement&)>& fn);
 
   // Back key feed, and what game code reads.
   void back();
@@ -139,6 +153,8 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   void sortCanvases();
   void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures);
   void raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit);
+  void visitTree(Transform& t, const Space& space, const Canvas& canvas,
+                 const std::function<void(const DrawnElement&)>& fn);
   [[nodiscard]] static Space childOf(const Space& parent, Transform& child, const RectTransform* rt);
   static void applyMask(Space& s, const RectTransform& rt);
   [[nodiscard]] static GameObject* handlerFor(GameObject* hit);
