@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gallery: %s\n", name);
       stops.push_back(std::move(stop));
     };
-    pagetour::walk(group, visit, [&](const std::string& why) { problems.push_back(std::string(group.name) + ": " + why); });
+    pagetour::walk(group, visit,
+                   [&](const std::string& why) { problems.push_back(std::string(group.name) + ": " + why); });
   }
   for (const std::string& p : problems) std::fprintf(stderr, "gallery: the walk: %s\n", p.c_str());
   if (!writeSheet(dir, stops, problems)) {

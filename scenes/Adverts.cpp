@@ -117,7 +117,8 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   label(e, "Tagline", t, {.anchor = {0.5f, 1}, .position = {0, -178}, .size = {900, 80}}, p.tagline, type::body,
         palette::text);
 
-  GameObject& art = widget(e, "Art", t, {.position = {0, -20}, .size = {900, 200}});
+  // Below the tagline with room for the balls' bobbing.
+  GameObject& art = widget(e, "Art", t, {.position = {0, -56}, .size = {900, 200}});
   snakeArt(e, art.transform(), p, 11, 64.0f, true);
 
   Image& cta = panel(e, "PlayNow", t,
@@ -137,8 +138,8 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   out.countdown->gameObject().setName("HouseAdCountdown");
   out.countdownBox = &timer.gameObject();
   platform::Button& close = button(
-      e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -26}, .size = {128, 56}},
-      {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 28});
+      e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -22}, .size = {128, 64}},
+      {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 32});
   out.close = &close;
   if (rewarded) {
     label(e, "Hint", t, {.anchor = {0.5f, 0}, .position = {0, 46}, .size = {900, 34}},
@@ -154,14 +155,14 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
 // document may bring later.
 void miniadButton(Engine& e, Transform& panelRoot, const char* name, const HousePromo& p,
                   platform::Ref<GameObject>& field) {
-  platform::Button& b = button(e, name, panelRoot, {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {232, 118}},
+  platform::Button& b = button(e, name, panelRoot, {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {216, 118}},
                                {.face = Color::lerp(palette::panelSolid, p.face, 0.45f), .radius = 20});
   GameObject& art = widget(e, "Art", b.transform(), {.position = {0, 12}, .size = {200, 60}});
   snakeArt(e, art.transform(), p, 6, 26.0f, false);
-  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {220, 30}}, p.shortName,
+  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {196, 30}}, p.shortName,
         type::small + 2, palette::white)
       .outline = true;
-  Image& picture = image(e, "Picture", b.transform(), {.size = {232, 118}}, nullptr, palette::white);
+  Image& picture = image(e, "Picture", b.transform(), {.size = {216, 118}}, nullptr, palette::white);
   auto& promo = b.gameObject().addComponent<PromoApp>();
   promo._image = &picture;
   promo.Setup(nullptr, storeListing());
@@ -200,9 +201,10 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   loading.gameObject().setActive(false);
   ads.Loadingpopup = &loading.gameObject();
 
-  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {260, 176}},
+  // Narrow enough to keep clear of the result page's card on a 16:9 screen.
+  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {244, 176}},
                       palette::panelSolid, 24);
-  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {240, 30}}, "More to play",
+  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {224, 30}}, "More to play",
         type::small, palette::gold);
   miniadButton(e, mini.transform(), "MiniadButton1", kPromos[0], ads.MiniadButton1);
   miniadButton(e, mini.transform(), "MiniadButton2", kPromos[1], ads.MiniadButton2);

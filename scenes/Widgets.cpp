@@ -78,6 +78,10 @@ GameObject& templateRoot(Engine& e, const char* name, const Place& p) {
   return o;
 }
 
+GameObject& stage(Engine& e, const char* name, Transform& parent) {
+  return widget(e, name, parent, {.size = {1280, 720}});
+}
+
 GameObject& cover(Engine& e, const char* name, Transform& parent) {
   GameObject& o = widget(e, name, parent, {});
   o.getComponent<RectTransform>()->stretchToParent();

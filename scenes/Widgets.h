@@ -82,6 +82,10 @@ platform::GameObject& safeArea(platform::Engine& e, const char* name, platform::
 platform::GameObject& widget(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p = {});
 // A widget with no parent yet: the root of a template, which instantiate puts under its parent.
 platform::GameObject& templateRoot(platform::Engine& e, const char* name, const Place& p = {});
+// A frame of the reference size (1280x720) centred in its parent: the middle of a page designed as
+// one picture (a title over a column of panels), which then stays together on a taller screen
+// (4:3) instead of spreading to its edges. Widgets anchored to the screen's sides do not go in it.
+platform::GameObject& stage(platform::Engine& e, const char* name, platform::Transform& parent);
 // A bare widget covering its parent.
 platform::GameObject& cover(platform::Engine& e, const char* name, platform::Transform& parent);
 // A rounded card; pointers pass through it.

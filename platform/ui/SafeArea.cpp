@@ -24,7 +24,7 @@ void SafeArea::onDisable() {
 
 void SafeArea::fitIfStale() {
   const auto* ui = gameObject().engine().findModule<UiModule>();
-  if (!ui || fittedSerial_ == ui->layoutSerial()) return;
+  if (!ui || (fittedSerial_ == ui->layoutSerial() && fitted_ == fit)) return;
   // A fitted ancestor first: this fit reads its rectangle.
   for (Transform* t = transform().parent(); t; t = t->parent())
     if (auto* above = t->gameObject().getComponent<SafeArea>(); above && above->isActiveAndEnabled()) {
@@ -41,8 +41,10 @@ void SafeArea::apply() {
   const Transform* parent = transform().parent();
   if (!ui || !canvas || !parent) return;
   fittedSerial_ = ui->layoutSerial();
-  // The target in screen pixels, then in the parent's local units.
-  const Vector2 half = canvas->size() * 0.5f;
+  fitted_ = fit;
+  // The target in screen pixels, then in the parent's local units. The whole screen is reached a
+  // pixel past each edge, so rounding on the way never leaves a line of it uncovered.
+  const Vector2 half = canvas->size() * 0.5f + Vector2{1.0f, 1.0f} / canvas->scaleFactor();
   const RectF target = fit == Fit::Inside ? canvas->safeArea() : RectF{-half.x, -half.y, half.x * 2.0f, half.y * 2.0f};
   const Affine2 toScreen = canvas->rootToScreen();
   Affine2 parentToScreen, screenToParent;

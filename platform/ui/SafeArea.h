@@ -1,7 +1,7 @@
 #pragma once
 // Fits its object's rectangle to its canvas's safe area (the screen clear of notches and system
-// bars, Canvas::safeArea), or, with `Fit::Screen`, to the whole screen: a backdrop that bleeds
-// under the notch from inside a fitted parent.
+// bars, Canvas::safeArea), or, with `Fit::Screen`, to the whole screen and a pixel beyond: a
+// backdrop that bleeds under the notch from inside a fitted parent.
 //
 // Widgets anchored to the sides of a fitted object keep inside the safe area: a page root that
 // is fitted holds all of its page. The fit is made of anchors only (pivot in the middle, no size
@@ -19,7 +19,7 @@ class SafeArea final : public Component {
   enum class Fit : std::uint8_t { Inside, Screen };
   Fit fit = Fit::Inside;
 
-  // Fits now if the layout has changed since the last fit (or it never fitted).
+  // Fits now if the layout or `fit` has changed since the last fit (or it never fitted).
   void fitIfStale();
   // Fits now.
   void apply();
@@ -29,6 +29,7 @@ class SafeArea final : public Component {
 
  private:
   std::uint64_t fittedSerial_ = 0;  // the UiModule's layout serial at the last fit; 0: never
+  Fit fitted_ = Fit::Inside;        // the fit made then
 };
 
 }  // namespace platform

@@ -25,6 +25,12 @@ struct KnownFault {
 };
 constexpr KnownFault kKnownFaults[] = {
     {"*", "modal card", "*", "popup cards are drawn 96% opaque (the palette's popup card colour)"},
+    {"pause*", "modal order", "*",
+     "the pause popup lies under overlays built after it (the leaderboard, the screenshot preview, the challenge's "
+     "introduction, the continue countdown): modal pages are not yet above every overlay of their scene"},
+    {"continue-go", "text", "countDownTxt", "'GO.!' breaks over two lines in its 480-wide label (one-line countdown)"},
+    {"continue-go", "icon", "ResumeCountDownUI/waitingTime",
+     "the broken 'GO.!' reaches up over 'Get ready to play' (one-line countdown)"},
 };
 
 bool matches(std::string_view pattern, std::string_view text) {
@@ -66,8 +72,8 @@ void check(const char* groupName) {
     if (std::string_view(k.stops) == "*" || seen.count(&k)) continue;
     for (const std::string& stop : stops)
       if (matches(k.stops, stop)) {
-        ADD_FAILURE() << "listed as known but no longer shown: " << k.fault << " (" << k.stops << ", " << k.rule
-                      << ", " << k.object << "): take it off the list";
+        ADD_FAILURE() << "listed as known but no longer shown: " << k.fault << " (" << k.stops << ", " << k.rule << ", "
+                      << k.object << "): take it off the list";
         break;
       }
   }

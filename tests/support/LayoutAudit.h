@@ -295,7 +295,8 @@ inline std::vector<Finding> audit(platform::Engine& e) {
       const float gap = std::min({a.box.x - c.x, a.box.y - c.y, right(c) - right(a.box), bottom(c) - bottom(a.box)});
       // Buttons that stand out over a corner (a close cross) are left be; inside, keep a margin.
       if (inside(a.box, c) && gap / a.scale < kCardMargin - 0.5f)
-        out.push_back({"margin", nameOf(*a.object), nameOf(*card), "comes within " + px(gap / a.scale) + " of its edge"});
+        out.push_back(
+            {"margin", nameOf(*a.object), nameOf(*card), "comes within " + px(gap / a.scale) + " of its edge"});
     }
     for (std::size_t j = i + 1; j < targets.size(); ++j) {
       const Target& b = targets[j];
@@ -308,8 +309,8 @@ inline std::vector<Finding> audit(platform::Engine& e) {
   for (const Item& it : items) {
     const float u = unitsOf(it);
     if (!it.cover && !inside(it.ink, safe)) {
-      const float worst = std::max({safe.x - it.ink.x, safe.y - it.ink.y, right(it.ink) - right(safe),
-                                    bottom(it.ink) - bottom(safe)});
+      const float worst = std::max(
+          {safe.x - it.ink.x, safe.y - it.ink.y, right(it.ink) - right(safe), bottom(it.ink) - bottom(safe)});
       out.push_back({"safe area", nameOf(*it.object), "", "leaves it by " + px(worst / u)});
     }
     if (!it.label) continue;
@@ -326,7 +327,8 @@ inline std::vector<Finding> audit(platform::Engine& e) {
       const RectF f = face->getComponent<platform::RectTransform>()->screenRect();
       const float gap = std::min(it.ink.x - f.x, right(f) - right(it.ink)) / u;
       if (gap < kTextPadding - 0.5f)
-        out.push_back({"padding", nameOf(*it.object), nameOf(*face), quoted + " comes within " + px(gap) + " of its side"});
+        out.push_back(
+            {"padding", nameOf(*it.object), nameOf(*face), quoted + " comes within " + px(gap) + " of its side"});
     }
   }
 
@@ -342,13 +344,35 @@ inline std::vector<Finding> audit(platform::Engine& e) {
         if (intersects(inflate(t.ink, kIconGap * u), o.box, 0.0f))
           out.push_back({"icon", nameOf(*t.object), nameOf(*o.object), "'" + t.label->text() + "' touches it"});
       } else if (o.label && o.order > t.order) {
-        const bool twins = parentOf(*o.object) == parentOf(*t.object) &&
-                           inside(o.box, t.box, 0.5f) && inside(t.box, o.box, 0.5f);
+        const bool twins = parentOf(*o.object) == parentOf(*t.object) && inside(o.box, t.box, 0.5f) &&
+                           inside(t.box, o.box, 0.5f);
         if (!twins && intersects(t.ink, o.ink))
           out.push_back({"icon", nameOf(*t.object), nameOf(*o.object), "texts overlap"});
       }
     }
   }
+
+  // Modal pages: the page of each open page's backdrop, and where it is drawn.
+  struct Modal {
+    GameObject* root;
+    int backdrop;
+  };
+  std::vector<Modal> modals;
+  for (const Item& it : items)
+    if (auto* page = it.object->transform().parent() ? parentOf(*it.object)->getComponent<platform::Page>() : nullptr)
+      if (page->backdrop() == it.object && page->isOpen()) modals.push_back({&page->gameObject(), it.order});
+  // Drawn over a modal page's backdrop without being part of it or of a page opened over it: its
+  // own finding (modal order), not one of layers.
+  auto overModal = [&](const Item& it) {
+    for (const Modal& m : modals) {
+      if (it.order <= m.backdrop || isAncestor(*m.root, *it.object)) continue;
+      if (it.canvas != items[static_cast<std::size_t>(m.backdrop)].canvas) continue;
+      bool above = false;
+      for (const Modal& n : modals) above = above || (n.backdrop > m.backdrop && isAncestor(*n.root, *it.object));
+      if (!above) return &m;
+    }
+    return static_cast<const Modal*>(nullptr);
+  };
 
   // What two layers draw. One finding per pair of layers.
   std::vector<std::pair<const GameObject*, const GameObject*>> seen;
@@ -356,7 +380,7 @@ inline std::vector<Finding> audit(platform::Engine& e) {
     if (a.cover || !reachable(a)) continue;
     for (const Item& b : items) {
       if (b.order <= a.order || b.cover || !reachable(b) || a.layer == b.layer) continue;
-      if (passesPresses(*a.object) || passesPresses(*b.object)) continue;
+      if (passesPresses(*a.object) || passesPresses(*b.object) || overModal(a) || overModal(b)) continue;
       if (isAncestor(*a.layer, *b.object) || isAncestor(*b.layer, *a.object)) continue;  // a page inside a page
       if (!intersects(inflate(a.ink, kLayerGap * unitsOf(a)), b.ink, 0.0f)) continue;
       const std::pair<const GameObject*, const GameObject*> key{a.layer, b.layer};
@@ -368,27 +392,14 @@ inline std::vector<Finding> audit(platform::Engine& e) {
   }
 
   // ---- modal pages -----------------------------------------------------------------------------
-  struct Modal {
-    GameObject* root;
-    int backdrop;
-  };
-  std::vector<Modal> modals;
-  for (const Item& it : items)
-    if (auto* page = it.object->transform().parent() ? parentOf(*it.object)->getComponent<platform::Page>() : nullptr)
-      if (page->backdrop() == it.object && page->isOpen()) modals.push_back({&page->gameObject(), it.order});
-  for (const Modal& m : modals) {
-    for (const Item& it : items) {
-      if (it.order <= m.backdrop) continue;
-      if (parentOf(*it.object) == m.root && it.image && !it.cover && it.alpha < 0.995f)
+  for (const Modal& m : modals)
+    for (const Item& it : items)
+      if (it.order > m.backdrop && parentOf(*it.object) == m.root && it.image && !it.cover && it.alpha < 0.995f)
         out.push_back({"modal card", nameOf(*it.object), "",
                        "of " + m.root->name() + " is " + px(it.alpha * 100.0f) + "% opaque"});
-      if (isAncestor(*m.root, *it.object) || it.canvas != items[static_cast<std::size_t>(m.backdrop)].canvas) continue;
-      bool above = false;  // part of a modal page opened over this one
-      for (const Modal& n : modals) above = above || (n.backdrop > m.backdrop && isAncestor(*n.root, *it.object));
-      if (!above)
-        out.push_back({"modal order", nameOf(*it.object), m.root->name(), "is drawn over the modal page's backdrop"});
-    }
-  }
+  for (const Item& it : items)
+    if (const Modal* m = overModal(it))
+      out.push_back({"modal order", nameOf(*it.object), m->root->name(), "is drawn over the modal page's backdrop"});
 
   // ---- the controls --------------------------------------------------------------------------
   std::vector<Virtualjoystick*> sticks;

@@ -164,9 +164,8 @@ inline void launch(World& w) {
   // The same with a picture that never comes: the panel shows its caption.
   std::string bare = document;
   if (const std::size_t at = bare.find("promo.png"); at != std::string::npos) bare.replace(at, 9, "gone.png");
-  r.Get("/bare/Apps.xml", [bare](const httplib::Request&, httplib::Response& res) {
-    res.set_content(bare, "application/xml");
-  });
+  r.Get("/bare/Apps.xml",
+        [bare](const httplib::Request&, httplib::Response& res) { res.set_content(bare, "application/xml"); });
   server.start();
 
   platform::setServerSettings({.promoUrl = server.url("/late/late.xml")});
@@ -257,8 +256,8 @@ inline void skins(World& w) {
 // An endless match: the controls in each layout, the screenshot preview, the pause question and
 // the result page.
 inline void match(World& w) {
-  for (const auto& [layoutType, name] : {std::pair{2, "hud"}, std::pair{0, "hud-left-stick"},
-                                         std::pair{1, "hud-right-stick"}}) {
+  for (const auto& [layoutType, name] :
+       {std::pair{2, "hud"}, std::pair{0, "hud-left-stick"}, std::pair{1, "hud-right-stick"}}) {
     PrefKeys::joystickType.set(layoutType);
     w.match(MatchKind::Endless, 4.0);  // the leaderboard comes after 3 s
     w.stop(name);
@@ -293,6 +292,11 @@ inline void closing(World& w) {
     offer->Callresumegame();
     w.seconds(0.3);
     w.stop("continue-countdown");
+    // The pause question asked while the countdown runs, and answered "Play on".
+    if (w.tap("pauseBtn", 0.6)) {
+      w.stop("pause-countdown");
+      w.tap("pauseNoClick", 0.4);
+    }
     const platform::Label* number = gm->continueCountdown ? gm->continueCountdown->countDownTxt.get() : nullptr;
     if (number && w.until([&] { return number->text().starts_with("GO"); }, 5.0, "the countdown's end"))
       w.stop("continue-go");
@@ -329,18 +333,27 @@ inline void online(World& w) {
   if (w.tap("close", 1.4)) w.stop("result-online");
 }
 
-// A challenge: its introduction, its clock, a reached target and a level up.
+// A challenge: its introduction (with the pause question over it), its clock, a reached target
+// and a level up. The introduction's card rests from 0.6 s to 2.1 s of the match.
 inline void challenge(World& w) {
   PrefKeys::challengeType.set(1);
-  GameManagerWrendle* gm = w.match(MatchKind::Challenge, 0.6);
+  GameManagerWrendle* gm = w.match(MatchKind::Challenge, 0.1);
   if (!gm || !gm->challenge) return;
+  w.until([&] { return !w.shown("loadingImg"); }, 2.0, "the match's loading cover to go");
+  w.seconds(0.1);
   w.stop("challenge-intro");
-  w.seconds(2.6);
+  w.until([&] { return w.shown("playTimeDisplay"); }, 3.0, "the challenge's clock");
+  w.seconds(0.8);
   w.stop("challenge-hud");
   gm->challenge->currentPlayTime = 11.0f;
   gm->checkTargetTime();
   w.seconds(1.4);
   w.stop("challenge-complete");
+
+  if (gm = w.match(MatchKind::Challenge, 0.1); gm) {
+    w.until([&] { return !w.shown("loadingImg"); }, 2.0, "the match's loading cover to go");
+    if (w.tap("pauseBtn", 0.65)) w.stop("pause-challenge-intro");
+  }
 
   PrefKeys::challengeType.set(3);
   PrefKeys::playedCountForUpgrade.set(1);
@@ -387,9 +400,8 @@ struct Group {
 };
 
 inline constexpr Group kGroups[] = {
-    {"launch", launch},   {"menu", menu},     {"returning", returning}, {"skins", skins},
-    {"match", match},     {"closing", closing}, {"rating", rating}, {"online", online},   {"challenge", challenge},
-    {"battle", battle},
+    {"launch", launch},   {"menu", menu},     {"returning", returning}, {"skins", skins},         {"match", match},
+    {"closing", closing}, {"rating", rating}, {"online", online},       {"challenge", challenge}, {"battle", battle},
 };
 
 inline void walk(const Group& g, const Visit& visit, const Problem& problem) {
