@@ -4,8 +4,11 @@
 //
 //   twistrel_gallery [--out DIR] [--only PREFIX]
 //
-// DIR (default build/gallery) gets STOP-SHAPE.png for each stop of the page tour and shape, and
-// index.html; earlier pictures there are replaced. PREFIX keeps the stops whose name starts so.
+// DIR (default build/gallery) gets STOP-SHAPE.png for each stop of the page tour and shape, a
+// strip STOP.png of the stop at every shape side by side (160 pixels high), and index.html;
+// earlier pictures there are replaced. PREFIX keeps the stops whose name starts so.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "platform/render/FrameCapture.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/FontLibrary.h"
 #include "support/LayoutAudit.h"
 #include "support/PageTour.h"
@@ -30,6 +35,44 @@ struct Stop {
   std::string group;
   std::vector<Shot> shots;  // one per shape
 };
+
+constexpr int kStripHeight = 160;
+constexpr int kStripGap = 8;
+
+// Adds the frame just drawn, shrunk to the strip's height (each strip pixel the mean of the
+// frame's pixels under it), to the strip's right.
+void addToStrip(platform::RenderBackend& backend, platform::RgbImage& strip) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!backend.capture(rgb, w, h) || w <= 0 || h <= 0) return;
+  const int tw = std::max(1, w * kStripHeight / h);
+  const int x0 = strip.width == 0 ? 0 : strip.width + kStripGap;
+  platform::RgbImage grown;
+  grown.width = x0 + tw;
+  grown.height = kStripHeight;
+  grown.pixels.assign(grown.byteSize(), 0x0B);
+  for (int y = 0; y < strip.height; ++y)
+    std::copy_n(strip.at(0, y), static_cast<std::size_t>(strip.width) * 3,
+                grown.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grown.width) * 3);
+  for (int ty = 0; ty < kStripHeight; ++ty)
+    for (int tx = 0; tx < tw; ++tx) {
+      const int sx0 = tx * w / tw, sx1 = std::max(sx0 + 1, (tx + 1) * w / tw);
+      const int sy0 = ty * h / kStripHeight, sy1 = std::max(sy0 + 1, (ty + 1) * h / kStripHeight);
+      unsigned sum[3] = {0, 0, 0};
+      for (int y = sy0; y < sy1; ++y)
+        for (int x = sx0; x < sx1; ++x)
+          for (int c = 0; c < 3; ++c)
+            sum[c] +=
+                rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3 +
+                    static_cast<std::size_t>(c)];
+      const unsigned n = static_cast<unsigned>((sx1 - sx0) * (sy1 - sy0));
+      std::uint8_t* out = grown.pixels.data() + (static_cast<std::size_t>(ty) * static_cast<std::size_t>(grown.width) +
+                                                 static_cast<std::size_t>(x0 + tx)) *
+                                                    3;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(sum[c] / n);
+    }
+  strip = std::move(grown);
+}
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -64,7 +107,8 @@ bool writeSheet(const std::filesystem::path& dir, const std::vector<Stop>& stops
   for (const layout::Shape& s : layout::kShapes) html << "<th>" << s.name << "</th>";
   html << "</tr>\n";
   for (const Stop& stop : stops) {
-    html << "<tr><th>" << escaped(stop.name) << "<br><small>" << escaped(stop.group) << "</small></th>";
+    html << "<tr><th>" << escaped(stop.name) << "<br><small>" << escaped(stop.group) << "</small><br><small><a href=\""
+         << escaped(stop.name) << ".png\">strip</a></small></th>";
     for (const Shot& shot : stop.shots) {
       html << "<td><a href=\"" << shot.file << "\"><img loading=\"lazy\" src=\"" << shot.file << "\" alt=\""
            << shot.file << "\"></a>";
@@ -116,6 +160,7 @@ int main(int argc, char** argv) {
     const auto visit = [&](platform::Engine& engine, const char* name) {
       if (!std::string_view(name).starts_with(only)) return;
       Stop stop{name, group.name, {}};
+      platform::RgbImage strip;
       for (const layout::Shape& shape : layout::kShapes) {
         layout::applyShape(engine, shape, true);
         Shot shot{std::string(name) + "-" + shape.name + ".png", {}};
@@ -127,8 +172,10 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "gallery: %s not written\n", shot.file.c_str());
           ++failed;
         }
+        addToStrip(engine.module<platform::RenderModule>().backend(), strip);
         stop.shots.push_back(std::move(shot));
       }
+      if (!platform::savePng(strip, (dir / (std::string(name) + ".png")).string())) ++failed;
       std::fprintf(stderr, "gallery: %s\n", name);
       stops.push_back(std::move(stop));
     };

@@ -47,7 +47,7 @@ GameObject& helpPanel(Engine& e, const char* name, Transform& parent, float x, c
 }
 
 void buildPracticeStick(Engine& e, Transform& parent) {
-  GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {400, 150}});
+  GameObject& group = widget(e, "PracticeStick", parent, {.anchor = {0, 0}, .position = {40, 30}, .size = {420, 150}});
   // Mapping variant 0: the background's pivot at its lower right, so u runs over -1..0.
   const float side = 130.0f;
   Image& background = image(
@@ -62,7 +62,7 @@ void buildPracticeStick(Engine& e, Transform& parent) {
                        SpriteFactory::arrow(64, 88), palette::neon);
   arrow.gameObject().addComponent<PracticeArrow>();
   // Beside the arrow, clear of it however it turns.
-  label(e, "Hint", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 120, 0}, .size = {150, 80}},
+  label(e, "Hint", group.transform(), {.anchor = {0, 0.5f}, .position = {side + 120, 0}, .size = {170, 80}},
         "Drag to steer", type::small, palette::muted, TextAnchor::MiddleLeft);
 }
 

@@ -215,8 +215,8 @@ void buildLeaderboard(Engine& e, Transform& root, menuPageHandler& menu, MenuWid
   Label& id = label(e, "dummyPlayfabID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
   Label& country = label(e, "dummyCountryID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
   Button& close = button(e, "hideLeaderBoard", board.transform(),
-                         {.anchor = {1, 1}, .position = {-14, -14}, .size = {56, 56}},
-                         {.face = palette::danger, .radius = 28});
+                         {.anchor = {1, 1}, .position = {-14, -14}, .size = {64, 64}},
+                         {.face = palette::danger, .radius = 32});
   iconLabel(e, close.transform(), menuart::kCross, 28, palette::white);
   menu.LBBtn = &lb.gameObject();
   menu.leaderBoardObj = &board.gameObject();

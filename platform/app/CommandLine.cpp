@@ -223,8 +223,8 @@ std::string commandLineHelp(std::span<const GameOption> game) {
              "  --screenshot FILE  write the last frame as a PNG (the --window size when headless)\n"
              "  --fullscreen       start fullscreen (F11 toggles)\n"
              "  --window WxH       window size in pixels, also of the frames drawn headless (default 1280x720)\n"
-             "  --safe-area L,T,R,B  keep the interface this many pixels in from the left, top, right and\n"
-             "                     bottom edges, as a phone's notch and bars would (default 0,0,0,0)\n") +
+             "  --safe-area L,T,R,B  keep the interface this many pixels of the drawn frame in from the\n"
+             "                     left, top, right and bottom edges, as a phone's notch and bars would\n") +
          gameLines +
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"

@@ -63,10 +63,8 @@ TEST(ControlsFitTest, TheControlsKeepTheirDistanceFromTheirSideAndTheBottomOnEve
     platform::EdgeInsets insets;
   };
   const Shape shapes[] = {
-      {"20:9 with notches", 1600, 720, {80, 0, 80, 0}},
-      {"21:9", 1680, 720, {}},
-      {"21:9, a notch on the right", 1680, 720, {0, 0, 80, 0}},
-      {"4:3", 1024, 768, {}},
+      {"20:9 with notches", 1600, 720, {80, 0, 80, 0}},         {"21:9", 1680, 720, {}},
+      {"21:9, a notch on the right", 1680, 720, {0, 0, 80, 0}}, {"4:3", 1024, 768, {}},
       {"16:9 with notches", 1280, 720, {80, 0, 80, 0}},
   };
   for (int layout : {0, 1, 2}) {

@@ -368,8 +368,10 @@ inline void challenge(World& w) {
 
 // A battle: the wait for the field, the countdown, the fight with its map, a win and a loss.
 inline void battle(World& w) {
-  GameManagerWrendle* gm = w.match(MatchKind::Battle, 0.8);
+  GameManagerWrendle* gm = w.match(MatchKind::Battle, 0.1);
   if (!gm) return;
+  w.until([&] { return !w.shown("loadingImg"); }, 2.0, "the match's loading cover to go");
+  w.seconds(0.6);
   w.stop("battle-waiting");
   if (w.until([&] { return w.shown("BattleNumber/countDownTxt"); }, 30.0, "the battle's countdown")) {
     w.seconds(0.3);
