@@ -170,7 +170,7 @@ struct Item {
   GameObject* object;
   const platform::Canvas* canvas;
   GameObject* layer;
-  const platform::Image* image;  // or
+  const platform::Image* image;  // one of the two
   platform::Label* label;
   RectF box;  // the object's rectangle on screen
   RectF ink;  // what it draws: a label its text, an image its box
