@@ -22,8 +22,8 @@ using namespace widgets;
 
 namespace {
 
-constexpr int kShareCanvasOrder = 20;  // over the match's interface, under the advert manager's
-constexpr platform::Vector2 kPictureSize{640, 360};
+constexpr int kShareCanvasOrder = 20;                // over the match's interface, under the advert manager's
+constexpr platform::Vector2 kPictureSize{544, 306};  // 16:9, with room for the status line under it
 
 }  // namespace
 
@@ -31,27 +31,30 @@ Ref<captureShare> buildCaptureSharePopup(Engine& e, const Ref<GameManagerWrendle
   platform::Transform& root = canvas(e, "ShareCanvas", kShareCanvasOrder).transform();
   platform::Page& popup = page(e, "captureShare", root);
   modalBackdrop(e, popup);
-  Image& card = panel(e, "Panel", popup.transform(), {.size = {kPictureSize.x + 120, kPictureSize.y + 250}},
+  // From the top: the title, the picture in its frame, the status line, and the buttons at the
+  // bottom, each with room around it.
+  Image& card = panel(e, "Panel", popup.transform(), {.size = {kPictureSize.x + 156, kPictureSize.y + 294}},
                       palette::panelSolid, 30);
-  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {700, 50}},
+  label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -20}, .size = {640, 50}},
         "Share your snake", type::heading, palette::gold);
   Image& frame = panel(e, "Frame", card.transform(),
-                       {.position = {0, 30}, .size = {kPictureSize.x + 12, kPictureSize.y + 12}}, palette::cover, 10);
+                       {.anchor = {0.5f, 1}, .position = {0, -84}, .size = {kPictureSize.x + 12, kPictureSize.y + 12}},
+                       palette::cover, 10);
   Image& picture = image(e, "capturedImg", frame.transform(), {.size = kPictureSize}, nullptr, palette::white);
   picture.preserveAspect = true;
 
   platform::Label& status = label(e, "statusTxt", card.transform(),
-                                  {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {640, 36}}, "", type::small + 2,
+                                  {.anchor = {0.5f, 1}, .position = {0, -420}, .size = {640, 40}}, "", type::small + 2,
                                   palette::text);
   status.gameObject().setActive(false);
   GameObject& busy = busyIndicator(e, "loadingImg", card.transform(),
-                                   {.anchor = {0.5f, 0}, .position = {0, 118}, .size = {84, 22}});
+                                   {.anchor = {0.5f, 1}, .position = {0, -429}, .size = {84, 22}});
   busy.setActive(false);
   platform::Button& share = button(e, "shareBtn", card.transform(),
-                                   {.anchor = {0.5f, 0}, .position = {120, 46}, .size = {220, 68}},
+                                   {.anchor = {0.5f, 0}, .position = {120, 36}, .size = {220, 72}},
                                    {.face = palette::accent, .caption = "Share"});
   platform::Button& close = button(e, "close", card.transform(),
-                                   {.anchor = {0.5f, 0}, .position = {-120, 46}, .size = {220, 68}},
+                                   {.anchor = {0.5f, 0}, .position = {-120, 36}, .size = {220, 72}},
                                    {.face = palette::violet, .caption = "Close"});
 
   popup.addEntrance(platform::slideFrom(&card.gameObject(), platform::kAxisY, Vector3(0, -1000, 0), 0.45f));

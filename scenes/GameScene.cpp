@@ -98,7 +98,8 @@ void buildLoading(Engine& e, Transform& root, Hud& hud) {
 
 Hud buildInterface(Engine& e) {
   Hud hud;
-  Transform& root = canvas(e, "Canvas").transform();
+  // Every widget keeps inside the safe area; the backdrops and covers reach under the notch.
+  Transform& root = safeArea(e, "SafeArea", canvas(e, "Canvas").transform()).transform();
   // The controls first: their touch area lies under every later widget.
   hud.controls = buildJoystickWidgets(e, root);
   hud.overlays = buildMatchOverlays(e, root);

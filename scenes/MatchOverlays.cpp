@@ -52,7 +52,10 @@ constexpr float kPointsWidth = 70.0f;
 constexpr float kMargin = 24.0f;     // from the canvas's edges, clear of system bars
 constexpr float kMapWidth = 188.0f;  // the battle arena's map, under the pause button
 constexpr float kMapCameraHeight = 1000.0f;
-constexpr float kCaptureY = 0.0f;  // right edge, between the leaderboard and the booster
+// Right edge, between the leaderboard (down to 86 above the middle on a 720-high canvas) and the
+// joystick's ring (up to 50 below it in the right layout): the button and its framed preview
+// (58 each way) clear of both.
+constexpr float kCaptureY = 20.0f;
 // The countdown numbers start at a scale of 3 (battle) or 2 (continue) and shrink away: they sit
 // in holders scaled down by as much, so the text is drawn at its full size when it starts, crisp.
 constexpr int kBattleNumberSize = 190;
@@ -235,10 +238,11 @@ void buildChallengeWidgets(Engine& e, Transform& root, MatchOverlays& out) {
   Image& dim = dimmer(e, "Backdrop", intro.transform(), palette::dim.withAlpha(0.35f), false);
   intro.addEntrance(
       {.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
-  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {640, 210}}, palette::panelSolid, 28);
-  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {600, 90}}, "", type::heading, palette::text)
+  // Narrow enough to keep clear of the joystick's ring in the right layout.
+  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {600, 210}}, palette::panelSolid, 28);
+  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {560, 90}}, "", type::heading, palette::text)
       .outline = true;
-  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {600, 40}}, "Challenge",
+  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {560, 40}}, "Challenge",
         type::label + 2, palette::gold);
   out.challengeModeInfoPop = &card.gameObject();
 }

@@ -58,8 +58,8 @@ void buildRatePopup(platform::Engine& e, platform::Transform& container, platfor
   platform::Button& toStore = button(e, "RateBtn", t, answer, {.face = palette::accent, .caption = "Rate us"});
   platform::Button& thanks = button(e, "ThankYouBtn", t, answer, {.face = palette::violet, .caption = "Thank you"});
   platform::Button& later = button(
-      e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {110, 48}},
-      {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 24});
+      e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {120, 64}},
+      {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 32});
   rate.RateBtn = &toStore.gameObject();
   rate.ThankYouBtn = &thanks.gameObject();
   rate.PopUp = &card.gameObject();

@@ -180,10 +180,11 @@ void buildUpgradePageScene(Engine& e) {
   GameObject& checks = widget(e, "spinnerUnlockCheck", bar.transform(), {.size = {480, 90}});
   auto& buttons = checks.addComponent<spinnerUnlockCheck>();
   Button& buy = button(e, "BuyBtn", checks.transform(), {.size = {300, 84}}, {.face = palette::gold, .radius = 42});
-  Label& price = label(e, "Price", buy.transform(), {.position = {24, 0}, .size = {190, 60}}, "0", type::heading,
-                       Color::hex(0x3A2400), TextAnchor::MiddleLeft);
+  // The coin and the price as one group about the middle, apart.
+  Label& price = label(e, "Price", buy.transform(), {.anchor = {0, 0.5f}, .position = {130, 0}, .size = {150, 60}}, "0",
+                       type::heading, Color::hex(0x3A2400), TextAnchor::MiddleLeft);
   price.wordWrap = false;
-  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {48, 48}},
+  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {66, 0}, .size = {48, 48}},
         menuart::coin(72));
   Button& select = button(e, "SelectBtn", checks.transform(), {.size = {300, 84}},
                           {.face = palette::accent, .caption = "Select", .captionSize = type::heading, .radius = 42});
@@ -191,13 +192,13 @@ void buildUpgradePageScene(Engine& e) {
                          {.face = palette::neon, .caption = "Share to unlock", .radius = 42});
   share.gameObject().setActive(false);
 
-  Button& video = button(e, "watchVideoBtn", r, {.anchor = {1, 0}, .position = {-28, 38}, .size = {230, 96}},
+  Button& video = button(e, "watchVideoBtn", r, {.anchor = {1, 0}, .position = {-28, 38}, .size = {264, 96}},
                          {.face = palette::violet, .radius = 30});
-  Label& videoText = label(e, "Text", video.transform(), {.position = {0, 14}, .size = {210, 44}},
+  Label& videoText = label(e, "Text", video.transform(), {.position = {0, 14}, .size = {240, 44}},
                            std::string(menuart::kPlay) + "  Watch video", type::body - 2, palette::white);
   videoText.outline = true;
   videoText.wordWrap = false;
-  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {210, 30}},
+  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {240, 30}},
                       "for free coins", type::small, palette::gold);
 
   page.scroller = &scroller;

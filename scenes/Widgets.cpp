@@ -14,6 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Toggle.h"
 
 using platform::Color;
@@ -54,8 +55,15 @@ void place(GameObject& o, const Place& p) {
 
 platform::Canvas& canvas(Engine& e, const char* name, int sortingOrder) {
   auto& c = e.createObject(name).addComponent<platform::Canvas>();
+  c.scaling = platform::CanvasScaling::Expand;
   c.sortingOrder = sortingOrder;
   return c;
+}
+
+GameObject& safeArea(Engine& e, const char* name, Transform& parent) {
+  GameObject& o = cover(e, name, parent);
+  o.addComponent<platform::SafeArea>();
+  return o;
 }
 
 GameObject& widget(Engine& e, const char* name, Transform& parent, const Place& p) {
@@ -68,6 +76,10 @@ GameObject& templateRoot(Engine& e, const char* name, const Place& p) {
   GameObject& o = e.createObject(name);
   place(o, p);
   return o;
+}
+
+GameObject& stage(Engine& e, const char* name, Transform& parent) {
+  return widget(e, name, parent, {.size = {1280, 720}});
 }
 
 GameObject& cover(Engine& e, const char* name, Transform& parent) {
@@ -92,7 +104,9 @@ Image& image(Engine& e, const char* name, Transform& parent, const Place& p, std
 }
 
 Image& dimmer(Engine& e, const char* name, Transform& parent, Color colour, bool blocks) {
-  auto& img = cover(e, name, parent).addComponent<Image>();
+  GameObject& o = cover(e, name, parent);
+  o.addComponent<platform::SafeArea>().fit = platform::SafeArea::Fit::Screen;
+  auto& img = o.addComponent<Image>();
   img.setColor(colour);
   img.raycastTarget = blocks;
   return img;
@@ -203,7 +217,7 @@ GameObject& busyIndicator(Engine& e, const char* name, Transform& parent, const 
 }
 
 platform::Page& page(Engine& e, const char* name, Transform& canvasRoot) {
-  return cover(e, name, canvasRoot).addComponent<platform::Page>();
+  return safeArea(e, name, canvasRoot).addComponent<platform::Page>();
 }
 
 Image& modalBackdrop(Engine& e, platform::Page& p, Color colour) {

@@ -72,12 +72,20 @@ struct Place {
   platform::Vector2 pivot{-1.0f, -1.0f};  // negative: the anchor
 };
 
-// A root canvas drawn over the world; larger orders draw on top.
+// A root canvas drawn over the world; larger orders draw on top. It scales so that the 1280x720
+// reference fits inside the screen's safe area (CanvasScaling::Expand).
 platform::Canvas& canvas(platform::Engine& e, const char* name, int sortingOrder = 0);
+// A bare widget covering the screen's safe area, wherever its parent reaches: the frame for
+// widgets anchored to the screen's sides, clear of notches and bars.
+platform::GameObject& safeArea(platform::Engine& e, const char* name, platform::Transform& parent);
 // A bare widget (RectTransform only).
 platform::GameObject& widget(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p = {});
 // A widget with no parent yet: the root of a template, which instantiate puts under its parent.
 platform::GameObject& templateRoot(platform::Engine& e, const char* name, const Place& p = {});
+// A frame of the reference size (1280x720) centred in its parent: the middle of a page designed as
+// one picture (a title over a column of panels), which then stays together on a taller screen
+// (4:3) instead of spreading to its edges. Widgets anchored to the screen's sides do not go in it.
+platform::GameObject& stage(platform::Engine& e, const char* name, platform::Transform& parent);
 // A bare widget covering its parent.
 platform::GameObject& cover(platform::Engine& e, const char* name, platform::Transform& parent);
 // A rounded card; pointers pass through it.
@@ -87,7 +95,8 @@ platform::Image& panel(platform::Engine& e, const char* name, platform::Transfor
 platform::Image& image(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                        std::shared_ptr<platform::Sprite> sprite, platform::Color colour = palette::white,
                        bool raycast = false);
-// A plain colour covering the parent; `blocks` swallows presses meant for what lies beneath.
+// A plain colour covering the whole screen, notches included, whatever its parent; `blocks`
+// swallows presses meant for what lies beneath.
 platform::Image& dimmer(platform::Engine& e, const char* name, platform::Transform& parent, platform::Color colour,
                         bool blocks);
 platform::Label& label(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
@@ -140,7 +149,7 @@ platform::Image& ring(platform::Engine& e, const char* name, platform::Transform
 platform::GameObject& busyIndicator(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                                     platform::Color colour = palette::accent);
 
-// A page root named `name` covering the canvas, with its Page; it starts hidden.
+// A page root named `name` covering the screen's safe area, with its Page; it starts hidden.
 platform::Page& page(platform::Engine& e, const char* name, platform::Transform& canvas);
 // The page's dimmed, input-blocking backdrop, which the page fades in with its entrance and out
 // with its exit. Build it first, so the page's content lies above it.

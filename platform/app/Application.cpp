@@ -43,6 +43,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -149,6 +150,12 @@ std::vector<std::string> recordedWords(const AppOptions& options, std::uint64_t 
                                        const std::vector<std::string>& game) {
   std::vector<std::string> words = {"--seed", std::to_string(seed), "--ads", options.ads};
   if (!options.scene.empty()) words.insert(words.end(), {"--scene", options.scene});
+  if (options.safeArea != EdgeInsets{}) {
+    // The insets move the layout, and with it where every recorded tap lands.
+    const auto px = [](float v) { return std::to_string(static_cast<int>(v)); };
+    const EdgeInsets& a = options.safeArea;
+    words.insert(words.end(), {"--safe-area", px(a.left) + "," + px(a.top) + "," + px(a.right) + "," + px(a.bottom)});
+  }
   if (!servers.promoUrl.empty()) words.insert(words.end(), {"--promo-url", servers.promoUrl});
   if (!servers.imageServer.empty()) words.insert(words.end(), {"--image-server", servers.imageServer});
   if (!servers.shareServer.empty()) words.insert(words.end(), {"--share-server", servers.shareServer});
@@ -348,8 +355,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
   int exitCode = kExitOk;
   WindowPtr window;
   // A replay's output has the recorded size, so that layouts and taps land where they did.
-  const int outputWidth = recording ? recording->header.outputWidth : 1280;
-  const int outputHeight = recording ? recording->header.outputHeight : 720;
+  const int outputWidth = recording ? recording->header.outputWidth : options.width;
+  const int outputHeight = recording ? recording->header.outputHeight : options.height;
   // The back end first: the modules are installed with it.
   std::unique_ptr<RenderBackend> backend;
   SdlRenderBackend* sdlBackend = nullptr;
@@ -464,6 +471,8 @@ int runApplication(const AppOptions& options, const std::function<void(Engine&)>
     engine.module<HttpModule>().configure({.caBundle = serverSettings().caBundle});
     RenderModule& render = engine.module<RenderModule>();
     render.pinQualityLevel(options.quality);
+    // A desktop screen has no notch: the insets of the command line stand in for a phone's.
+    engine.module<UiModule>().setSafeAreaInsets(options.safeArea);
     if (!options.drawPath.empty())
       render.setDrawOptions({.path = options.drawPath == "gpu" ? DrawPath::Gpu : DrawPath::Software});
     SdlEventPump* pump = engine.findModule<SdlEventPump>();

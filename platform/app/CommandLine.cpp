@@ -32,6 +32,28 @@ bool parseNumber(std::string_view text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// "1600x720": each side 64 to 16384 pixels.
+bool parseSize(std::string_view text, int& w, int& h) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 16384 &&
+         h <= 16384;
+}
+
+// "80,0,80,0": left, top, right and bottom, whole pixels of 0 or more.
+bool parseInsets(std::string_view text, EdgeInsets& out) {
+  int v[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = text.find(',');
+    const bool last = i == 3;
+    if (last != (comma == std::string_view::npos)) return false;
+    if (!parseNumber(text.substr(0, comma), v[i]) || v[i] > 16384) return false;
+    text = last ? std::string_view() : text.substr(comma + 1);
+  }
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+  return true;
+}
+
 }  // namespace
 
 CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::span<const GameOption> game) {
@@ -93,6 +115,17 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args, std::
         } else {
           o.drawPath = *v == "auto" ? std::string() : std::string(*v);
         }
+      }
+    } else if (name == "--window") {
+      if (auto v = value()) {
+        if (!parseSize(*v, o.width, o.height))
+          r.error = "--window needs WIDTHxHEIGHT in pixels, 64 to 16384 each (1600x720), not '" + std::string(*v) + "'";
+      }
+    } else if (name == "--safe-area") {
+      if (auto v = value()) {
+        if (!parseInsets(*v, o.safeArea))
+          r.error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in whole pixels (80,0,80,0), not '" + std::string(*v) +
+                    "'";
       }
     } else if (name == "--help" || name == "-h") {
       flag();
@@ -246,8 +279,11 @@ std::string commandLineHelp(std::span<const GameOption> game) {
              "  --seed N           seed the random source (a run with the same seed repeats)\n"
              "  --scene NAME       start in this scene instead of the first one\n"
              "  --data-dir DIR     keep saved preferences in DIR\n"
-             "  --screenshot FILE  write the last frame as a PNG (1280x720 when headless)\n"
-             "  --fullscreen       start fullscreen (F11 toggles)\n") +
+             "  --screenshot FILE  write the last frame as a PNG (the --window size when headless)\n"
+             "  --fullscreen       start fullscreen (F11 toggles)\n"
+             "  --window WxH       window size in pixels, also of the frames drawn headless (default 1280x720)\n"
+             "  --safe-area L,T,R,B  keep the interface this many pixels of the drawn frame in from the\n"
+             "                     left, top, right and bottom edges, as a phone's notch and bars would\n") +
          gameLines +
          "  --report FILE      write a JSON summary of the run at exit\n"
          "  --script FILE      play the game from a script, as a person would (see the README)\n"

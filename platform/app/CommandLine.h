@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/EdgeInsets.h"
+
 namespace platform {
 
 struct AppOptions {
@@ -19,6 +21,9 @@ struct AppOptions {
   std::string dataDir;     // user data; empty: SDL_GetPrefPath
   std::string screenshot;  // PNG of the last frame; empty: none
   bool fullscreen = false;
+  int width = 1280;  // the window's size, or the drawn frame's when headless; pixels
+  int height = 720;
+  EdgeInsets safeArea{};  // what a phone's notch and bars would cover, pixels in from each edge
   bool help = false;
   std::string report;     // JSON summary written at exit; empty: none
   std::string script;     // commands to play the game by; empty: none

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/assets/SdlHandles.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
@@ -232,6 +233,7 @@ void Label::layoutParagraph(int px, std::size_t start, std::size_t end, int wrap
         else hi = mid - 1;
       }
       best = lineStart + std::max<std::size_t>(utf8::prefixBytes(word, lo), 1);
+      brokeWord_ = true;
     }
     addLine(px, lineStart, best, rtl);
     lineStart = best;
@@ -245,6 +247,7 @@ bool Label::layout(int px, int wrapPx) {
   lines_.clear();
   runs_.clear();
   pieces_.clear();
+  brokeWord_ = false;
   if (lines_.capacity() < 8) lines_.reserve(8);
   if (runs_.capacity() < 8) runs_.reserve(8);
   if (pieces_.capacity() < 8) pieces_.reserve(8);
@@ -367,6 +370,15 @@ bool Label::ensureRendered(float canvasScale) { return prepare(canvasScale, rect
 Vector2 Label::renderedSize() const noexcept {
   if (!valid_) return {};
   return {static_cast<float>(innerW_) / scale_, static_cast<float>(innerH_) / scale_};
+}
+
+RectF Label::textRect() const {
+  if (!valid_ || innerW_ <= 0 || text_.empty()) return {};
+  const float o = static_cast<float>(outlinePx_) / scale_;
+  const float above = o + static_cast<float>(padTop_) / scale_, below = o + static_cast<float>(padBottom_) / scale_;
+  const auto* rt = gameObject().getComponent<RectTransform>();
+  const RectF b = blockRect(rt ? rt->rect() : RectF{});
+  return {b.x - o, b.y - below, b.w + 2 * o, b.h + above + below};
 }
 
 RectF Label::blockRect(const RectF& r) const {

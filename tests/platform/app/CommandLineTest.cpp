@@ -80,6 +80,16 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.ads, ads);
   }
+
+  // A phone's screen on the desktop: its size and what its notch and bars cover.
+  EXPECT_EQ(empty.options.width, 1280);
+  EXPECT_EQ(empty.options.height, 720);
+  EXPECT_EQ(empty.options.safeArea, EdgeInsets{});
+  const CommandLineResult phone = parse({"--window", "1600x720", "--safe-area=80,0,80,24"});
+  ASSERT_TRUE(phone.ok()) << phone.error;
+  EXPECT_EQ(phone.options.width, 1600);
+  EXPECT_EQ(phone.options.height, 720);
+  EXPECT_EQ(phone.options.safeArea, (EdgeInsets{80, 0, 80, 24}));
 }
 
 TEST(CommandLineTest, TheGamesOptionsTakeEveryChoiceAndTheEngineAloneKnowsNone) {
@@ -150,6 +160,17 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--replay", "run.twreplay", "--seed", "3"}, "--seed"},
       {{"--replay", "run.twreplay", "--scene", "Menu"}, "--scene"},
       {{"--mode", "battle", "--replay", "run.twreplay"}, "--mode"},
+      {{"--window"}, "--window"},
+      {{"--window", "1600"}, "--window"},
+      {{"--window", "1600x"}, "--window"},
+      {{"--window", "16x720"}, "--window"},
+      {{"--window", "1600x720x3"}, "--window"},
+      {{"--window", "-1600x720"}, "--window"},
+      {{"--safe-area", "80,0,80"}, "--safe-area"},
+      {{"--safe-area", "80,0,80,0,0"}, "--safe-area"},
+      {{"--safe-area", "80,-1,80,0"}, "--safe-area"},
+      {{"--safe-area", "80, 0,80,0"}, "--safe-area"},
+      {{"--safe-area="}, "--safe-area"},
   };
   for (const Case& c : cases) {
     const CommandLineResult r = parse(c.args);

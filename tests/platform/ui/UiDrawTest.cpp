@@ -239,6 +239,44 @@ TEST_F(UiDrawTest, LabelTextPixelsAppearInsideItsRectangle) {
   EXPECT_EQ(brightPixels(300, 60, 350, 140), 0);
 }
 
+TEST_F(UiDrawTest, ALabelsTextRectHoldsWhatItDrawsAndItTellsWrapsAndBrokenWords) {
+  struct Case {
+    const char* text;
+    Vector2 box;
+    TextAnchor align;
+    bool outline;
+    int lines;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"Drag to steer", {320, 80}, TextAnchor::MiddleCenter, false, 1, false},
+      {"Drag to steer", {150, 90}, TextAnchor::MiddleLeft, true, 2, false},
+      {"GO.!", {70, 160}, TextAnchor::UpperRight, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = c.box}, false);
+    auto& label = o.addComponent<Label>();
+    label.setText(c.text);
+    label.fontSize = 32;
+    label.alignment = c.align;
+    label.outline = c.outline;
+    label.setColor(Color(1, 1, 1));
+    draw();
+    ASSERT_TRUE(label.ensureRendered(canvas->scaleFactor()));
+    EXPECT_EQ(label.lineCount(), c.lines);
+    EXPECT_EQ(label.brokeWord(), c.broken);
+    const RectF text = mappedBounds(o.getComponent<RectTransform>()->localToScreen(), label.textRect());
+    const std::array<int, 4> ink = inkBox();
+    ASSERT_LT(ink[0], ink[2]) << "something drawn";
+    EXPECT_GE(static_cast<float>(ink[0]), text.x - 1.0f);
+    EXPECT_GE(static_cast<float>(ink[1]), text.y - 1.0f);
+    EXPECT_LE(static_cast<float>(ink[2]), text.x + text.w + 1.0f);
+    EXPECT_LE(static_cast<float>(ink[3]), text.y + text.h + 1.0f);
+    engine.destroyImmediate(o);
+  }
+}
+
 TEST_F(UiDrawTest, UnchangedLabelRastersItsTextOnce) {
   GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 80}}, false);
   auto& label = o.addComponent<Label>();
