@@ -15,6 +15,7 @@
     done: false,        // the run ended (a script finished, a frame count was reached, a quit)
     exitCode: null,     // as the desktop executable's: 0 ok, 1 failed, 2 bad input
     message: '',        // the run's last "twistrel: ..." line (a script's failure)
+    messages: [],       // every such line (a replay's verdict among them), kept when the log is full
     report: null,       // the --report summary (frame times, the match's state and stateHash)
     firstFrameMs: null, // from the start of the page's load to the end of the first frame
     storageSyncs: 0,    // copies of the data directory made to the browser's storage
@@ -45,21 +46,28 @@
 
   // ---- the command line -----------------------------------------------------------------------
   // ?seed=N&mode=KIND&autopilot&frames=N&headless&promo-url=URL ... become the game's options;
-  // ?script=NAME plays scripts/NAME (a file of the site), and such a run writes its report.
+  // ?script=NAME plays scripts/NAME (a file of the site), and such a run writes its report;
+  // ?replay=NAME plays the recorded session scripts/NAME back, from the recorded preferences in a
+  // folder of its own: the saved progress is neither read nor written.
   const valued = ['seed', 'mode', 'frames', 'promo-url', 'image-server', 'share-server', 'quality', 'draw-path',
                   'ads', 'scene'];
   const switches = ['autopilot', 'headless', 'realtime'];
-  const args = ['--data-dir', '/data'];
+  const scriptName = params.get('script');
+  const replayName = params.get('replay');
+  for (const name of [scriptName, replayName]) {
+    if (name !== null && !/^[A-Za-z0-9][A-Za-z0-9_.-]{0,63}$/.test(name)) {
+      fail('A script or recording name may hold only letters, digits, ".", "_" and "-".');
+      return;
+    }
+  }
+  const keepsProgress = replayName === null;
+  const args = keepsProgress ? ['--data-dir', '/data'] : [];
   for (const name of valued) if (params.has(name)) args.push('--' + name, params.get(name));
   for (const name of switches) if (params.has(name)) args.push('--' + name);
-  const scriptName = params.get('script');
-  if (scriptName !== null && !/^[A-Za-z0-9][A-Za-z0-9_.-]{0,63}$/.test(scriptName)) {
-    fail('The script name may hold only letters, digits, ".", "_" and "-".');
-    return;
-  }
   const reported = scriptName !== null || params.has('frames') || params.has('report');
   if (reported) args.push('--report', '/run/report.json');
   if (scriptName !== null) args.push('--script', '/run/' + scriptName);
+  if (replayName !== null) args.push('--replay', '/run/' + replayName);
 
   // ---- saved progress ---------------------------------------------------------------------------
   // The data directory is an in-memory file system (IDBFS) kept in IndexedDB: read in before the
@@ -147,9 +155,10 @@
   }
 
   function mountStorage() {
+    FS.mkdir('/run');
+    if (!keepsProgress) return;
     takeWriterLock();
     FS.mkdir(kDataDir);
-    FS.mkdir('/run');
     FS.mount(IDBFS, {}, kDataDir);
     addRunDependency('storage');
     FS.syncfs(true, (err) => {
@@ -163,19 +172,22 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   }
 
-  function fetchScript() {
-    if (scriptName === null) return;
-    addRunDependency('script');
-    fetch('scripts/' + encodeURIComponent(scriptName), { cache: 'no-store' })
-      .then((r) => {
-        if (!r.ok) throw new Error('HTTP ' + r.status);
-        return r.arrayBuffer();
-      })
-      .then((bytes) => {
-        FS.writeFile('/run/' + scriptName, new Uint8Array(bytes));
-        removeRunDependency('script');
-      })
-      .catch((e) => fail('No script ' + scriptName + ' (' + e.message + ')'));
+  // The script or recording a run plays, from the site's scripts/ into /run before it starts.
+  function fetchRunFiles() {
+    for (const name of [scriptName, replayName]) {
+      if (name === null) continue;
+      addRunDependency('file ' + name);
+      fetch('scripts/' + encodeURIComponent(name), { cache: 'no-store' })
+        .then((r) => {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        })
+        .then((bytes) => {
+          FS.writeFile('/run/' + name, new Uint8Array(bytes));
+          removeRunDependency('file ' + name);
+        })
+        .catch((e) => fail('No file ' + name + ' (' + e.message + ')'));
+    }
   }
 
   // ---- the end of a run -------------------------------------------------------------------------
@@ -354,12 +366,15 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
-    preRun: [mountStorage, fetchScript],
+    preRun: [mountStorage, fetchRunFiles],
     print: (line) => console.log(line),
     printErr: (line) => {
       console.warn(line);
       if (result.log.length < 2000) result.log.push(line);
-      if (line.startsWith('twistrel: ')) result.message = line.slice('twistrel: '.length);
+      if (line.startsWith('twistrel: ')) {
+        result.message = line.slice('twistrel: '.length);
+        if (result.messages.length < 200) result.messages.push(line);
+      }
     },
     onRuntimeInitialized: () => {
       ready = true;

@@ -348,6 +348,28 @@ for (const { kind } of kinds) {
   });
 }
 
+// The recorded sessions of the suite's corpus, replayed in the page: every checkpoint matches,
+// as many as the desktop build checks in as many frames.
+for (const file of fs.readdirSync(opts.scripts).filter((f) => f.endsWith('.twreplay')).sort()) {
+  await check(`replay: ${file} matches at every checkpoint as on the desktop`, async () => {
+    // What the run says of itself: its "twistrel: ..." lines, the verdict among them.
+    const said = (lines) => lines.filter((l) => l.startsWith('twistrel: '));
+    const desktopLog = fs.readFileSync(path.join(opts.desktop, `replay-${file.replace(/\.twreplay$/, '')}.log`), 'utf8');
+    const desktop = said(desktopLog.split('\n'));
+    assert(desktop.some((l) => l.includes('replay: every checkpoint matches')), `the desktop's replay: ${desktop.join(' / ')}`);
+    const context = await browser.createBrowserContext();
+    const g = await Game.open(context, `${base}?replay=${file}&headless`, file);
+    await g.page.waitForFunction(() => window.twistrelResult.done, { timeout: 120000, polling: 250 });
+    const r = await g.result();
+    const web = said(r.messages);
+    assert(r.exitCode === 0, `exit code ${r.exitCode}: ${web.join(' / ') || r.error}`);
+    assert(JSON.stringify(web) === JSON.stringify(desktop),
+           `the browser says "${web.join(' / ')}", the desktop "${desktop.join(' / ')}"`);
+    console.log(`test-web:   ${file}: ${web.find((l) => l.includes('checkpoint')).replace(/^twistrel: replay: /, '')}`);
+    await context.close();
+  });
+}
+
 // Last: the offline copy serves the whole game with the server stopped.
 await check('offline: the service worker serves the site with the server stopped', async () => {
   // The browser's own profile (the other checks use private ones, where nothing installs).
