@@ -29,6 +29,7 @@ using platform::Vector2;
 namespace {
 
 constexpr const char* kAutopilotName = "Autopilot";
+constexpr const char* kAdviserName = "Adviser";
 // A finger this far out (in base radii) deflects the stick fully in every layout.
 constexpr float kFullReach = 1.25f;
 
@@ -96,22 +97,48 @@ bool menuShowsSaved(std::string* seen) {
   return holds;
 }
 
+// The autopilot object that drives (true) or only advises (false), or null.
+Autopilot* findAutopilot(Engine& engine, bool drives) {
+  Autopilot* found = nullptr;
+  engine.forEachObject([&](platform::GameObject& o) {
+    Autopilot* a = found ? nullptr : o.getComponent<Autopilot>();
+    if (a && a->drives == drives) found = a;
+  });
+  return found;
+}
+
 }  // namespace
 
 void setAutopilot(Engine& engine, bool on) {
-  platform::GameObject* pilot = nullptr;
-  engine.forEachObject([&](platform::GameObject& o) {
-    if (!pilot && o.getComponent<Autopilot>()) pilot = &o;
-  });
+  Autopilot* pilot = findAutopilot(engine, true);
   if (on && !pilot) {
     platform::GameObject& o = engine.createObject(kAutopilotName);
     engine.dontDestroyOnLoad(o);  // steers again after a reload of the match
     o.addComponent<Autopilot>();
   } else if (!on && pilot) {
-    pilot->setActive(false);  // lets go of the axes and the booster now
-    engine.destroy(*pilot);
+    pilot->gameObject().setActive(false);  // lets go of the axes and the booster now
+    engine.destroy(pilot->gameObject());
   }
 }
+
+namespace {
+
+// The advice of an autopilot that leaves the controls alone, made at the first question and
+// kept across scene loads; its first answer comes a frame later.
+bool autopilotAdvice(Engine& engine, platform::Vector3& heading, bool& sprint) {
+  Autopilot* adviser = findAutopilot(engine, false);
+  if (!adviser) {
+    platform::GameObject& o = engine.createObject(kAdviserName);
+    engine.dontDestroyOnLoad(o);
+    o.addComponent<Autopilot>().drives = false;
+    return false;
+  }
+  heading = adviser->heading();
+  sprint = adviser->boosting();
+  return heading.sqrMagnitude() > 0.0f;
+}
+
+}  // namespace
 
 platform::ScriptHooks gameScriptHooks() {
   using platform::GameCheck;
@@ -121,6 +148,7 @@ platform::ScriptHooks gameScriptHooks() {
     setAutopilot(engine, on);
     return true;
   };
+  hooks.advice = autopilotAdvice;
   auto player = [](std::string_view args, std::string& reason) -> GameCheck {
     if (int skin = 0; skinArgument(args, skin))
       return [skin](Engine&, std::string* seen) {

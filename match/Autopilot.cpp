@@ -98,6 +98,10 @@ void Autopilot::onDisable() {
 
 void Autopilot::setBoost(bool on) {
   if (on == boosting_) return;
+  if (!drives) {
+    boosting_ = on;
+    return;
+  }
   auto* input = gameObject().engine().findModule<platform::InputModule>();
   if (!input) return;
   boosting_ = on;
@@ -106,6 +110,7 @@ void Autopilot::setBoost(bool on) {
 
 void Autopilot::send(Vector3 axis) {
   heading_ = axis;
+  if (!drives) return;
   if (auto* input = gameObject().engine().findModule<platform::InputModule>()) {
     input->setVirtualAxis("Horizontal", axis.x * kAxisBound);
     input->setVirtualAxis("Vertical", axis.z * kAxisBound);

@@ -23,6 +23,9 @@ class Autopilot : public platform::Component {
   float dangerRadius = 16.0f;  // bodies closer than this push the heading away
   float edgeMargin = 70.0f;    // the arena's edge pushes back from this far inside it
   int burstFrames = 90;        // a sprint burst on a full charge
+  // False: works out the heading and the sprint without touching the controls, as advice for a
+  // hand on the joystick to follow.
+  bool drives = true;
 
   // The heading sent this frame (unit length, or zero when idle).
   [[nodiscard]] platform::Vector3 heading() const noexcept { return heading_; }

@@ -360,6 +360,15 @@
       Module._free(at);
       return found === 1 ? { press: toPage(v[0], v[1]), hold: toPage(v[2], v[3]) } : null;
     },
+    // Where the autopilot would steer now, leaving the controls alone: {x, z, sprint} or null.
+    advice: () => {
+      if (!ready) return null;
+      const at = Module._malloc(12);
+      const found = Module._twistrel_probe_advice(at);
+      const v = HEAPF32.slice(at >> 2, (at >> 2) + 3);
+      Module._free(at);
+      return found === 1 ? { x: v[0], z: v[1], sprint: v[2] > 0.5 } : null;
+    },
   };
 
   // ---- the module -------------------------------------------------------------------------------

@@ -205,4 +205,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_joystick(float x, float z, fl
   at[3] = hold.y;
   return 1;
 }
+
+// Where the autopilot would steer now, as advice for a finger on the joystick: into at[0..2]
+// the heading (world x, z) and 1 when it would sprint. 1, or 0 while there is no advice.
+extern "C" EMSCRIPTEN_KEEPALIVE int twistrel_probe_advice(float* at) {
+  using namespace platform;
+  if (!g_run || g_run->over || !at || !g_run->probes.advice || !Engine::hasCurrent()) return 0;
+  Vector3 heading{};
+  bool sprint = false;
+  if (!g_run->probes.advice(Engine::current(), heading, sprint)) return 0;
+  at[0] = heading.x;
+  at[1] = heading.z;
+  at[2] = sprint ? 1.0f : 0.0f;
+  return 1;
+}
 #endif

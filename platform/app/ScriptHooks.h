@@ -26,6 +26,9 @@ struct ScriptHooks {
   std::function<bool(Engine&, float x, float z, Vector2& press, Vector2& hold)> joystick;
   // Hands the controls to the autopilot or takes them back; false when there is none.
   std::function<bool(Engine&, bool on)> autopilot;
+  // Where the autopilot would steer now (world x, z, unit length) and whether it would sprint,
+  // leaving the controls to the player; false while it has no advice (no player's snake yet).
+  std::function<bool(Engine&, Vector3& heading, bool& sprint)> advice;
   // Looked up after the player's own conditions (scene, visible, hidden, text, pref).
   std::vector<ScriptConditionHook> conditions;
 };

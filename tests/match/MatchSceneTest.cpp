@@ -478,6 +478,13 @@ TEST(AutopilotTest, TurnsAwayFromABodyAheadAndTowardFoodOtherwise) {
   engine.runFrames(3, kFrame);
   EXPECT_GT(pilot.heading().x, 0.5f);
   EXPECT_GT(platform::Input::getAxis("Horizontal"), 0.0f);
+
+  // Advising only, it turns toward a pellet on the left and leaves the controls where they are.
+  pilot.drives = false;
+  pellet.transform().setPosition({-15.0f, 0.0f, 5.0f});
+  engine.runFrames(3, kFrame);
+  EXPECT_LT(pilot.heading().x, -0.5f);
+  EXPECT_GT(platform::Input::getAxis("Horizontal"), 0.0f);
 }
 
 }  // namespace

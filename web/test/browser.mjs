@@ -129,8 +129,12 @@ export class Game {
     if (r.holds !== false || !Number.isFinite(n)) throw new Error(`no number under ${key}: ${r.seen}`);
     return n;
   }
-  // A screenshot into Game.shots.
-  async shot(file) { await this.page.screenshot({ path: path.join(Game.shots, file) }); }
+  // A screenshot into Game.shots; with `settled`, once that widget has come to rest (pages and
+  // popups move in), as a person would see the screen.
+  async shot(file, settled = null) {
+    if (settled) await this.aim(settled);
+    await this.page.screenshot({ path: path.join(Game.shots, file) });
+  }
 
   // Fingers as a touch screen sends them: every event carries all fingers that are down, and
   // the browser tells which one went down, moved or up. (The protocol's touchEnd lifts every

@@ -79,13 +79,13 @@ await check('touch: the first launch plays through by touch', async () => {
   // the context is put where a phone's would be, and the first touch must start it.
   assert(page.audio !== 'none', 'no audio context');
   await g.page.evaluate(() => Module.SDL2.audioContext.suspend());
-  await g.shot('01-help.png');
+  await g.shot('01-help.png', 'conquerBtn');
 
   await g.tap('conquerBtn');
   await g.waitUntil('visible playAIBtn', 3);
   const audio = (await g.result()).audio;
   assert(audio === 'running', `sound after the first touch: ${audio}`);
-  await g.shot('02-menu.png');
+  await g.shot('02-menu.png', 'playAIBtn');
 
   // The name field brings up the soft keyboard (the page's hidden input); a person types there.
   await g.tap('nameEntryObj');
@@ -95,7 +95,7 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.page.keyboard.type('Zoë', { delay: 40 });
   await g.page.keyboard.press('Enter');
   await g.waitUntil('text nameEntryObj Zoë', 3);
-  await g.shot('03-name.png');
+  await g.shot('03-name.png', 'playAIBtn');
 
   // Pinch and drag on the canvas move nothing of the page.
   await g.press(0, { x: 420, y: 200 });
@@ -116,11 +116,12 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.expect('pref myName Zoë');
   await g.shot('04-match.png');
 
-  // 20 s on the joystick: one finger turns slowly round; for a while a second finger holds the
-  // booster as well, and the knob stays with the first finger through the second's press and
-  // release.
+  // 20 s on the joystick: one finger steers where the autopilot advises (toward pellets, clear of
+  // other snakes and the edge, as a person would; it leaves the controls to the finger), turning
+  // slowly round while there is no advice; for a while a second finger holds the booster as
+  // well, and the knob stays with the first finger through the second's press and release.
   const began = Date.now();
-  let angle = 0, boosting = false, boostDone = false;
+  let angle = 0, boosting = false, boostDone = false, advised = 0, steps = 0;
   let stick = await g.page.evaluate(() => window.twistrelProbe.joystick(1, 0));
   assert(stick, 'no joystick on screen');
   const centre = stick.press;
@@ -131,8 +132,15 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.press(0, stick.press);
   while (Date.now() - began < 20000) {
     if (!(await g.check('player alive')).holds) break;
-    angle += 0.12;
-    stick = await g.page.evaluate((a) => window.twistrelProbe.joystick(Math.cos(a), Math.sin(a)), angle);
+    angle += 0.05;
+    const step = await g.page.evaluate((a) => {
+      const advice = window.twistrelProbe.advice();
+      const [x, z] = advice ? [advice.x, advice.z] : [Math.cos(a), Math.sin(a)];
+      return { advised: !!advice, stick: window.twistrelProbe.joystick(x, z) };
+    }, angle);
+    steps++;
+    if (step.advised) advised++;
+    stick = step.stick;
     if (stick) await g.move(0, stick.hold);
     const t = Date.now() - began;
     if (!boosting && !boostDone && t > 6000) {
@@ -148,11 +156,12 @@ await check('touch: the first launch plays through by touch', async () => {
       assert((await knobOff()) > 10, 'the knob let go when the booster\'s finger lifted');
       await g.shot('05-two-fingers.png');
     }
-    await sleep(120);
+    await sleep(50);
   }
   if (boosting) await g.lift(1);
   await g.lift(0);
   await g.expect('player alive');
+  assert(advised > steps / 2, `the finger had advice in ${advised} of ${steps} moves`);
   assert(boostDone, 'the booster was not held with the second finger');
   await sleep(150);
   assert((await knobOff()) < 2, 'the knob did not come back when the finger lifted');
@@ -161,7 +170,7 @@ await check('touch: the first launch plays through by touch', async () => {
   // The browser's back action and Escape are the back key: the pause question, then "play on".
   await g.page.goBack();
   await g.waitUntil('visible pausePop', 3);
-  await g.shot('07-back.png');
+  await g.shot('07-back.png', 'pauseNoClick');
   await sleep(700);
   await g.page.keyboard.press('Escape');
   await g.waitUntil('hidden pausePop', 3);
@@ -169,15 +178,15 @@ await check('touch: the first launch plays through by touch', async () => {
 
   await g.tap('pauseBtn');
   await g.waitUntil('visible pausePop', 3);
-  await g.shot('08-pause.png');
+  await g.shot('08-pause.png', 'pauseYesClick');
   await g.tap('pauseYesClick');
   await g.waitUntil('visible ResultPage', 5);
-  await g.shot('09-result.png');
+  await g.shot('09-result.png', 'homeBtn');
   await g.tap('homeBtn');
   await g.waitUntil('scene Menu', 10);
   await g.waitUntil('visible playAIBtn', 5);
   await g.waitUntil('menu shows saved', 5);
-  await g.shot('10-menu.png');
+  await g.shot('10-menu.png', 'playAIBtn');
   saved = { coins: await g.text('coinsTxt'), best: await g.text('bestScore') };
   assert(g.errors.length === 0, g.errors.join('; '));
   await g.page.evaluate(() => window.twistrelStorageIdle());
@@ -196,7 +205,7 @@ await check('storage: a reload keeps the name, the coins and the best size', asy
   await g.expect('text nameEntryObj Zoë');
   await g.expect(`text coinsTxt ${saved.coins}`);
   await g.expect(`text bestScore ${saved.best}`);
-  await g.shot('11-reloaded.png');
+  await g.shot('11-reloaded.png', 'playAIBtn');
 });
 
 // A second tab of the game plays from the saved progress and does not write over it.
@@ -388,10 +397,14 @@ await check('offline: the service worker serves the site with the server stopped
   await server.stop();
   const refused = await fetch(base).then(() => false, () => true);
   assert(refused, 'the server still answers');
+  // Every file of the game comes from the worker's copy.
+  const served = new Map();
+  g.page.on('response', (r) => served.set(new URL(r.url()).pathname, r.fromServiceWorker()));
   await g.page.reload();
   await g.waitUntil('scene Menu', 30);
-  await sleep(1500);
-  await g.shot('15-offline.png');
+  for (const file of ['/', '/page.js', '/twistrel.js', '/twistrel.wasm', '/twistrel.data'])
+    assert(served.get(file) === true, `${file}: ${served.has(file) ? 'not from the service worker' : 'not loaded'}`);
+  await g.shot('15-offline.png', 'playAIBtn');
   const r = await g.result();
   assert(r.firstFrameMs !== null, 'no frame drawn');
 });
