@@ -189,6 +189,9 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.shot('10-menu.png', 'playAIBtn');
   saved = { coins: await g.text('coinsTxt'), best: await g.text('bestScore') };
   assert(g.errors.length === 0, g.errors.join('; '));
+  // Every fallback font packed (cut to what it draws) opened and drew its sample.
+  const fontTrouble = (await g.result()).log.filter((l) => l.includes('font: '));
+  assert(fontTrouble.length === 0, fontTrouble.join('; '));
   await g.page.evaluate(() => window.twistrelStorageIdle());
   g.keep = true;  // the reload and the second tab go on with it
   firstLaunch = g;
