@@ -165,6 +165,12 @@ void RenderModule::addRenderer(Renderer& r) {
   const std::size_t index = renderers_.size();
   r.listIndex_ = static_cast<int>(index);
   renderers_.push_back(&r);
+  // Every renderer may become visible, or change, in one pass: no pass allocates.
+  if (visible_.capacity() < renderers_.size()) {
+    visible_.reserve(renderers_.capacity());
+    changes_.reserve(renderers_.capacity());
+    notices_.reserve(renderers_.capacity());
+  }
   // A renderer re-enabled before its invisible notice keeps its mask: the notice is still owed.
   grid_.add(r.boundsCenter(), r.worldBoundsRadius(), 1u << r.gameObject().layer(), r.visibleMask_);
   r.observer_.tag = static_cast<std::uint32_t>(index);

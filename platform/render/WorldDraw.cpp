@@ -50,6 +50,8 @@ class WorldDrawer {
     bakeHalos_ = !gpu && options.shortcuts;
 
     items_.clear();
+    // Room for every renderer the module may report visible (grows only after renderers came).
+    if (items_.capacity() < renderers.capacity()) items_.reserve(renderers.capacity());
     for (Renderer* r : renderers)
       if (r->kind() != RendererKind::Custom && r->isVisibleFrom(camera))
         items_.push_back({r->sortingOrder, r->sequence(), r});
