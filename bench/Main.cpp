@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "Summary.h"
+#include "WindowStage.h"
 
 // Runs the micro benchmarks, then the summary measurements. `--summary-only` skips the former;
 // `--summary-only=arena` also runs only the summaries whose name contains "arena".
+// `--window-stage=NAME ...` instead plays that stress scene in a window (WindowStage.h).
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strncmp(argv[1], "--window-stage=", 15) == 0)
+    return bench::runWindowStage(argv[1] + 15, argc - 1, argv + 1);
   bool summaryOnly = false;
   const char* filter = "";
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,6 @@
 // Cameras, renderer bounds and per-camera visibility.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -264,8 +265,12 @@ void RenderModule::updateVisibility() {
 }
 
 void RenderModule::render(Engine&) {
+  const auto started = std::chrono::steady_clock::now();
   updateVisibility();
-  if (!backend_->drawsPixels()) return;
+  if (!backend_->drawsPixels()) {
+    renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return;
+  }
   Camera* main = mainCamera();
   backend_->beginFrame(main ? main->backgroundColor : Color::hex(0x0B1426));
   // Cameras draw in increasing depth, ties in the order they were enabled.
@@ -277,6 +282,7 @@ void RenderModule::render(Engine&) {
   for (Camera* c : drawOrder_) drawWorld(*c);
   for (const Overlay& o : overlays_) o.drawer->drawOverlay(*backend_);
   backend_->endFrame();
+  renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 }  // namespace platform
