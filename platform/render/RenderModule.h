@@ -90,12 +90,14 @@ class RenderModule final : public EngineModule {
   [[nodiscard]] std::size_t drawCacheBytes() const noexcept;
   // How the world drawing's caches fared so far: atlas pages emptied for reuse (steady churn:
   // too few pages), frames painted, things drawn scaled because their frame was not ready, and
-  // balls drawn from a frame of a neighbouring size meanwhile.
+  // balls drawn from a frame of a neighbouring size meanwhile, and balls drawn scaled from their
+  // rung of a size ladder.
   struct DrawCacheCounts {
     std::uint64_t pagesReused = 0;
     std::uint64_t framesPainted = 0;
     std::uint64_t scaledInstead = 0;
     std::uint64_t stoodIn = 0;
+    std::uint64_t laddered = 0;
   };
   [[nodiscard]] DrawCacheCounts drawCacheCounts() const noexcept;
 

@@ -426,9 +426,9 @@ TEST_F(WorldDrawTest, BakedPelletAndGlossyPieceLookLikeTheExactDrawing) {
 }
 
 // When the camera rises, every ball changes size at once and there are more new frames than a
-// frame may paint: the balls still waiting are drawn from their frames of a pixel or two larger,
-// not scaled and turned (which is visibly off: a mean of 8.5 here), and look the same as when
-// all are painted.
+// frame may paint: the balls still waiting are drawn from their frames of a pixel or two larger
+// (standing in, or as the rung of their look's ladder), not scaled and turned (which is visibly
+// off: a mean of 8.5 here), and look the same as when all are painted.
 TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
   module->setQualityLevel(2);
   module->setDrawOptions({.path = DrawPath::Software});
@@ -451,7 +451,7 @@ TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
   const auto after = module->drawCacheCounts();
   engine.runFrames(30);
   frame();
-  EXPECT_GT(after.stoodIn - before.stoodIn, 20u);
+  EXPECT_GT(after.stoodIn + after.laddered - before.stoodIn - before.laddered, 20u);
   EXPECT_EQ(after.scaledInstead, before.scaledInstead);
   const ShotDiff d = compare(shot, first, 40, 1);
   EXPECT_LT(d.mean, 1.0);
