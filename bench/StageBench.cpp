@@ -7,7 +7,9 @@
 //   frames_painted_per_second_<stage>    new pre-painted frames per second while measured: near 0
 //                                        when the frame pages hold what the scene shows
 //   pages_reused_per_second_<stage>      frame pages emptied for reuse per second meanwhile
-//   <stage>_texture_bytes                what the renderer holds at the end
+//   <stage>_texture_bytes                what the back end holds at the end (uploads)
+//   <stage>_cache_bytes                  and the world drawing's pixels on the CPU side (frame
+//                                        pages, floor): a software renderer blends from those
 // TWISTREL_STAGE=name runs only that stage; TWISTREL_STAGE_SHOTS=DIR saves a screenshot of it
 // every four measured seconds there.
 #include <algorithm>
@@ -41,7 +43,7 @@ constexpr std::uint64_t kSeed = 7;
 struct StageRun {
   bool ok = false;
   double drawMs = 0.0, drawP99 = 0.0, allocsPerFrame = 0.0, paintedPerSecond = 0.0, pagesPerSecond = 0.0;
-  double textureBytes = 0.0;
+  double textureBytes = 0.0, cacheBytes = 0.0;
   int frames = 0;
 };
 
@@ -91,6 +93,7 @@ StageRun runStage(bench::Stage stage) {
   r.paintedPerSecond = static_cast<double>(last.framesPainted - first.framesPainted) / seconds;
   r.pagesPerSecond = static_cast<double>(last.pagesReused - first.pagesReused) / seconds;
   r.textureBytes = static_cast<double>(render.backend().textureBytes());
+  r.cacheBytes = static_cast<double>(render.drawCacheBytes());
   return r;
 }
 
@@ -122,6 +125,7 @@ void stageSummary() {
     bench::figure(("frames_painted_per_second_" + name).c_str(), best.paintedPerSecond);
     bench::figure(("pages_reused_per_second_" + name).c_str(), best.pagesPerSecond);
     bench::figure((name + "_texture_bytes").c_str(), best.textureBytes);
+    bench::figure((name + "_cache_bytes").c_str(), best.cacheBytes);
   }
   platform::FontLibrary::shutdown();
 }

@@ -24,21 +24,21 @@ using platform::Vector3;
 
 namespace {
 
-constexpr double kGiveUpSeconds = 30.0;      // no player's snake by then: the stage cannot run
-constexpr double kBigSnakeSettle = 8.0;      // seconds after the set-up before measuring
-constexpr double kBigSnakeSeconds = 60.0;    // measured
-constexpr double kBeforeGo = 2.0;            // battle: measured from this long before "GO.!"
-constexpr double kAfterGo = 20.0;            // to this long after
-constexpr double kThreeToGo = 2.7;           // the countdown's "3", "2", "1" 0.9 s apart, then "GO.!"
-constexpr double kOverviewRise = 2.5;        // battle: the camera rises over the whole field this long
-constexpr double kOverviewSeconds = 7.0;     // and hands back to the follow camera this long after rising began
-constexpr double kPageWarmup = 20.0;         // menus: seconds before measuring
-constexpr double kPageSeconds = 20.0;        // measured
-constexpr float kAxisBound = 0.1f;           // the joystick's bound, as the autopilot keeps to
-constexpr float kFreezePoints = 2500.0f;     // where a growing snake's scale and spacing stop changing
-constexpr float kInnermostRadius = 15.0f;    // the spiral steers no tighter than this
+constexpr double kGiveUpSeconds = 30.0;    // no player's snake by then: the stage cannot run
+constexpr double kBigSnakeSettle = 8.0;    // seconds after the set-up before measuring
+constexpr double kBigSnakeSeconds = 60.0;  // measured
+constexpr double kBeforeGo = 2.0;          // battle: measured from this long before "GO.!"
+constexpr double kAfterGo = 20.0;          // to this long after
+constexpr double kThreeToGo = 2.7;         // the countdown's "3", "2", "1" 0.9 s apart, then "GO.!"
+constexpr double kOverviewRise = 2.5;      // battle: the camera rises over the whole field this long
+constexpr double kOverviewSeconds = 7.0;   // and hands back to the follow camera this long after rising began
+constexpr double kPageWarmup = 20.0;       // menus: seconds before measuring
+constexpr double kPageSeconds = 20.0;      // measured
+constexpr float kAxisBound = 0.1f;         // the joystick's bound, as the autopilot keeps to
+constexpr float kFreezePoints = 2500.0f;   // where a growing snake's scale and spacing stop changing
+constexpr float kInnermostRadius = 15.0f;  // the spiral steers no tighter than this
 constexpr int kMostPieces = 4000;
-constexpr int kSparePoints = 2500;           // a hundred segments more than the full length
+constexpr int kSparePoints = 2500;  // a hundred segments more than the full length
 
 double now() { return platform::Time::unscaledTimeAsDouble(); }
 
@@ -171,7 +171,8 @@ void StageDirector::steerBigSnake(Snake& s) {
   const Vector3 tangent{-radial.z, 0.0f, radial.x};
   // The spiral comes a pitch nearer the centre each turn; the head is pulled back onto it.
   const float travel = s.speed * static_cast<float>(s.speedMultiplier) * platform::Time::deltaTime();
-  targetRadius_ = std::max(kInnermostRadius, targetRadius_ - kCoilPitch * travel / (2.0f * platform::kPi * targetRadius_));
+  targetRadius_ = std::max(kInnermostRadius,
+                           targetRadius_ - kCoilPitch * travel / (2.0f * platform::kPi * targetRadius_));
   const float inward = kCoilPitch / (2.0f * platform::kPi * r);
   const float pull = std::clamp((targetRadius_ - r) / kCoilPitch, -1.0f, 1.0f) * 0.5f;
   const Vector3 want = (tangent + radial * (pull - inward)).normalized();

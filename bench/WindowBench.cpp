@@ -21,7 +21,9 @@
 //   window_draw_ms_mean_<stage>[_gpu_path]            mean of the render phase
 //   draw_allocs_per_window_frame_<stage>[_gpu_path]   heap allocations per measured frame
 //   window_frames_painted_per_second_<stage>[...]     new pre-painted frames per measured second
-//   window_<stage>_texture_bytes[_gpu_path]           what the renderer holds at the end
+//   window_<stage>_texture_bytes[_gpu_path]           what the back end holds at the end (uploads)
+//   window_<stage>_cache_bytes[_gpu_path]             the drawing's CPU-side pixels (frame pages,
+//                                                     floor), what a software renderer blends from
 //   window_frame_cpu_ms_p99[_gpu_path]                the largest CPU p99 over every window scene
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,7 +133,7 @@ double measure(bool openGl, int repeats) {
 
 struct StageResult {
   bool ok = false;
-  double p99 = 0, cpuP99 = 0, drawMean = 0, allocs = 0, painted = 0, textureBytes = 0, frames = 0;
+  double p99 = 0, cpuP99 = 0, drawMean = 0, allocs = 0, painted = 0, textureBytes = 0, cacheBytes = 0, frames = 0;
   std::string path;
 };
 
@@ -168,6 +170,7 @@ StageResult runStage(const bench::StageTraits& stage, bool openGl) {
   r.allocs = reportValue(text, "allocs_per_frame");
   r.painted = reportValue(text, "frames_painted_per_second");
   r.textureBytes = reportValue(text, "texture_bytes");
+  r.cacheBytes = reportValue(text, "cache_bytes");
   r.frames = reportValue(text, "frames");
   const std::size_t at = text.find("path ");
   r.path = at == std::string::npos ? "?" : text.substr(at + 5, text.find('\n', at) - at - 5);
@@ -203,6 +206,7 @@ double measureStages(bool openGl, int repeats) {
     bench::figure(("draw_allocs_per_window_frame_" + name + suffix).c_str(), best.allocs);
     bench::figure(("window_frames_painted_per_second_" + name + suffix).c_str(), best.painted);
     bench::figure(("window_" + name + "_texture_bytes" + suffix).c_str(), best.textureBytes);
+    bench::figure(("window_" + name + "_cache_bytes" + suffix).c_str(), best.cacheBytes);
     worstCpu = std::max(worstCpu, best.cpuP99);
   }
   return worstCpu;

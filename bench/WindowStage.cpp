@@ -79,9 +79,9 @@ class StageRecorder {
                  stretchSeconds > 0 ? static_cast<double>(painted_) / stretchSeconds : 0.0);
     if (auto* render = engine.findModule<platform::RenderModule>()) {
       std::fprintf(f, "texture_bytes %zu\n", render->backend().textureBytes());
+      std::fprintf(f, "cache_bytes %zu\n", render->drawCacheBytes());
       std::fprintf(f, "path %s path, %s renderer\n",
-                   render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software",
-                   render->backend().name());
+                   render->activeDrawPath() == platform::DrawPath::Gpu ? "gpu" : "software", render->backend().name());
     }
     return std::fclose(f) == 0;
   }
