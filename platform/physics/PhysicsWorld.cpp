@@ -11,12 +11,14 @@ namespace {
 
 constexpr std::uint32_t kIndexBits = 18;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+static_assert(kIndexBits == 18, "PhysicsWorld::kSlotBits and the id layout go together");
 constexpr std::uint32_t kGenerationLimit = 1u << (32 - kIndexBits);
 // Cell coordinates are clamped here, so far-away volumes share the outermost cells.
 constexpr float kCellLimit = 4194304.0f;     // 2^22: cells stay exact as floats, and so does cell + 1
 constexpr std::uint32_t kMinLevelShift = 4;  // 16 x 16 buckets
 constexpr float kLevelRatio = 4.0f;
 constexpr std::int32_t kGatherLimit = 32;
+constexpr std::size_t kFindBuffer = 64;
 
 bool finite(Vector3 v) noexcept { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool validSize(float s) noexcept { return std::isfinite(s) && s >= 0.0f; }
@@ -168,20 +170,10 @@ void PhysicsWorld::destroy(VolumeId id) {
 
 // --- setters -----------------------------------------------------------------------------------
 
-void PhysicsWorld::setCenter(VolumeId id, Vector3 center) {
+void PhysicsWorld::moveAcrossCells(VolumeId id, Vector3 center) {
   std::uint32_t slot = checkedSlot(id, "setCenter");
   if (slot == kNil) return;
   Volume& v = volumes_[slot];
-  if (v.level < kLevels) {
-    // Staying in its cell is the common case for a moving volume; NaN fails these tests.
-    float inv = levels_[v.level].invCellSize;
-    float x = center.x * inv, z = center.z * inv;
-    const Cell c = cells_[slot];
-    if (x >= c.x && x < c.x + 1.0f && z >= c.z && z < c.z + 1.0f && std::isfinite(center.y)) {
-      v.center = center;
-      return;
-    }
-  }
   if (!finite(center)) {
     logError("PHYSICS: setCenter with a non-finite center");
     return;
@@ -534,13 +526,37 @@ bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
 }
 
 void PhysicsWorld::collideSensor(std::uint32_t s) {
-  const Vector3 c = volumes_[s].center, e = extents_[s];
-  std::size_t first = found_.size();
+  const Volume& v = volumes_[s];
+  const Vector3 c = v.center, e = extents_[s];
+  const float r = v.radius;
+  const bool sphere = v.kind == VolumeKind::Sphere;
+  const std::size_t first = found_.size();
+  // Finds go into a small buffer without a branch on the outcome (about half the candidates
+  // touch), then join found_ in bulk.
+  std::uint64_t buffer[kFindBuffer];
+  std::size_t n = 0;
+  const std::uint64_t high = static_cast<std::uint64_t>(s) << 32;
   forEachCandidate(c - e, c + e, [&](std::uint32_t other) {
+    const Volume& o = volumes_[other];
+    bool hit;
+    if (sphere && o.kind == VolumeKind::Sphere) {  // the common case, as sphereOverlaps has it
+      const Vector3 d = c - o.center;
+      const float sum = r + o.radius;
+      hit = d.sqrMagnitude() < sum * sum;
+    } else {
+      hit = overlaps(s, other);
+    }
     // Between two sensors the lower slot reports; every enabled sensor runs its own search.
-    if (other != s && !(volumes_[other].sensor && other < s) && overlaps(s, other)) found_.push_back(keyOf(s, other));
+    hit = hit & (other != s) & !(o.sensor & (other < s));
+    buffer[n] = high | other;
+    n += hit ? 1 : 0;
+    if (n == kFindBuffer) {
+      found_.insert(found_.end(), buffer, buffer + n);
+      n = 0;
+    }
     return true;
   });
+  found_.insert(found_.end(), buffer, buffer + n);
   std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end(), std::greater<>());
 }
 

@@ -9,6 +9,7 @@
 // distance from the center to the box < r, boxes |d| < h1 + h2 on every axis. Touching does
 // not count. Distances are 3-D; the grid only partitions x and z.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -74,8 +75,26 @@ class PhysicsWorld {
   void destroy(VolumeId id);
   [[nodiscard]] bool valid(VolumeId id) const noexcept;
 
-  // Setters ignore (and log) a stale id or a bad value.
-  void setCenter(VolumeId id, Vector3 center);
+  // Setters ignore (and log) a stale id or a bad value. A move within the volume's grid cell
+  // (nearly every move) is inline: a few instructions on one record and its cell.
+  void setCenter(VolumeId id, Vector3 center) {
+    const auto raw = static_cast<std::uint32_t>(id);
+    const std::uint32_t slot = raw & kSlotMask;
+    if (slot < stamps_.size() && stamps_[slot] == (raw >> kSlotBits)) {
+      Volume& v = volumes_[slot];
+      if (v.level < kLevels) {
+        // NaN fails these tests.
+        const float inv = levels_[v.level].invCellSize;
+        const float x = center.x * inv, z = center.z * inv;
+        const Cell c = cells_[slot];
+        if (x >= c.x && x < c.x + 1.0f && z >= c.z && z < c.z + 1.0f && std::isfinite(center.y)) {
+          v.center = center;
+          return;
+        }
+      }
+    }
+    moveAcrossCells(id, center);
+  }
   void setRadius(VolumeId id, float radius);              // spheres only
   void setHalfExtents(VolumeId id, Vector3 halfExtents);  // boxes only
   // Disabling queues End events for the volume's contacts; re-enabling while overlapping
@@ -116,6 +135,8 @@ class PhysicsWorld {
 
  private:
   static constexpr std::uint32_t kNil = 0xffffffffu;
+  static constexpr std::uint32_t kSlotBits = 18;  // of a VolumeId; the rest is the generation
+  static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
   static constexpr std::uint8_t kOversize = kLevels;  // level value of volumes outside the grid
   static constexpr std::uint8_t kUnplaced = 0xff;     // disabled or dead
 
@@ -154,6 +175,8 @@ class PhysicsWorld {
     std::vector<std::uint32_t> buckets;
   };
 
+  // setCenter's other cases: into another cell, unplaced or oversized volumes, stale ids, bad values.
+  void moveAcrossCells(VolumeId id, Vector3 center);
   VolumeId create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled, bool sensor,
                   std::uint64_t userData);
   [[nodiscard]] std::uint32_t slotOf(VolumeId id) const noexcept;  // kNil when stale

@@ -60,10 +60,10 @@ inline __m128i div255x8(__m128i x) noexcept {
 
 // The tint of one blit, spread over SSE lanes once.
 struct Lanes {
-  __m128i alpha;    // tint alpha in each 32-bit lane
-  __m128i colour;   // 16-bit words B, G, R, 255 for two pixels (the output's byte order)
+  __m128i alpha;   // tint alpha in each 32-bit lane
+  __m128i colour;  // 16-bit words B, G, R, 255 for two pixels (the output's byte order)
   bool coloured;
-  bool faded;       // tint alpha below 255
+  bool faded;  // tint alpha below 255
   explicit Lanes(PixelTint t) noexcept
       : alpha(_mm_set1_epi32(t.a)),
         colour(_mm_set_epi16(255, static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), 255,
@@ -81,9 +81,9 @@ inline void blendFour(std::uint32_t* d, __m128i s, const Lanes& t, BlendMode mod
   if (mode != BlendMode::None && _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) return;
   // R and B trade places: the output keeps B in its lowest byte.
   const __m128i rb = _mm_and_si128(s, _mm_set1_epi32(0x00FF00FF));
-  __m128i c = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x0000FF00)),
-                           _mm_or_si128(_mm_and_si128(_mm_slli_epi32(rb, 16), _mm_set1_epi32(0x00FF0000)),
-                                        _mm_srli_epi32(rb, 16)));
+  __m128i c = _mm_or_si128(
+      _mm_and_si128(s, _mm_set1_epi32(0x0000FF00)),
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi32(rb, 16), _mm_set1_epi32(0x00FF0000)), _mm_srli_epi32(rb, 16)));
   const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, byte)) == 0xFFFF;
   if (!t.coloured && (mode == BlendMode::None || (mode == BlendMode::Alpha && opaque))) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(c, _mm_slli_epi32(a, 24)));
@@ -102,7 +102,8 @@ inline void blendFour(std::uint32_t* d, __m128i s, const Lanes& t, BlendMode mod
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(clo, chi));
     return;
   }
-  const __m128i aa = _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(a, 8)), _mm_or_si128(_mm_slli_epi32(a, 16), _mm_slli_epi32(a, 24)));
+  const __m128i aa = _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(a, 8)),
+                                  _mm_or_si128(_mm_slli_epi32(a, 16), _mm_slli_epi32(a, 24)));
   const __m128i dw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   auto half = [&](__m128i s16, __m128i d16, __m128i a16) {
     if (mode == BlendMode::Alpha) {

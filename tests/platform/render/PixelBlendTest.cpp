@@ -66,8 +66,8 @@ TEST(PixelBlendTest, EveryPixelIsTheRoundedBlendOfItsTexel) {
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x) {
         const bool inside = x >= 2 && x < 2 + kW && y >= 1 && y < 1 + kH;
-        const std::uint32_t want =
-            inside ? expected(0x80346C21u, s.row(y - 1) + (x - 2) * 4, c.tint, c.mode) : 0x80346C21u;
+        const std::uint32_t want = inside ? expected(0x80346C21u, s.row(y - 1) + (x - 2) * 4, c.tint, c.mode)
+                                          : 0x80346C21u;
         ASSERT_EQ(out.at(x, y), want) << c.what << " at " << x << "," << y;
       }
   }
