@@ -3,18 +3,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/BuildVersion.h"
 #include "app/GameScript.h"
 #include "app/RunReport.h"
 #include "match/GameManagerWrendle.h"
+#include "match/StateHash.h"
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/HouseAdProvider.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/ReplayFormat.h"
 #include "platform/core/Engine.h"
 #include "progress/PrefKeys.h"
 #include "scenes/Adverts.h"
@@ -41,16 +45,33 @@ std::vector<platform::GameOption> gameOptions() {
 
 int main(int argc, char* argv[]) {
   const std::vector<platform::GameOption> game = gameOptions();
-  const platform::CommandLineResult cl = platform::parseCommandLine(argc, argv, game);
+  platform::CommandLineResult cl = platform::parseCommandLine(argc, argv, game);
   if (!cl.ok()) {
     std::fprintf(stderr, "twistrel: %s\n", cl.error.c_str());
     return platform::kExitUsage;
   }
-  const platform::AppOptions& options = cl.options;
-  if (options.help) {
+  if (cl.options.help) {
     std::fputs(platform::commandLineHelp(game).c_str(), stdout);
     return platform::kExitOk;
   }
+  // A replay plays with the recording's settings, the game's options among them.
+  std::optional<platform::replay::Recording> recording;
+  if (!cl.options.replay.empty()) {
+    std::string error;
+    recording.emplace();
+    if (!platform::replay::readRecording(cl.options.replay, *recording, error)) {
+      std::fprintf(stderr, "twistrel: --replay: %s\n", error.c_str());
+      return platform::kExitUsage;
+    }
+    std::string note;
+    cl = platform::replayCommandLine(recording->header.arguments, cl, game, &note);
+    if (!cl.ok()) {
+      std::fprintf(stderr, "twistrel: --replay: %s\n", cl.error.c_str());
+      return platform::kExitUsage;
+    }
+    if (!note.empty()) std::fprintf(stderr, "twistrel: replay: %s\n", note.c_str());
+  }
+  const platform::AppOptions& options = cl.options;
   const std::optional<MatchKind> kind = matchKindNamed(cl.value("--mode"));
   const bool autopilot = cl.has("--autopilot");
 
@@ -65,6 +86,11 @@ int main(int argc, char* argv[]) {
   platform::AppHooks hooks;
   hooks.installModules = installGameModules;
   hooks.script = gameScriptHooks();
+  hooks.playWords = platform::gameWords(cl, game);
+  hooks.stateHash = [scratch = std::make_shared<StateHashScratch>()](platform::Engine& engine) {
+    return sessionStateHash(engine, *scratch);
+  };
+  hooks.recording = recording ? &*recording : nullptr;
   hooks.beforeStartScene = [&options, kind](platform::Engine&) {
     // The advert provider before any scene: the advert manager asks it for adverts at creation.
     if (options.ads == "none") {
@@ -90,6 +116,7 @@ int main(int argc, char* argv[]) {
   // A match kind on the command line plays that match at once; otherwise the game starts at the
   // launch screen.
   const char* start = kind ? kGameSceneName : sceneTable().front().name;
-  const int code = platform::runApplication(options, registerScenes, start, {}, hooks);
+  const int code = platform::runApplication(options, registerScenes, start,
+                                            platform::AppIdentity{.version = kBuildVersion}, hooks);
   return code == platform::kExitOk && !reportWritten ? platform::kExitFailure : code;
 }

@@ -23,7 +23,7 @@ class SpriteRenderer;
 class Transform;
 }  // namespace platform
 
-class Food : public platform::Component {
+class Food final : public platform::Component {
  public:
   static constexpr float kFlightTime = 0.5f;  // seconds from contact to the end of the flight
 

@@ -27,6 +27,11 @@ void BattleModeUI::awake() {
   if (GameObject* number = objectOf(countDownTxt)) number->setActive(false);
 }
 
+void BattleModeUI::matchEnded() {
+  MatchComponent::matchEnded();
+  platform::Page::closeObject(miniMap.get(), false);
+}
+
 void BattleModeUI::setUp(bool battle) {
   platform::Page::closeObject(miniMap.get(), false);
   if (battle) {

@@ -10,7 +10,7 @@
 // Frame phase: routines. Sits on the overlay's root, which is shown for the whole battle.
 #include <cstdint>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/time/Routine.h"
@@ -22,7 +22,7 @@ class Label;
 
 class GameManagerWrendle;
 
-class BattleModeUI : public MatchPart {
+class BattleModeUI : public MatchComponent {
  public:
   static constexpr float kStep = 0.9f;         // seconds between countdown numbers
   static constexpr float kGoHold = 0.8f;       // "GO.!" shows this long before contacts kill
@@ -47,6 +47,8 @@ class BattleModeUI : public MatchPart {
   // The match's creation step: the overlay and its waiting panel shown in a battle, hidden in
   // any other match; the minimap hidden until the fight.
   void setUp(bool battle);
+  // The minimap goes with the other overlays of the match.
+  void matchEnded() override;
   // Starts the waiting counter at `count` seconds; its first step runs at once.
   void waitingTimeSet(int count);
   // Every battle snake is in: the waiting shortens to `seconds` when it is longer.

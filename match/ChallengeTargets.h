@@ -8,7 +8,7 @@
 // checks run from the match's news.
 #include <cstdint>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Routine.h"
 
@@ -19,7 +19,7 @@ class Label;
 
 class GameManagerWrendle;
 
-class ChallengeTargets : public MatchPart {
+class ChallengeTargets : public MatchComponent {
  public:
   platform::Ref<GameManagerWrendle> match;
   platform::Ref<platform::GameObject> challengeModeInfoPop;  // shown and hidden through its parent

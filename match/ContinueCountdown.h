@@ -6,7 +6,7 @@
 // Frame phase: routines and a scheduled call, stopped with the match if it ends meanwhile.
 #include <cstdint>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Routine.h"
 
@@ -17,7 +17,7 @@ class Label;
 
 class GameManagerWrendle;
 
-class ContinueCountdown : public MatchPart {
+class ContinueCountdown : public MatchComponent {
  public:
   platform::Ref<GameManagerWrendle> match;
   std::int32_t count = 4;

@@ -10,7 +10,7 @@
 #include "match/ContinueCountdown.h"
 #include "match/Leaderboard.h"
 #include "match/LevelUpPop.h"
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "match/PausePopup.h"
 #include "match/ResultPage.h"
 #include "match/ResumePage.h"
@@ -42,14 +42,9 @@ constexpr int kBigStartCaptureMass = 600;
 constexpr float kResultPageDelay = 1.0f;
 constexpr int kPlayerStartRank = 20;
 
-void show(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
+using platform::show;
 
-void playInGameSound(InGameSounds slot) {
-  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(slot);
-}
+void playInGameSound(InGameSounds slot) { AudioClipManager::playSound(slot); }
 
 void stopBackgroundMusic() {
   if (BGSoundManager* music = BGSoundManager::Instance()) music->StopPlaying();
@@ -181,9 +176,9 @@ void GameManagerWrendle::endMatch(MatchEnd end, MatchResult result) {
 
   // Everything the match still had going stops here.
   cancelInvoke("openResultPage");
-  for (MatchPart* part : std::initializer_list<MatchPart*>{leaderboard.get(), challenge.get(), screenshots.get(),
-                                                           pause.get(), continueCountdown.get(), battle.get()})
-    if (part) part->matchEnded();
+  for (MatchComponent* component : std::initializer_list<MatchComponent*>{
+           leaderboard.get(), challenge.get(), screenshots.get(), pause.get(), continueCountdown.get(), battle.get()})
+    if (component) component->matchEnded();
   if (end == MatchEnd::ResultPage)
     if (Population* population = Population::instance.get()) population->resetPopulationOnDie();
   if (isBattleMode) SetSnakesListBattleMode();
@@ -352,7 +347,7 @@ void GameManagerWrendle::ResetGame() {
   if (ContinueCountdown* countdown = continueCountdown.get()) countdown->begin();
 }
 
-// ---- the parts' operations --------------------------------------------------------------------
+// ---- the components' operations ---------------------------------------------------------------
 
 void GameManagerWrendle::setChallengeType() {
   if (ChallengeTargets* targets = challenge.get()) targets->setChallengeType();

@@ -4,8 +4,8 @@
 //   - Settings in: the match is made from the run's MatchSettings (match/MatchSettings.h); the
 //     static settings below are views of them.
 //   - One lifecycle: the match is in one phase at a time (MatchPhase), changed only here. Its
-//     parts (leaderboard, challenge targets, screenshot cycle, pause popup, continue countdown,
-//     battle overlay) own their widgets and their timed work; when the match ends, every part is
+//     components (leaderboard, challenge targets, screenshot cycle, pause popup, continue countdown,
+//     battle overlay) own their widgets and their timed work; when the match ends, every component is
 //     stopped at that one transition, and an ended match stays ended.
 //   - Outcome out: endMatch produces the match's MatchOutcome once, records it (every saved key
 //     and the coins, progress/MatchOutcome.h) and opens the page the match ends on, which shows
@@ -13,8 +13,8 @@
 // To the snakes it is their SnakeMatch: they read its switches and raise their news on it; the
 // handlers below (on...) are the match's listeners, connected by connectMatchNews.
 //
-// Frame phases: set-up at creation (awake, after the population's and the parts'), first
-// activation (start); everything else runs from the parts, scheduled calls and the snakes' news.
+// Frame phases: set-up at creation (awake, after the population's and the components'), first
+// activation (start); everything else runs from the components, scheduled calls and the snakes' news.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,7 +99,7 @@ class GameManagerWrendle : public SnakeMatch {
   bool IsPauseYesClicked = false;
   bool IsOpenResultPageCalled = false;  // the match has ended
 
-  // ---- the parts, set by the scene builder ----
+  // ---- the match's components, set by the scene builder ----
   platform::Ref<Leaderboard> leaderboard;
   platform::Ref<ChallengeTargets> challenge;
   platform::Ref<ScreenshotCycle> screenshots;
@@ -134,7 +134,7 @@ class GameManagerWrendle : public SnakeMatch {
   void revived();
   // The player leaves from the pause popup: the snake goes and the match ends on the result page.
   void leaveMatch();
-  // The one end of a match: outcome recorded, every part stopped, the closing page opened.
+  // The one end of a match: outcome recorded, every component stopped, the closing page opened.
   // Does nothing once the match has ended.
   void endMatch(MatchEnd end, MatchResult result);
   // The time challenge's clock runs: during play, and until a decided match's page opens.
@@ -157,7 +157,7 @@ class GameManagerWrendle : public SnakeMatch {
   // A granted continue: the player's snake comes back through the continue countdown.
   void ResetGame();
 
-  // ---- the parts' operations, as the match manager's ----
+  // ---- the components' operations, as the match manager's ----
   void setChallengeType();
   void checkTargetTime();
   void checkTargetSize(int playerMass);

@@ -1,7 +1,5 @@
 #include "match/Leaderboard.h"
 
-#include <cstdio>
-#include <string_view>
 #include <utility>
 
 #include "match/GameManagerWrendle.h"
@@ -11,24 +9,14 @@
 #include "snake/Snake.h"
 
 using platform::GameObject;
+using platform::setNumber;
+using platform::show;
 
 namespace {
-
-void show(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-void show(const platform::Ref<GameObject>& o, bool on) { show(o.get(), on); }
 
 GameObject* parentOf(const GameObject* o) {
   const platform::Transform* p = o ? o->transform().parent() : nullptr;
   return p ? &p->gameObject() : nullptr;
-}
-
-void setNumber(platform::Label* label, int value) {
-  if (!label) return;
-  char text[16];
-  const int n = std::snprintf(text, sizeof text, "%d", value);
-  if (n > 0) label->setText(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 }  // namespace
@@ -115,6 +103,6 @@ void Leaderboard::hideLB() {
 }
 
 void Leaderboard::matchEnded() {
-  MatchPart::matchEnded();
+  MatchComponent::matchEnded();
   hideLB();
 }

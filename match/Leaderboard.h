@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ class Label;
 
 class GameManagerWrendle;
 
-class Leaderboard : public MatchPart {
+class Leaderboard : public MatchComponent {
  public:
   platform::Ref<GameManagerWrendle> match;                             // whose snakes it ranks
   std::vector<platform::Ref<platform::GameObject>> playersNameListLB;  // the rows (the last one: own rank)

@@ -1,8 +1,8 @@
 #pragma once
 // The popup of a reached kill target, which has raised the player level: a reward of 100 coins to
 // claim, a video worth 1000 coins, and the way to the menu (or, by the skin-page rule, the skin
-// page). Opened by the match manager's target step; the root carries a Page whose entrance this
-// component sets up at creation.
+// page). Opened by the match manager's target step; the root carries a Page with the entrance
+// the scene gives it.
 #include <cstdint>
 
 #include "platform/core/Component.h"

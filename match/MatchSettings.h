@@ -1,6 +1,6 @@
 #pragma once
 // Settings in: what the menu decides about a match. The menu makes a MatchSettings value and
-// starts the match with it (startMatch); the "GameScene" builder and every part of the match
+// starts the match with it (startMatch); the "GameScene" builder and every component of the match
 // read that one value. The match manager's static settings (isBattleMode, challengeModeType,
 // selectedSnakeIndex, ...) are views of it, so they are written in one place.
 //

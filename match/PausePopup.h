@@ -1,7 +1,10 @@
 #pragma once
 // The pause button and its question, "Leave this match?": the match goes on behind it. "Play
-// on" closes it; "Leave" ends the match through the result page, with no continue offer.
-#include "match/MatchPart.h"
+// on" closes it; "Leave" ends the match through the result page, with no continue offer. The
+// back key answers as "Play on" while the question is the top popup, and asks it while no popup
+// is open and the match is in play.
+#include "match/MatchComponent.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -10,7 +13,7 @@ class GameObject;
 
 class GameManagerWrendle;
 
-class PausePopup : public MatchPart {
+class PausePopup : public MatchComponent {
  public:
   platform::Ref<GameManagerWrendle> match;
   platform::Ref<platform::GameObject> pausePop;
@@ -19,6 +22,13 @@ class PausePopup : public MatchPart {
   void pauseClick();
   void pauseNoClick();
   void pauseYesClick();
+  // The back key with no popup open: the question, while the match is in play.
+  void backWithNothingOpen();
   // The match ended under it: it closes at once.
   void matchEnded() override;
+
+  void awake() override;
+
+ private:
+  platform::Subscription unanswered_;
 };

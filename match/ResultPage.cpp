@@ -1,9 +1,5 @@
 #include "match/ResultPage.h"
 
-#include <cstdio>
-#include <limits>
-#include <string_view>
-
 #include "match/BattleModeUI.h"
 #include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
@@ -14,36 +10,21 @@
 #include "progress/StoreManager.h"
 #include "services/AdManager.h"
 
-namespace {
-
-void setNumber(platform::Label* label, std::int64_t value) {
-  if (!label) return;
-  char text[24];
-  const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-  if (n > 0) label->setText(std::string_view(text, static_cast<std::size_t>(n)));
-}
-
-}  // namespace
+using platform::setNumber;
+using platform::show;
 
 void ResultPage::awake() {
   repage = false;
   mee = this;
   AdManager::routeRewardTo(
       AdManager::RewardRoute::ResultPage, *this, [this] { return repage; }, [this] { repage = false; });
-  auto* page = gameObject().getComponent<platform::Page>();
-  if (!page) return;
-  page->addEntrance(closing::slideIn(popUp, 1000.0f, 0.5f));
-  page->addEntrance(closing::growIn(shareNew, 0.4f, 0.4f));
-  page->addEntrance(closing::growIn(nextBtn, 0.4f, 0.5f));
-  page->addEntrance(closing::growIn(homeBtn, 0.3f, 0.5f));
-  page->addEntrance(closing::growIn(WatchVideoBtn, 0.4f, 0.5f));
 }
 
 void ResultPage::Open() {
   // One end per match: shown once, whichever way the page was reached.
   if (opened_) return;
   opened_ = true;
-  closing::openPage(*this);
+  platform::Page::openObject(&gameObject());
   // What the end of the match recorded: the page only shows it.
   const GameManagerWrendle* gm = GameManagerWrendle::instance.get();
   const MatchOutcome outcome = gm ? gm->outcome() : MatchOutcome{};
@@ -53,8 +34,8 @@ void ResultPage::Open() {
   const bool battle = outcome.kind == MatchKind::Battle;
   const bool won = battle && outcome.result == MatchResult::Won;
   if (BattleModeUI* overlay = BattleModeUI::instance.get()) overlay->gameObject().setActive(false);
-  closing::show(titleTryAgain, !won);
-  closing::show(titleYouWin, won);
+  show(titleTryAgain, !won);
+  show(titleYouWin, won);
   if (platform::Label* desc = BattleModeDesc.get()) {
     if (battle) {
       desc->setText(won ? "You Win" : "Better Luck Next Time");

@@ -3,8 +3,8 @@
 // the coins the end of the match earned, a title for a lost match or a battle win, a video worth
 // 1000 more coins, and buttons to go on, to the menu or to retry.
 // One second after it opens it may ask for a rating. Opened by the match manager's end step
-// (openResultPage) and by the continue page when its offer ends. The root carries a Page whose
-// entrance this component sets up at creation.
+// (openResultPage) and by the continue page when its offer ends. The root carries a Page with
+// the entrance the scene gives it.
 #include <cstdint>
 #include <functional>
 

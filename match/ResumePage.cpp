@@ -1,10 +1,7 @@
 #include "match/ResumePage.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string_view>
 
-#include "match/ClosingSteps.h"
 #include "match/GameManagerWrendle.h"
 #include "match/ResultPage.h"
 #include "platform/core/GameObject.h"
@@ -17,10 +14,6 @@
 #include "services/AdManager.h"
 #include "services/BGSoundManager.h"
 
-using platform::PageProperty;
-using platform::PageTween;
-using platform::Vector3;
-
 namespace {
 
 constexpr const char* kOpenGameOverPage = "OpenGameOverPage";
@@ -32,33 +25,11 @@ void ResumePage::awake() {
   instance = this;
   AdManager::routeRewardTo(
       AdManager::RewardRoute::ResumePage, *this, [this] { return respage; }, [this] { Callresumegame(); });
-  auto* page = gameObject().getComponent<platform::Page>();
-  if (!page) return;
-  // The background fades out at once, then back in; the panel slides up to its place above the
-  // centre; the continue button grows in; the heart beats for as long as the page shows.
-  page->addEntrance(
-      {.target = BG, .property = PageProperty::Alpha, .to = Vector3(0, 0, 0), .time = 0.1f, .ignoreTimeScale = true});
-  page->addEntrance(
-      {.target = BG, .property = PageProperty::Alpha, .to = Vector3(1, 1, 1), .time = 0.4f, .delay = 0.1f});
-  PageTween panel = closing::slideIn(popUp, -1000.0f, 0.5f, 0.4f);
-  panel.rest = Vector3(0, 50, 0);
-  page->addEntrance(panel);
-  PageTween button = closing::growIn(Continue, 0.4f, 0.8f);
-  button.onComplete = [self = platform::Ref<ResumePage>(this)] {
-    if (ResumePage* p = self.get()) p->animateWatchBtn();
-  };
-  page->addEntrance(button);
-  page->addEntrance({.target = Heart,
-                     .property = PageProperty::Scale,
-                     .from = Vector3(0.9f, 0.9f, 1.0f),
-                     .axes = platform::kAxisX | platform::kAxisY,
-                     .time = 0.5f,
-                     .pingPong = -1});
 }
 
 void ResumePage::Open() {
   if (BGSoundManager* music = BGSoundManager::Instance()) music->PauseSound();
-  closing::openPage(*this);
+  platform::Page::openObject(&gameObject());
   offering_ = true;
   shownCount_ = 5;
   if (platform::Label* count = timeCount.get()) count->setText("5");
@@ -77,10 +48,7 @@ void ResumePage::FillBar(float value) {
   const int left = 5 - static_cast<int>(std::floor(value * 5.0f));
   if (left != shownCount_) {
     shownCount_ = left;
-    char text[4];
-    const int n = std::snprintf(text, sizeof text, "%d", left);
-    if (platform::Label* count = timeCount.get(); count && n > 0)
-      count->setText(std::string_view(text, static_cast<std::size_t>(n)));
+    platform::setNumber(timeCount.get(), left);
   }
   if (value >= 1.0f) invoke(kOpenGameOverPage, IsWatchToContinueClicked ? 2.0f : 1.0f, [this] { OpenGameOverPage(); });
 }
@@ -107,7 +75,7 @@ void ResumePage::OpenGameOverPage() {
   Close();
 }
 
-void ResumePage::Close() { closing::hidePage(*this); }
+void ResumePage::Close() { platform::Page::closeObject(&gameObject(), false); }
 
 void ResumePage::ContinueClick() {
   if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();

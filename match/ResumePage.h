@@ -3,7 +3,7 @@
 // seconds while a number counts down from 5 to 0. A rewarded video watched to the end brings the
 // player's snake back through the continue countdown; letting the time run out or declining ends
 // the match on the result page. Opened by the match manager when the player dies with the offer
-// available; the page's root carries a Page whose entrance this component sets up at creation.
+// available; the page's root carries a Page with the entrance the scene gives it.
 //
 // Timeline without a decision: open at 0 s, the ring starts at 1 s, full with "0" at 6 s, the
 // result page at 7 s. The timer is a value tween on the page's own object (scaled time), so it
@@ -41,7 +41,6 @@ class ResumePage : public platform::Component {
   // The offer has run out: the result page opens over the match and this page hides.
   void OpenGameOverPage();
   void Close();
-  void animateWatchBtn() {}
   // Asks for a rewarded video; its reward grants the continue.
   void ContinueClick();
   // Declines: the result page opens over this page.

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "match/MatchPart.h"
+#include "match/MatchComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/render/RgbImage.h"
 #include "platform/render/Texture.h"
@@ -19,7 +19,7 @@ namespace platform {
 class GameObject;
 }
 
-class ScreenshotCycle : public MatchPart {
+class ScreenshotCycle : public MatchComponent {
  public:
   platform::Ref<platform::GameObject> captureBtn;          // optional
   platform::Ref<platform::GameObject> capturedScreenshot;  // the preview of the picture taken

@@ -13,23 +13,18 @@
 #include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
 #include "services/AdManager.h"
+#include "services/AudioClipManager.h"
 
 void TargetCompletePop::awake() {
   TCpage = false;
   mee = this;
   AdManager::routeRewardTo(
       AdManager::RewardRoute::TargetCompletePop, *this, [this] { return TCpage; }, [this] { TCpage = false; });
-  auto* page = gameObject().getComponent<platform::Page>();
-  if (!page) return;
-  page->addEntrance(closing::slideIn(popUp, -1000.0f, 0.5f));
-  page->addEntrance(closing::growIn(nextBtn, 0.4f, 0.35f));
-  page->addEntrance(closing::growIn(homeBtn, 0.4f, 0.25f));
-  page->addEntrance(closing::growIn(WatchVideoBtn, 0.4f, 0.5f));
 }
 
 void TargetCompletePop::Open() {
-  closing::playInGameSound(InGameSounds::ChallengeComplete);
-  closing::openPage(*this);
+  AudioClipManager::playSound(InGameSounds::ChallengeComplete);
+  platform::Page::openObject(&gameObject());
   if (platform::Label* text = challengeResultTxt.get()) {
     char line[48];
     int n = 0;
@@ -56,7 +51,7 @@ void TargetCompletePop::nextClick() {
 }
 
 void TargetCompletePop::playChallengeMode() {
-  closing::playButtonSound();
+  AudioClipManager::playButtonSound();
   MatchSettings next = matchRun().settings;  // the same player, skin and controls
   next.kind = MatchKind::Challenge;
   next.challengeKind = PrefKeys::challengeType.get();

@@ -1,8 +1,8 @@
 #pragma once
 // The popup of a reached time or size target: what was achieved, a video worth 1000 coins, and
 // buttons into the next challenge or to the menu. One second after it opens it may ask for a
-// rating. Opened by the match manager's target step; the root carries a Page whose entrance
-// this component sets up at creation.
+// rating. Opened by the match manager's target step; the root carries a Page with the entrance
+// the scene gives it.
 #include <functional>
 
 #include "platform/core/Component.h"

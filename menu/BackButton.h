@@ -1,18 +1,15 @@
 #pragma once
 // The stack of popups open on top of a page: only the topmost may close, and one event closes
-// it. Popups push themselves when they open and pop themselves when they close (see the
-// protocol below). One BackButton object exists; it survives scene loads, and a second copy
-// destroys itself.
+// it. The stack follows the pages itself (PageEvents): a page that answers the back key
+// (Page::onBack) is pushed when it opens and leaves the stack when it hides, and its close()
+// refuses while another popup lies above it. One BackButton object exists; it survives scene
+// loads, and a second copy destroys itself.
 //
 // The device back key (Android back, Escape on desktop) raises CloseCurrentPopupEvent while
-// SetBackClick() is true, or NothingToCloseEvent when no popup is open; SetBackClick() reads
-// false for 0.5 s after every push, so the tap or key that opened a popup cannot close it at once. Every scene load
-// empties the stack, so a popup left pushed when its scene went away never comes back as the current one.
-//
-// Protocol for a popup (settings page, skin page, big-snake offer):
-//   open:  BackButton::pushPopup(gameObject(), closeSubscription_, [this] { close(); });
-//   close: if (!BackButton::mayClose(gameObject())) return;  ... hide ...;
-//          BackButton::popPopup(closeSubscription_);
+// SetBackClick() is true, which calls the top popup's onBack, or NothingToCloseEvent when no
+// popup is open; SetBackClick() reads false for 0.5 s after every push, so the tap or key that
+// opened a popup cannot close it at once. Every scene load empties the stack, so a popup left
+// pushed when its scene went away never comes back as the current one.
 #include <functional>
 #include <vector>
 
@@ -20,10 +17,12 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
+#include "platform/ui/PageEvents.h"
 
 namespace platform {
 class GameObject;
-}
+class Page;
+}  // namespace platform
 
 class BackButton : public platform::Component {
  public:
@@ -40,13 +39,12 @@ class BackButton : public platform::Component {
     static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
     std::vector<platform::Ref<platform::GameObject>> CurrentlyOpenedPopups;
     platform::Event<> CloseCurrentPopupEvent;
-    platform::Event<> NothingToCloseEvent;
   };
   static inline platform::Setting<&Stack::CurrentlyOpenedPopups> CurrentlyOpenedPopups;
   static inline platform::Setting<&Stack::CloseCurrentPopupEvent> CloseCurrentPopupEvent;
-  // The back key while no popup is open (a match answers with its pause popup); emptied on every
-  // scene load like CloseCurrentPopupEvent.
-  static inline platform::Setting<&Stack::NothingToCloseEvent> NothingToCloseEvent;
+  // The back key while no popup is open (a match answers with its pause popup), raised on the
+  // engine's page news; emptied on every scene load like CloseCurrentPopupEvent.
+  static inline platform::Setting<&platform::PageEvents::unanswered> NothingToCloseEvent;
   static inline platform::Registered<BackButton> _instance;
 
   static constexpr float kBackDelay = 0.5f;  // seconds after a push before the back key works
@@ -68,15 +66,12 @@ class BackButton : public platform::Component {
   static platform::ListenerId subscribe(CloseCurrentPopup close);
   static void unsubscribe(platform::ListenerId id);
 
-  // The popup protocol. Opening: pushes `popup` and subscribes `close` unless it is already on
-  // top (or there is no stack object). Closing: mayClose is false while another popup is on top;
-  // popPopup removes the top entry and the subscription.
-  static void pushPopup(platform::GameObject& popup, platform::ListenerId& subscription, CloseCurrentPopup close);
-  [[nodiscard]] static bool mayClose(const platform::GameObject& popup);
-  static void popPopup(platform::ListenerId& subscription);
-  // A popup the game hid without a close request (a match ending under it): off the stack
-  // wherever it stands, and its subscription dropped.
-  static void forgetPopup(const platform::GameObject& popup, platform::ListenerId& subscription);
+  // The page news: a page with a back answer is pushed when it opens (once while it is on top),
+  // and leaves the stack wherever it stands when it hides (Remove() when it is on top).
+  void pageOpened(platform::Page& page);
+  void pageClosed(platform::Page& page);
+  // Another popup lies above the page's own entry.
+  [[nodiscard]] bool covers(const platform::Page& page) const;
 
   // The back key: closes the current popup when allowed.
   void onBackKey();
@@ -85,7 +80,14 @@ class BackButton : public platform::Component {
   void onDestroy() override;
 
  private:
+  struct Handler {
+    platform::Ref<platform::GameObject> popup;
+    platform::ListenerId id;
+  };
+  void dropHandler(const platform::GameObject& popup);
   platform::ListenerId backListener_ = platform::ListenerId::None;
   platform::ListenerId loadingListener_{};
+  platform::Subscription opened_, closed_;
+  std::vector<Handler> handlers_;  // the close handler of each pushed popup
   bool registered_ = false;
 };

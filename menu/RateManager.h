@@ -8,6 +8,8 @@
 
 class RateManager : public platform::Component {
  public:
+  // Kept with the advert manager\'s objects, across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static inline platform::Registered<RateManager> instance;
   std::string androidAppStoreUrl;
   // Opens androidAppStoreUrl.

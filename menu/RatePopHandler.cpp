@@ -10,13 +10,7 @@
 #include "progress/PrefKeys.h"
 #include "services/AdManager.h"
 
-namespace {
-
-void show(const platform::Ref<platform::GameObject>& o, bool on) {
-  if (platform::GameObject* g = o.get()) g->setActive(on);
-}
-
-}  // namespace
+using platform::show;
 
 void RatePopHandler::awake() {
   instance = this;
@@ -25,11 +19,7 @@ void RatePopHandler::awake() {
 }
 
 void RatePopHandler::Open() {
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->open();
-  } else {
-    gameObject().setActive(true);
-  }
+  platform::Page::openObject(&gameObject());
   for (const auto& star : FillStars) show(star, false);
   show(ThankYouBtn, false);
   show(RateBtn, false);
@@ -58,10 +48,4 @@ void RatePopHandler::ThankYouClick() {
   Close();
 }
 
-void RatePopHandler::Close() {
-  if (auto* page = gameObject().getComponent<platform::Page>()) {
-    page->hide();
-  } else {
-    gameObject().setActive(false);
-  }
-}
+void RatePopHandler::Close() { platform::Page::closeObject(&gameObject(), false); }

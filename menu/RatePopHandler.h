@@ -18,6 +18,8 @@ class Label;
 
 class RatePopHandler : public platform::Component {
  public:
+  // Lives with the advert manager, across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static inline platform::Registered<RatePopHandler> instance;
   platform::Ref<platform::GameObject> PopUp;                   // the panel that slides in
   std::vector<platform::Ref<platform::GameObject>> FillStars;  // filled stars, in star order

@@ -8,6 +8,8 @@
 
 class ShareManager : public platform::Component {
  public:
+  // Kept with the advert manager\'s objects, across scene loads.
+  static constexpr platform::Lifetime kLifetime = platform::Lifetime::App;
   static inline platform::Registered<ShareManager> instance;
   std::string shareURL;
   void awake() override { instance = this; }

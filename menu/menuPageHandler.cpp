@@ -1,6 +1,5 @@
 #include "menu/menuPageHandler.h"
 
-#include "menu/PageSteps.h"
 #include "menu/RatePopHandler.h"
 #include "menu/settingsPage.h"
 #include "menu/watchVideoPop2.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
 #include "progress/StoreManager.h"
@@ -24,7 +24,7 @@
 using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
-using pagesteps::show;
+using platform::show;
 
 namespace {
 
@@ -55,14 +55,14 @@ void menuPageHandler::awake() {
 }
 
 void menuPageHandler::start() {
-  if (AudioClipManager* sounds = AudioClipManager::Instance()) sounds->Play(MenuSounds::BG);
+  AudioClipManager::playSound(MenuSounds::BG);
   if (BGSoundManager* music = BGSoundManager::Instance()) music->SetVolume(100.0f);
   if (platform::InputField* field = nameEntryObj.get())
     field->setTextWithoutNotify(PrefKeys::myName.get(PrefKeys::myNameFieldDefault));
   GameManagerWrendle::levelNumber = PrefKeys::playedCount.get();
 
-  pagesteps::setNumber(finalScore.get(), "Your final size was: ", GameManagerWrendle::myPlayerMass);
-  pagesteps::setNumber(bestScore.get(), PrefKeys::BestScore.get(GameManagerWrendle::myPlayerMass));
+  platform::setNumber(finalScore.get(), GameManagerWrendle::myPlayerMass, "Your final size was: ");
+  platform::setNumber(bestScore.get(), PrefKeys::BestScore.get(GameManagerWrendle::myPlayerMass));
   GameManagerWrendle::myPlayerMass = 0;
 
   GameManagerWrendle::selectedSnakeIndex = PrefKeys::spinner.get();
@@ -87,23 +87,13 @@ void menuPageHandler::start() {
 void menuPageHandler::open() {
   displayCoins();
   gameObject().setActive(true);
-  pagesteps::setNumber(PlayerLevelTxt.get(), "Level ", PrefKeys::PlayerLevel.get());
+  platform::setNumber(PlayerLevelTxt.get(), PrefKeys::PlayerLevel.get(), "Level ");
   for (const Ref<GameObject>* o : {&playAIBtn, &changeFidget, &settings, &rate, &NameEntryBtn, &ScoreObj})
     show(*o, true);
 
   const bool rated = PrefKeys::IsRated.get();
-  entrance_.clear();
-  auto add = [this](platform::PageTween t) {
-    if (t.target) entrance_.push_back(std::move(t));
-  };
-  add(pagesteps::growFromNothing(NameEntryBtn, 0.4f, dummyDelay));
-  add(pagesteps::slideFrom(playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, {0.0f, kPlayButtonY, 0.0f}, 0.5f,
-                           dummyDelay + 0.25f));
-  add(pagesteps::growFromNothing(settings, 0.5f, dummyDelay + 0.35f));
-  add(pagesteps::growFromNothing(changeFidget, 0.4f, dummyDelay + 0.4f));
-  if (!rated) add(pagesteps::growFromNothing(rate, 0.5f, dummyDelay + 0.4f));
-  add(pagesteps::growFromNothing(ScoreObj, 0.4f, dummyDelay + 0.45f));
-  platform::Page::play(entrance_, gameObject());
+  platform::Page::openObject(&gameObject());  // the entrance
+  if (!rated) platform::Page::play({&rateEntrance, 1}, gameObject());
 
   // A call still pending from an earlier opening would start a second pulse.
   cancelInvoke("animateAvatarBtn");
@@ -122,7 +112,7 @@ void menuPageHandler::open() {
 
 void menuPageHandler::close() { gameObject().setActive(false); }
 
-void menuPageHandler::displayCoins() { pagesteps::setNumber(coinsTxt.get(), StoreManager::GetCoins()); }
+void menuPageHandler::displayCoins() { platform::setNumber(coinsTxt.get(), StoreManager::GetCoins()); }
 
 void menuPageHandler::loopAmount(float currentVal) {
   if (platform::Image* patch = NameEntryBackAnimPatch.get()) patch->setFillAmount(currentVal);
@@ -159,7 +149,7 @@ void menuPageHandler::setSnakeTextures() {
 // ---- mode buttons -------------------------------------------------------------------------
 
 void menuPageHandler::startMatch(MatchKind kind, Offer offer) {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   const platform::InputField* field = nameEntryObj.get();
   std::optional<std::string> accepted = PlayerNameRule::accept(field ? field->text() : std::string_view());
   if (!accepted) return;
@@ -199,29 +189,29 @@ void menuPageHandler::playBattleMode() { startMatch(MatchKind::Battle, Offer::Ne
 // ---- other handlers -----------------------------------------------------------------------
 
 void menuPageHandler::changeFidgetClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   gameObject().engine().scenes().load(kSkinPageScene);
 }
 
 void menuPageHandler::settingsClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   if (settingsPage* page = settingsPage::mee.get()) page->open();
   close();
 }
 
 // The rate button also opens the star rating popup, which lives in the advert manager's objects.
 void menuPageHandler::rateClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   RatePopHandler* rating = RatePopHandler::instance.get();
   if (!rating) return;
   if (const AdManager* ads = AdManager::Instance()) show(ads->Ratepopup, true);
   rating->Open();
 }
 
-void menuPageHandler::shareClick() { pagesteps::playButtonSound(); }
+void menuPageHandler::shareClick() { AudioClipManager::playButtonSound(); }
 
 void menuPageHandler::leaderBoardClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   show(leaderBoardObj, true);
   isOpenLB = true;
 }

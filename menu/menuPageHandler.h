@@ -5,7 +5,8 @@
 // showcase snakes behind it in random skins.
 //
 // Frame phases: set-up at creation (awake) and at first activation (start, which opens the
-// menu); everything else runs from button handlers, tweens and scheduled calls.
+// menu); everything else runs from button handlers, tweens and scheduled calls. The root carries
+// the platform::Page, shown from the start, with the entrance the scene gives it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class menuPageHandler : public platform::Component {
   platform::Ref<platform::Image> NameEntryBackAnimPatch;  // its fill runs as the name hint
   bool isOpenLB = false;
   float dummyDelay = 0.1f;  // base delay of the entrance, seconds
+  // The rate button's entrance, played only while the game is not rated (from the scene).
+  platform::PageTween rateEntrance;
 
   // ---- mode buttons ----
   void playOnline();
@@ -94,5 +97,4 @@ class menuPageHandler : public platform::Component {
  private:
   enum class Offer { Never, AtFour, AtFourFromLevelFour, AtFourWithPopup };
   void startMatch(MatchKind kind, Offer offer);
-  std::vector<platform::PageTween> entrance_;
 };

@@ -1,17 +1,17 @@
 #include "menu/settingsPage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "menu/BackButton.h"
-#include "menu/PageSteps.h"
 #include "menu/menuPageHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
 #include "progress/SETTINGUTILS.h"
+#include "services/AudioClipManager.h"
 
 using platform::GameObject;
 using platform::Vector3;
-using pagesteps::show;
+using platform::show;
 
 namespace {
 constexpr int kOpenSoundSlot = 2;
@@ -20,32 +20,19 @@ constexpr int kOpenSoundSlot = 2;
 void settingsPage::awake() {
   mee = this;
   if (GameObject* t = title.get()) titlePos = t->transform().localPosition();
-  pagesteps::hideAtCreation(gameObject());
 }
 
 void settingsPage::open() {
-  pagesteps::playSlot(kOpenSoundSlot);
-  pagesteps::openRoot(gameObject());
+  AudioClipManager::playSound(kOpenSoundSlot);
+  platform::Page::openObject(&gameObject());
   SetToggles();
   setJoyStickType(PrefKeys::joystickType.get());
-
-  entrance_.clear();
-  if (popUp)
-    entrance_.push_back(
-        pagesteps::slideFrom(popUp, platform::kAxisY, {0.0f, 1000.0f, 0.0f}, {0.0f, -15.0f, 0.0f}, 0.5f, 0.0f));
-  if (title) entrance_.push_back(pagesteps::growFromNothing(title, 0.4f, 0.3f));
-  if (CloseBtn) entrance_.push_back(pagesteps::growFromNothing(CloseBtn, 0.3f, 0.6f));
-  platform::Page::play(entrance_, gameObject());
-
-  BackButton::pushPopup(gameObject(), closeSubscription_, [this] { close(); });
 }
 
 void settingsPage::close() {
-  if (!BackButton::mayClose(gameObject())) return;
-  pagesteps::playButtonSound();
-  pagesteps::hideRoot(gameObject());
+  if (!platform::Page::closeObject(&gameObject(), true)) return;  // another popup lies above it
+  AudioClipManager::playButtonSound();
   if (menuPageHandler* menu = menuPageHandler::mee.get()) menu->open();
-  BackButton::popPopup(closeSubscription_);
 }
 
 void settingsPage::SetToggles() {

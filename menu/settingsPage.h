@@ -2,15 +2,11 @@
 // The settings popup over the main menu: one switch that turns sound effects and music on and
 // off, and the three joystick layouts (fixed left, fixed right, floating) with a tick on the
 // chosen one. Choices apply at once and are saved. Its root carries the platform::Page (hidden
-// at creation, shown by open); it takes part in the popup stack.
-#include <vector>
-
+// at creation, shown by open, with the entrance the scene gives it); the back key closes it.
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
-#include "platform/ui/Page.h"
 
 namespace platform {
 class GameObject;
@@ -24,7 +20,6 @@ class settingsPage : public platform::Component {
   platform::Ref<platform::GameObject> popUp;  // the panel that slides in
   platform::Ref<platform::GameObject> CloseBtn;
   platform::Ref<platform::GameObject> soundOn, soundOff;  // the switch's faces: the shown one at scale 1, the other 0
-  platform::Ref<platform::GameObject> promoBtn;
   platform::Vector3 titlePos{};
   float timeStamp = 0.15f;  // seconds: duration and delay of the switch's flip
 
@@ -39,12 +34,6 @@ class settingsPage : public platform::Component {
   void leftHandToggleClick() { setJoyStickType(0); }
   void rightHandToggleClick() { setJoyStickType(1); }
   void floatHandToggleClick() { setJoyStickType(2); }
-  void privacyPolicyClick() {}
-  void Termsbuttonclick() {}
 
   void awake() override;
-
- private:
-  platform::ListenerId closeSubscription_ = platform::ListenerId::None;
-  std::vector<platform::PageTween> entrance_;
 };

@@ -1,14 +1,14 @@
 #include "menu/spinnerUnlockCheck.h"
 
 #include "match/GameManagerWrendle.h"
-#include "menu/PageSteps.h"
 #include "menu/upgradePage.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
+#include "services/AudioClipManager.h"
 
-using pagesteps::show;
+using platform::show;
 
 void spinnerUnlockCheck::showOwned() {
   show(BuyBtn, false);
@@ -28,12 +28,12 @@ void spinnerUnlockCheck::setItemBtns(int indexValue) {
   const upgradePage* page = upgradePage::mee.get();
   if (!page || index < 0 || index >= static_cast<int>(page->spinnerPrices.size())) return;
   if (const platform::GameObject* buy = BuyBtn.get())
-    pagesteps::setNumber(buy->getComponentInChildren<platform::Label>(true),
-                         page->spinnerPrices[static_cast<std::size_t>(index)]);
+    platform::setNumber(buy->getComponentInChildren<platform::Label>(true),
+                        page->spinnerPrices[static_cast<std::size_t>(index)]);
 }
 
 void spinnerUnlockCheck::buySpinner() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   upgradePage* page = upgradePage::mee.get();
   const bool priced = page && index >= 0 && index < static_cast<int>(page->spinnerPrices.size());
   if (priced && StoreManager::GetCoins() >= page->spinnerPrices[static_cast<std::size_t>(index)]) {
@@ -46,14 +46,14 @@ void spinnerUnlockCheck::buySpinner() {
 }
 
 void spinnerUnlockCheck::selectSpinner() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   GameManagerWrendle::selectedSnakeIndex = index;
   if (upgradePage* page = upgradePage::mee.get()) page->close();
   PrefKeys::spinner.set(index);
 }
 
 void spinnerUnlockCheck::shareClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   invoke("ShareClickSuccess", kShareDelay, [this] { ShareClickSuccess(); });
 }
 

@@ -1,8 +1,6 @@
 #include "menu/upgradePage.h"
 
 #include "match/GameManagerWrendle.h"
-#include "menu/BackButton.h"
-#include "menu/PageSteps.h"
 #include "menu/spinnerUnlockCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -11,15 +9,17 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "progress/PrefKeys.h"
 #include "progress/StoreManager.h"
 #include "services/AdManager.h"
+#include "services/AudioClipManager.h"
 #include "showcase/SnakeAnimation.h"
 
 using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
-using pagesteps::show;
+using platform::show;
 
 namespace {
 
@@ -52,7 +52,7 @@ void upgradePage::start() {
 
 void upgradePage::open() {
   if (AdManager* ads = AdManager::Instance(); ads && ads->Adsinpagesnum == "1") ads->ShowInterstitial();
-  gameObject().setActive(true);
+  platform::Page::openObject(&gameObject());  // shown from the start: the entrance runs
   show(snakeObj, true);
   displayCoins();
   scrollCount = GetLastUnlockedSnake();
@@ -63,28 +63,13 @@ void upgradePage::open() {
   if (scrollCount != 0) setBrowsable(prevBtn, true);
   if (scrollCount != kLastSkin) setBrowsable(nextBtn, true);
   if (spinnerUnlockCheck* buttons = spinnerUnlockCheck::instance.get()) buttons->setItemBtns(scrollCount);
-
-  entrance_.clear();
-  if (scroller)
-    entrance_.push_back(
-        pagesteps::slideFrom(scroller, platform::kAxisY, {0.0f, -300.0f, 0.0f}, Vector3::zero(), 0.4f, 0.0f));
-  if (title) entrance_.push_back(pagesteps::growFromNothing(title, 0.4f, 0.3f));
-  if (backBtn) entrance_.push_back(pagesteps::growFromNothing(backBtn, 0.4f, 0.5f));
-  if (totalCoins) entrance_.push_back(pagesteps::growFromNothing(totalCoins, 0.4f, 0.3f));
-  if (prevBtn) entrance_.push_back(pagesteps::growFromNothing(prevBtn, 0.4f, 0.3f, {-1.0f, 1.0f, 1.0f}));
-  if (nextBtn) entrance_.push_back(pagesteps::growFromNothing(nextBtn, 0.4f, 0.3f));
-  platform::Page::play(entrance_, gameObject());
-
-  BackButton::pushPopup(gameObject(), closeSubscription_, [this] { close(); });
 }
 
 void upgradePage::close() {
-  if (!BackButton::mayClose(gameObject())) return;
-  pagesteps::playButtonSound();
-  gameObject().setActive(false);
+  if (!platform::Page::closeObject(&gameObject(), true)) return;  // another popup lies above it
+  AudioClipManager::playButtonSound();
   show(snakeObj, false);
   gameObject().engine().scenes().load(kMenuScene);
-  BackButton::popPopup(closeSubscription_);
 }
 
 int upgradePage::GetLastUnlockedSnake() const {
@@ -120,11 +105,11 @@ void upgradePage::playChange() {
     effect->setActive(true);
   }
   if (SnakeAnimation* clip = anim.get()) clip->Play();
-  pagesteps::playSlot(kChangeSoundSlot);
+  AudioClipManager::playSound(kChangeSoundSlot);
 }
 
 void upgradePage::nextClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   if (scrollCount <= kLastSkin - 1) ++scrollCount;
   if (scrollCount == kLastSkin) setBrowsable(nextBtn, false);
   if (scrollCount != 0) setBrowsable(prevBtn, true);
@@ -133,7 +118,7 @@ void upgradePage::nextClick() {
 }
 
 void upgradePage::prevClick() {
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   if (scrollCount > 0) --scrollCount;
   if (scrollCount == 0) setBrowsable(prevBtn, false);
   if (scrollCount != kLastSkin) setBrowsable(nextBtn, true);
@@ -143,13 +128,13 @@ void upgradePage::prevClick() {
 
 void upgradePage::watchVideoBtnClick() {
   if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
-  pagesteps::playButtonSound();
+  AudioClipManager::playButtonSound();
   // Paid on the press, whether or not a video played.
   StoreManager::payVideoCoins();
   displayCoins();
 }
 
-void upgradePage::displayCoins() { pagesteps::setNumber(coinsTxt.get(), StoreManager::GetCoins()); }
+void upgradePage::displayCoins() { platform::setNumber(coinsTxt.get(), StoreManager::GetCoins()); }
 
 void upgradePage::generatePath() {
   pathGenerateIndex = pathGenerateIndex >= 2 ? 0 : pathGenerateIndex + 1;

@@ -1,8 +1,9 @@
 #pragma once
 // The skin page, the scene "UpgradePage": browse the 15 skins one at a time on a preview snake,
 // buy them with coins and select one for the next matches (spinnerUnlockCheck), or earn coins
-// with the video button. Opens on the highest-numbered owned skin; closing loads "Menu". Takes
-// part in the popup stack.
+// with the video button. Opens on the highest-numbered owned skin; closing (or the back key)
+// loads "Menu". Its root carries the platform::Page, shown from the start, with the entrance the
+// scene gives it.
 //
 // Frame phases: set-up at creation; at first activation it opens; the rest runs from button
 // handlers.
@@ -11,11 +12,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
 #include "platform/math/Vector3.h"
-#include "platform/ui/Page.h"
 
 namespace platform {
 class GameObject;
@@ -79,6 +78,4 @@ class upgradePage : public platform::Component {
   void setBrowsable(const platform::Ref<platform::GameObject>& button, bool on);
   // The change effect, the preview's animation and the change sound.
   void playChange();
-  platform::ListenerId closeSubscription_ = platform::ListenerId::None;
-  std::vector<platform::PageTween> entrance_;
 };

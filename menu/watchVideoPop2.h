@@ -3,14 +3,11 @@
 // a big snake. A mode button opens it instead of starting the match once four matches have been
 // finished since the last offer; the match settings the button wrote stay in force. Yes asks
 // for the video (the big start follows when the reward routing calls bigsnake()); no starts the
-// match normally; closing goes back to the menu. Takes part in the popup stack.
-#include <vector>
-
+// match normally; closing (or the back key) goes back to the menu. Its root carries the
+// platform::Page with the entrance the scene gives it.
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registered.h"
-#include "platform/ui/Page.h"
 
 namespace platform {
 class GameObject;
@@ -33,8 +30,4 @@ class watchVideoPop2 : public platform::Component {
   void animateYesBtn();
 
   void awake() override;
-
- private:
-  platform::ListenerId closeSubscription_ = platform::ListenerId::None;
-  std::vector<platform::PageTween> entrance_;
 };

@@ -103,7 +103,7 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   // One opaque full-screen face: the card hides the game entirely, and an opaque fill is the
   // cheapest thing a software renderer draws.
   Image& face = dimmer(e, "Backdrop", root, Color::lerp(palette::cover, p.face, 0.22f).withAlpha(1.0f), true);
-  GameObject& card = widget(e, "Card", face.transform(), {.size = {1100, 620}});
+  GameObject& card = widget(e, "Card", safeArea(e, "SafeArea", face.transform()).transform(), {.size = {1100, 620}});
   Transform& t = card.transform();
 
   Image& badge = panel(e, "AdBadge", t, {.anchor = {0, 1}, .position = {30, -26}, .size = {64, 34}}, palette::gold, 17);
@@ -117,7 +117,8 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   label(e, "Tagline", t, {.anchor = {0.5f, 1}, .position = {0, -178}, .size = {900, 80}}, p.tagline, type::body,
         palette::text);
 
-  GameObject& art = widget(e, "Art", t, {.position = {0, -20}, .size = {900, 200}});
+  // Below the tagline with room for the balls' bobbing.
+  GameObject& art = widget(e, "Art", t, {.position = {0, -56}, .size = {900, 200}});
   snakeArt(e, art.transform(), p, 11, 64.0f, true);
 
   Image& cta = panel(e, "PlayNow", t,
@@ -137,8 +138,8 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
   out.countdown->gameObject().setName("HouseAdCountdown");
   out.countdownBox = &timer.gameObject();
   platform::Button& close = button(
-      e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -26}, .size = {128, 56}},
-      {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 28});
+      e, "HouseAdClose", t, {.anchor = {1, 1}, .position = {-26, -22}, .size = {128, 64}},
+      {.face = palette::panel, .caption = "Close", .captionSize = type::label, .radius = 32});
   out.close = &close;
   if (rewarded) {
     label(e, "Hint", t, {.anchor = {0.5f, 0}, .position = {0, 46}, .size = {900, 34}},
@@ -154,14 +155,14 @@ platform::HouseAdCard makeCard(Engine& e, HouseAdKind kind, int serial) {
 // document may bring later.
 void miniadButton(Engine& e, Transform& panelRoot, const char* name, const HousePromo& p,
                   platform::Ref<GameObject>& field) {
-  platform::Button& b = button(e, name, panelRoot, {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {232, 118}},
+  platform::Button& b = button(e, name, panelRoot, {.anchor = {0.5f, 0}, .position = {0, 14}, .size = {216, 118}},
                                {.face = Color::lerp(palette::panelSolid, p.face, 0.45f), .radius = 20});
   GameObject& art = widget(e, "Art", b.transform(), {.position = {0, 12}, .size = {200, 60}});
   snakeArt(e, art.transform(), p, 6, 26.0f, false);
-  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {220, 30}}, p.shortName,
+  label(e, "Caption", b.transform(), {.anchor = {0.5f, 0}, .position = {0, 10}, .size = {196, 30}}, p.shortName,
         type::small + 2, palette::white)
       .outline = true;
-  Image& picture = image(e, "Picture", b.transform(), {.size = {232, 118}}, nullptr, palette::white);
+  Image& picture = image(e, "Picture", b.transform(), {.size = {216, 118}}, nullptr, palette::white);
   auto& promo = b.gameObject().addComponent<PromoApp>();
   promo._image = &picture;
   promo.Setup(nullptr, storeListing());
@@ -189,17 +190,21 @@ platform::Ref<AdManager> ensureAdManager(Engine& e) {
   ads.miniadnum = "1";
 
   auto& c = root.addComponent<platform::Canvas>();
+  c.scaling = platform::CanvasScaling::Expand;
   c.sortingOrder = kAdCanvasOrder;
-  Transform& t = root.transform();
+  Transform& canvasRoot = root.transform();
+  // The mini adverts and the notice keep clear of notches; the covers reach under them.
+  Transform& t = safeArea(e, "SafeArea", canvasRoot).transform();
 
   Image& loading = dimmer(e, "Loadingpopup", t, palette::cover, true);
   label(e, "Text", loading.transform(), {.size = {600, 60}}, "Loading...", type::heading, palette::muted);
   loading.gameObject().setActive(false);
   ads.Loadingpopup = &loading.gameObject();
 
-  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {260, 176}},
+  // Narrow enough to keep clear of the result page's card on a 16:9 screen.
+  Image& mini = panel(e, "Miniad", t, {.anchor = {1, 0}, .position = {-24, 24}, .size = {244, 176}},
                       palette::panelSolid, 24);
-  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {240, 30}}, "More to play",
+  label(e, "Title", mini.transform(), {.anchor = {0.5f, 1}, .position = {0, -8}, .size = {224, 30}}, "More to play",
         type::small, palette::gold);
   miniadButton(e, mini.transform(), "MiniadButton1", kPromos[0], ads.MiniadButton1);
   miniadButton(e, mini.transform(), "MiniadButton2", kPromos[1], ads.MiniadButton2);

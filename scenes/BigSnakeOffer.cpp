@@ -36,15 +36,15 @@ watchVideoPop2& buildBigSnakeOffer(Engine& e, Transform& canvas, const SnakeSkin
         "Watch a short video and begin this match as a big snake.", type::body - 2, palette::text);
   const Color c = skins.head[6]->color, b = skins.band[6]->color;
   miniSnake(e, p, {-170, 10}, {170, 10}, 11, 52, b, c);
-  Button& yes = button(e, "yesBtn", p, {.anchor = {0.5f, 0}, .position = {-130, 36}, .size = {270, 84}},
+  Button& yes = button(e, "yesBtn", p, {.anchor = {0.5f, 0}, .position = {-120, 36}, .size = {296, 84}},
                        {.face = palette::gold, .radius = 42});
   Label& yesText = caption(e, yes.transform(), std::string(menuart::kPlay) + "  Watch video", type::body + 2,
                            Color::hex(0x3A2400));
   yesText.wordWrap = false;
-  Button& no = button(e, "noBtn", p, {.anchor = {0.5f, 0}, .position = {150, 36}, .size = {220, 84}},
+  Button& no = button(e, "noBtn", p, {.anchor = {0.5f, 0}, .position = {158, 36}, .size = {210, 84}},
                       {.face = palette::cover, .caption = "No thanks", .radius = 42});
-  Button& close = button(e, "closeBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}},
-                         {.face = palette::danger, .radius = 30});
+  Button& close = button(e, "closeBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {64, 64}},
+                         {.face = palette::danger, .radius = 32});
   iconLabel(e, close.transform(), menuart::kCross, 30, palette::white);
   offer.popUp = &pop.gameObject();
   offer.yesBtn = &yes.gameObject();
@@ -53,5 +53,10 @@ watchVideoPop2& buildBigSnakeOffer(Engine& e, Transform& canvas, const SnakeSkin
   onClick(yes, self, [](watchVideoPop2& o) { o.yesClick(); });
   onClick(no, self, [](watchVideoPop2& o) { o.noClick(); });
   onClick(close, self, [](watchVideoPop2& o) { o.close(); });
+  page.onBack = callOn(self, [](watchVideoPop2& o) { o.close(); });
+
+  page.addEntrance(platform::slideFrom(&pop.gameObject(), platform::kAxisY, {0.0f, -1000.0f, 0.0f}, 0.5f));
+  page.addEntrance(platform::growFromNothing(&yes.gameObject(), 0.4f, 0.3f));
+  page.addEntrance(platform::growFromNothing(&no.gameObject(), 0.3f, 0.5f));
   return offer;
 }

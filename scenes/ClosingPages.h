@@ -3,7 +3,7 @@
 // offer (ResumePage), the result page (ResultPage), the target-complete and level-up popups
 // (TargetCompletePop, LevelUpPop). Each is a page root named after its component; the buttons
 // carry the names of their fields or handlers (nextBtn, homeBtn, WatchVideoBtn,
-// Continue, NoThanksClick, retryBtn, claimBtn, ...). The pages set up their entrances themselves.
+// Continue, NoThanksClick, retryBtn, claimBtn, ...). Each page's entrance is given here.
 namespace platform {
 class Engine;
 class Transform;

@@ -35,6 +35,7 @@
 #include "scenes/SoundBank.h"
 #include "scenes/Widgets.h"
 #include "snake/Snake.h"
+#include "snake/SnakeGhosting.h"
 #include "snake/SnakeHead.h"
 
 using platform::Color;
@@ -97,7 +98,8 @@ void buildLoading(Engine& e, Transform& root, Hud& hud) {
 
 Hud buildInterface(Engine& e) {
   Hud hud;
-  Transform& root = canvas(e, "Canvas").transform();
+  // Every widget keeps inside the safe area; the backdrops and covers reach under the notch.
+  Transform& root = safeArea(e, "SafeArea", canvas(e, "Canvas").transform()).transform();
   // The controls first: their touch area lies under every later widget.
   hud.controls = buildJoystickWidgets(e, root);
   hud.overlays = buildMatchOverlays(e, root);
@@ -165,6 +167,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
 
   auto& gm = e.createObject("GameManager").addComponent<GameManagerWrendle>();
   installSnakeSkins(gm);
+  gm.gameObject().addComponent<SnakeGhosting>();
   wireManager(gm, hud, arena, std::move(arenaSettings.names));
   connectMatch(gm, hud.controls.joystick.get());
   gm.playerSnake = &player.gameObject();

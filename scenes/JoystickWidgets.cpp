@@ -253,9 +253,9 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
   JoystickWidgets out;
   e.beginBuild();
 
-  GameObject& frame = widgets::cover(e, "Controls", canvas);
+  GameObject& frame = widgets::safeArea(e, "Controls", canvas);
   // Room for the booster button and its ring at the far preset, plus a margin for rounded
-  // corners and system bars.
+  // corners; the frame is the safe area, clear of notches and bars.
   auto& fit = frame.addComponent<ControlsFit>();
   fit.reach = Virtualjoystick::kBoosterButtonX + s.boosterDiameter * 0.5f + kRingWidth;
   fit.margin = kEdgeMargin;
@@ -324,6 +324,7 @@ JoystickWidgets buildJoystickWidgets(Engine& e, Transform& canvas, const Joystic
 
   joystick.BoosterBtn = &button;
   joystick.joyStickType = GameManagerWrendle::joyStickType;
+  fit.joystick = &joystick;
   e.endBuild();
   out.group = &group;
   out.joystick = &joystick;

@@ -4,7 +4,7 @@
 // the minimap reads, and the player's direction arrow.
 //
 // Tree built on the canvas (reference units, 1280x720, centre-anchored):
-//   "Controls" (covers the canvas; scales down on canvases narrower than the layout needs)
+//   "Controls" (covers the safe area; ControlsFit keeps the controls by the thumbs)
 //     "JoystickGroup" (placed per layout by Virtualjoystick::SetJoyStickType)
 //       "ControlsBackImg" (translucent ring base: the fixed layouts' press test)
 //       "Virtualjoystick" (Virtualjoystick; Bgimage: invisible, its rectangle maps the finger)

@@ -47,7 +47,7 @@ constexpr std::array<Glow, 12> kGlows{{
     {{330, -250}, 24, palette::violet},
     {{460, 180}, 18, palette::gold},
     {{560, -60}, 28, palette::neon},
-    {{250, 140}, 12, palette::gold},
+    {{380, 150}, 12, palette::gold},
     {{-80, 300}, 12, palette::violet},
     {{90, -220}, 14, palette::accent},
 }};
@@ -60,7 +60,7 @@ void buildLook(Engine& e, Transform& root) {
                         g.colour.withAlpha(0.18f));
     image(e, "Core", halo.transform(), {.size = {g.size, g.size}}, disc, g.colour.withAlpha(0.85f));
   }
-  label(e, "Title", root, {.position = {0, 70}, .size = {1000, 140}}, "Twistrel", type::display - 30, palette::gold)
+  label(e, "Title", root, {.position = {0, 70}, .size = {1000, 152}}, "Twistrel", type::display - 30, palette::gold)
       .outline = true;
   label(e, "Tagline", root, {.position = {0, -30}, .size = {900, 44}}, "Eat, grow and outlast every snake in the arena",
         type::body, palette::muted);
@@ -102,8 +102,8 @@ void buildPromoPanel(Engine& e, Transform& root, XMLMenu& menu) {
         type::heading, palette::gold);
   GameObject& parent = widget(e, "_parent", card.transform(), {.position = {0, -25}, .size = kPromoSize});
   platform::Button& close = button(
-      e, "_closemenuadbutton", card.transform(), {.anchor = {1, 1}, .position = {-24, -22}, .size = {140, 56}},
-      {.face = palette::accent, .caption = "Close", .captionSize = type::label, .radius = 28});
+      e, "_closemenuadbutton", card.transform(), {.anchor = {1, 1}, .position = {-24, -18}, .size = {140, 64}},
+      {.face = palette::accent, .caption = "Close", .captionSize = type::label, .radius = 32});
   close.gameObject().setActive(false);
   const platform::Ref<XMLMenu> m(&menu);
   close.onClick.addListener([m] {

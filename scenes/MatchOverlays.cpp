@@ -12,7 +12,6 @@
 #include "match/Leaderboard.h"
 #include "match/PausePopup.h"
 #include "match/ScreenshotCycle.h"
-#include "menu/BackButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -53,23 +52,15 @@ constexpr float kPointsWidth = 70.0f;
 constexpr float kMargin = 24.0f;     // from the canvas's edges, clear of system bars
 constexpr float kMapWidth = 188.0f;  // the battle arena's map, under the pause button
 constexpr float kMapCameraHeight = 1000.0f;
-constexpr float kCaptureY = 0.0f;  // right edge, between the leaderboard and the booster
+// Right edge, between the leaderboard (down to 86 above the middle on a 720-high canvas) and the
+// joystick's ring (up to 50 below it in the right layout): the button and its framed preview
+// (58 each way) clear of both.
+constexpr float kCaptureY = 20.0f;
 // The countdown numbers start at a scale of 3 (battle) or 2 (continue) and shrink away: they sit
 // in holders scaled down by as much, so the text is drawn at its full size when it starts, crisp.
 constexpr int kBattleNumberSize = 190;
 constexpr int kResumeNumberSize = 200;
 constexpr float kNumberOutline = 6.0f;
-
-// Buttons grow from nothing with a spring, as every page's buttons do.
-void growIn(Page& page, GameObject& o, float time, float delay) {
-  page.addEntrance({.target = &o,
-                    .property = PageProperty::Scale,
-                    .from = Vector3(0, 0, 1),
-                    .axes = kAxisX | kAxisY,
-                    .time = time,
-                    .delay = delay,
-                    .ease = platform::Ease::Spring});
-}
 
 // A panel or label drops in from above the screen.
 void dropIn(Page& page, GameObject& o, float height, float time, float delay = 0.0f) {
@@ -95,7 +86,7 @@ void buildPause(Engine& e, Transform& root, MatchOverlays& out) {
 
   // The match goes on behind the question, so it asks rather than announces a pause.
   Page& pop = page(e, "pausePop", root);
-  Image& dim = modalBackdrop(e, pop);
+  modalBackdrop(e, pop);
   Image& card = panel(e, "Panel", pop.transform(), {.size = {500, 270}}, palette::panelSolid, 28);
   label(e, "Title", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -26}, .size = {460, 54}},
         "Leave this match?", type::heading, palette::gold);
@@ -113,18 +104,14 @@ void buildPause(Engine& e, Transform& root, MatchOverlays& out) {
                    .time = 0.45f,
                    .ease = platform::Ease::Spring,
                    .ignoreTimeScale = true});
-  growIn(pop, yes.gameObject(), 0.35f, 0.2f);
-  growIn(pop, no.gameObject(), 0.35f, 0.28f);
+  pop.addEntrance(platform::growFromNothing(&yes.gameObject(), 0.35f, 0.2f));
+  pop.addEntrance(platform::growFromNothing(&no.gameObject(), 0.35f, 0.28f));
+  // The backdrop fades out with the card.
   pop.addExit({.target = &card.gameObject(),
                .to = Vector3(0, -900, 0),
                .axes = kAxisY,
                .time = 0.3f,
                .ease = platform::Ease::EaseInBack,
-               .ignoreTimeScale = true});
-  pop.addExit({.target = &dim.gameObject(),
-               .property = PageProperty::Alpha,
-               .to = Vector3(0, 0, 0),
-               .time = 0.3f,
                .ignoreTimeScale = true});
   out.pausePop = &pop.gameObject();
   out.pauseYes = &yes.gameObject();
@@ -157,12 +144,7 @@ void buildMiniMap(Engine& e, Transform& root, MatchOverlays& out) {
   camera.setEnabled(false);
   controller.mapCamera = &camera;
 
-  map.addEntrance({.target = &frame.gameObject(),
-                   .property = PageProperty::Scale,
-                   .from = Vector3(0, 0, 1),
-                   .axes = kAxisX | kAxisY,
-                   .time = 0.5f,
-                   .ease = platform::Ease::Spring});
+  map.addEntrance(platform::growFromNothing(&frame.gameObject(), 0.5f, 0.0f));
   out.miniMap = &map.gameObject();
   out.map = &controller;
 }
@@ -256,10 +238,11 @@ void buildChallengeWidgets(Engine& e, Transform& root, MatchOverlays& out) {
   Image& dim = dimmer(e, "Backdrop", intro.transform(), palette::dim.withAlpha(0.35f), false);
   intro.addEntrance(
       {.target = &dim.gameObject(), .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.3f});
-  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {640, 210}}, palette::panelSolid, 28);
-  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {600, 90}}, "", type::heading, palette::text)
+  // Narrow enough to keep clear of the joystick's ring in the right layout.
+  Image& card = panel(e, "challengeModeInfoPop", intro.transform(), {.size = {600, 210}}, palette::panelSolid, 28);
+  label(e, "Goal", card.transform(), {.position = {0, -16}, .size = {560, 90}}, "", type::heading, palette::text)
       .outline = true;
-  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {600, 40}}, "Challenge",
+  label(e, "Heading", card.transform(), {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {560, 40}}, "Challenge",
         type::label + 2, palette::gold);
   out.challengeModeInfoPop = &card.gameObject();
 }
@@ -279,12 +262,7 @@ void buildCapture(Engine& e, Transform& root, MatchOverlays& out) {
                          palette::white);
   image(e, "Border", picture.transform(), {.size = {200, 116}}, SpriteFactory::roundedRectOutline(64, 64, 10, 4),
         palette::white);
-  preview.addEntrance({.target = &picture.gameObject(),
-                       .property = PageProperty::Scale,
-                       .from = Vector3(0, 0, 1),
-                       .axes = kAxisX | kAxisY,
-                       .time = 0.4f,
-                       .ease = platform::Ease::Spring});
+  preview.addEntrance(platform::growFromNothing(&picture.gameObject(), 0.4f, 0.0f));
   preview.addExit({.target = &picture.gameObject(),
                    .property = PageProperty::Scale,
                    .to = Vector3(0, 0, 1),
@@ -335,6 +313,7 @@ void buildBattleOverlay(Engine& e, Transform& root, MatchOverlays& out) {
   holder.transform().setLocalScale({1.0f / BattleModeUI::kNumberScale, 1.0f / BattleModeUI::kNumberScale, 1.0f});
   Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 300}}, "3", kBattleNumberSize,
                         palette::gold);
+  number.wordWrap = false;
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   number.transform().setLocalScale({BattleModeUI::kNumberScale, BattleModeUI::kNumberScale, 1.0f});
@@ -352,10 +331,12 @@ void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   Label& heading = label(e, "waitingTime", overlay.transform(), {.position = {0, 170}, .size = {700, 60}},
                          "Get ready to play", type::heading, palette::text);
   heading.outline = true;
-  GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, 30}, .size = {480, 260}});
+  // Below the heading even at its first, largest frame; wide enough for "GO.!" on one line.
+  GameObject& holder = widget(e, "ResumeNumber", overlay.transform(), {.position = {0, -30}, .size = {720, 260}});
   holder.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // the number starts at a scale of 2
-  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {480, 260}}, "3", kResumeNumberSize,
+  Label& number = label(e, "countDownTxt", holder.transform(), {.size = {720, 260}}, "3", kResumeNumberSize,
                         palette::gold);
+  number.wordWrap = false;
   number.outline = true;
   number.outlineThickness = kNumberOutline;
   overlay.addEntrance(
@@ -366,45 +347,6 @@ void buildResumeCountDown(Engine& e, Transform& root, MatchOverlays& out) {
   out.ResumeCountDownUI = &overlay.gameObject();
   out.waitingTime = &heading;
   out.countDownTxt = &number;
-}
-
-template <class F>
-void onClick(GameObject* o, Ref<GameManagerWrendle> gm, F f) {
-  auto* b = o ? o->getComponent<platform::Button>() : nullptr;
-  if (!b) return;
-  b->onClick.addListener([gm, f] {
-    if (GameManagerWrendle* m = gm.get()) f(*m);
-  });
-}
-
-// The back key: "Play on" while the pause popup is the open popup, the pause popup while no popup
-// is open and the match is in play.
-void connectBackKey(GameManagerWrendle& manager, const MatchOverlays& o) {
-  const Ref<GameManagerWrendle> gm(&manager);
-  const Ref<GameObject> pop = o.pausePop;
-  const Ref<GameObject> pauseBtn = o.pauseBtn;
-  Page* page = pop ? pop->getComponent<Page>() : nullptr;
-  if (!page) return;
-  auto subscription = std::make_shared<platform::ListenerId>(platform::ListenerId::None);
-  page->onOpened.addListener([pop, subscription] {
-    // One capture: the handler fits in its std::function, so opening the popup allocates nothing.
-    if (GameObject* p = pop.get())
-      BackButton::pushPopup(*p, *subscription, [pop] {
-        GameObject* shown = pop.get();
-        GameManagerWrendle* m = GameManagerWrendle::instance.get();
-        if (shown && m && BackButton::mayClose(*shown) && shown->activeSelf()) m->pauseNoClick();
-      });
-  });
-  page->onClosed.addListener([pop, subscription] {
-    if (GameObject* p = pop.get()) BackButton::forgetPopup(*p, *subscription);
-  });
-  BackButton::NothingToCloseEvent->addListener([gm, pauseBtn] {
-    GameManagerWrendle* m = gm.get();
-    const GameObject* button = pauseBtn.get();
-    // Not over the continue offer or the revival either: the question is for a match in play.
-    if (m && button && button->activeInHierarchy() && !m->IsOpenResultPageCalled && !m->isPlayerBlasted)
-      m->pauseClick();
-  });
 }
 
 }  // namespace
@@ -448,7 +390,7 @@ platform::Template mapIconTemplate(bool player) {
 }
 
 void connectMatchOverlays(GameManagerWrendle& gm, const MatchOverlays& o, Population* population) {
-  // The match's parts live on the manager's object, which is active for the whole match.
+  // The match's components live on the manager's object, which is active for the whole match.
   GameObject& host = gm.gameObject();
   const Ref<GameManagerWrendle> match(&gm);
   auto& board = host.addComponent<Leaderboard>();
@@ -489,12 +431,14 @@ void connectMatchOverlays(GameManagerWrendle& gm, const MatchOverlays& o, Popula
     gm.battle = ui;
   }
 
-  const Ref<GameManagerWrendle> manager(&gm);
-  onClick(o.pauseBtn.get(), manager, [](GameManagerWrendle& m) { m.pauseClick(); });
-  onClick(o.pauseYes.get(), manager, [](GameManagerWrendle& m) { m.pauseYesClick(); });
-  onClick(o.pauseNo.get(), manager, [](GameManagerWrendle& m) { m.pauseNoClick(); });
-  onClick(o.captureBtn.get(), manager, [](GameManagerWrendle& m) { m.captureScreenShot(); });
-  connectBackKey(gm, o);
+  auto bind = [match](const Ref<GameObject>& button, void (GameManagerWrendle::*handler)()) {
+    if (auto* b = button ? button->getComponent<platform::Button>() : nullptr)
+      onClick(*b, match, [handler](GameManagerWrendle& m) { (m.*handler)(); });
+  };
+  bind(o.pauseBtn, &GameManagerWrendle::pauseClick);
+  bind(o.pauseYes, &GameManagerWrendle::pauseYesClick);
+  bind(o.pauseNo, &GameManagerWrendle::pauseNoClick);
+  bind(o.captureBtn, &GameManagerWrendle::captureScreenShot);
 
   if (population) {
     const Ref<BattleModeUI> battle = o.battle;

@@ -55,8 +55,6 @@ MatchOverlays buildMatchOverlays(platform::Engine& engine, platform::Transform& 
 // player's.
 [[nodiscard]] platform::Template mapIconTemplate(bool player);
 
-// Hands the overlays to the match manager, binds the buttons, lets the population start and cut
-// the battle's waiting counter, and answers the device back key: it opens the pause popup while
-// no popup is open and the match is in play, and closes it again (as "Play on") when it is the
-// open one.
+// Hands the overlays to the match manager (its pause popup answers the back key), binds the
+// buttons, and lets the population start and cut the battle's waiting counter.
 void connectMatchOverlays(GameManagerWrendle& manager, const MatchOverlays& overlays, Population* population);

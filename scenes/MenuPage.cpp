@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RevealWithParent.h"
 #include "scenes/MenuArt.h"
@@ -93,18 +94,18 @@ void buildTopBar(Engine& e, Transform& root, menuPageHandler& menu, MenuWidgets&
 
 void buildTitle(Engine& e, Transform& root, menuPageHandler& menu) {
   GameObject& sparkles = widget(e, "titleParticleEffect", root,
-                                {.anchor = {0.5f, 1}, .position = {0, -44}, .size = {560, 100}});
+                                {.anchor = {0.5f, 1}, .position = {0, -40}, .size = {560, 100}});
   auto& fx = sparkles.addComponent<TitleSparkles>();
   fx.tint = palette::gold;
   for (int i = 0; i < kSparkles; ++i)
     image(e, "Spark", sparkles.transform(), {.size = {20, 20}}, SpriteFactory::glow(48), palette::gold);
-  Label& title = label(e, "title", root, {.anchor = {0.5f, 1}, .position = {0, -34}, .size = {760, 120}}, "Twistrel",
+  Label& title = label(e, "title", root, {.anchor = {0.5f, 1}, .position = {0, -24}, .size = {760, 132}}, "Twistrel",
                        104, palette::gold);
   title.outline = true;
   title.outlineThickness = 4.0f;
   title.outlineColor = Color::hex(0x3A1D00, 0.75f);
   title.wordWrap = false;
-  label(e, "Tagline", root, {.anchor = {0.5f, 1}, .position = {0, -152}, .size = {700, 34}},
+  label(e, "Tagline", root, {.anchor = {0.5f, 1}, .position = {0, -156}, .size = {700, 34}},
         "Eat. Grow. Twist around them all.", type::label, palette::muted);
   menu.title = &title.gameObject();
   menu.titleParticleEffect = &sparkles;
@@ -116,7 +117,7 @@ void buildSkinButton(Engine& e, Transform& root, menuPageHandler& menu, MenuWidg
                         {.face = palette::violet, .radius = 28});
   const Color main = skins.head[4]->color, band = skins.band[4]->color;
   miniSnake(e, skin.transform(), {-38, 0}, {38, 18}, 4, 40, band, main);
-  Label& text = label(e, "Text", skin.transform(), {.anchor = {0.5f, 0}, .position = {0, 12}, .size = {140, 34}},
+  Label& text = label(e, "Text", skin.transform(), {.anchor = {0.5f, 0}, .position = {0, 8}, .size = {140, 42}},
                       "Skins", type::body, palette::white);
   text.outline = true;
   menu.changeFidget = &skin.gameObject();
@@ -124,11 +125,11 @@ void buildSkinButton(Engine& e, Transform& root, menuPageHandler& menu, MenuWidg
 }
 
 void buildNameEntry(Engine& e, Transform& root, menuPageHandler& menu) {
-  Image& group = panel(e, "NameEntryBtn", root, {.position = {0, 98}, .size = {560, 124}}, kSeeThrough, 28);
+  Image& group = panel(e, "NameEntryBtn", root, {.position = {0, 100}, .size = {560, 132}}, kSeeThrough, 28);
   label(e, "Caption", group.transform(), {.anchor = {0.5f, 1}, .position = {0, -4}, .size = {520, 34}}, "Your name",
         type::small + 2, palette::muted);
   platform::InputField& field = inputField(e, "nameEntryObj", group.transform(),
-                                           {.position = {0, -10}, .size = {480, 60}}, "Type your name", kNameLimit,
+                                           {.position = {0, -6}, .size = {480, 64}}, "Type your name", kNameLimit,
                                            type::body + 4);
   // The name hint: a glowing line under the field that fills and empties while no name is stored.
   Image& hint = fillBar(e, "NameEntryBackAnimPatch", group.transform(),
@@ -140,16 +141,25 @@ void buildNameEntry(Engine& e, Transform& root, menuPageHandler& menu) {
   menu.NameEntryBackAnimPatch = &hint;
 }
 
+// The last match's size and the best one, side by side as the two halves of one card.
 void buildScore(Engine& e, Transform& root, menuPageHandler& menu) {
-  Image& group = panel(e, "ScoreObj", root, {.position = {0, -12}, .size = {560, 70}}, kSeeThrough, 24);
-  Label& last = label(e, "finalScore", group.transform(), {.anchor = {0, 0.5f}, .position = {22, 0}, .size = {330, 50}},
-                      "Your final size was: 0", type::small + 2, palette::text, TextAnchor::MiddleLeft);
+  constexpr float kWidth = 560.0f, kBestWidth = 180.0f;
+  Image& group = panel(e, "ScoreObj", root, {.position = {0, -16}, .size = {kWidth, 70}}, kSeeThrough, 24);
+  const float split = kWidth - kBestWidth;
+  Label& last = label(e, "finalScore", group.transform(),
+                      {.anchor = {0, 0.5f}, .position = {20, 0}, .size = {split - 40, 50}}, "Your final size was: 0",
+                      type::small + 2, palette::text);
   last.wordWrap = false;
   last.bestFit = true;
-  label(e, "BestCaption", group.transform(), {.anchor = {1, 0.5f}, .position = {-120, 0}, .size = {90, 50}}, "Best",
-        type::small + 2, palette::muted, TextAnchor::MiddleRight);
-  Label& best = label(e, "bestScore", group.transform(), {.anchor = {1, 0.5f}, .position = {-20, 0}, .size = {96, 50}},
-                      "0", type::body + 4, palette::gold, TextAnchor::MiddleRight);
+  panel(e, "Divider", group.transform(), {.anchor = {0, 0.5f}, .position = {split, 0}, .size = {2, 40}},
+        palette::white.withAlpha(0.18f), 0);
+  // "Best" and its number read as one pair, meeting in the middle of their half.
+  const float middle = split + kBestWidth * 0.5f;
+  label(e, "BestCaption", group.transform(), {.anchor = {0, 0.5f}, .position = {middle - 74, 0}, .size = {66, 50}},
+        "Best", type::small + 2, palette::muted, TextAnchor::MiddleRight);
+  Label& best = label(e, "bestScore", group.transform(),
+                      {.anchor = {0, 0.5f}, .position = {middle - 2, 0}, .size = {76, 50}}, "0", type::body + 4,
+                      palette::gold, TextAnchor::MiddleLeft);
   best.wordWrap = false;
   best.bestFit = true;
   menu.ScoreObj = &group.gameObject();
@@ -205,8 +215,8 @@ void buildLeaderboard(Engine& e, Transform& root, menuPageHandler& menu, MenuWid
   Label& id = label(e, "dummyPlayfabID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
   Label& country = label(e, "dummyCountryID", detail.transform(), {.size = {200, 30}}, "", type::small, palette::muted);
   Button& close = button(e, "hideLeaderBoard", board.transform(),
-                         {.anchor = {1, 1}, .position = {-14, -14}, .size = {56, 56}},
-                         {.face = palette::danger, .radius = 28});
+                         {.anchor = {1, 1}, .position = {-14, -14}, .size = {64, 64}},
+                         {.face = palette::danger, .radius = 32});
   iconLabel(e, close.transform(), menuart::kCross, 28, palette::white);
   menu.LBBtn = &lb.gameObject();
   menu.leaderBoardObj = &board.gameObject();
@@ -236,22 +246,41 @@ void bindMenu(const MenuWidgets& w, Ref<menuPageHandler> menu) {
   bind(w.lbClose, &menuPageHandler::hideLeaderBoard);
 }
 
+// The buttons grow in and the play row rises, one after another from the menu's base delay; the
+// rate button only while the game is not rated (the menu decides when it opens).
+void addMenuEntrance(platform::Page& page, menuPageHandler& menu) {
+  using platform::growFromNothing;
+  const float d = menu.dummyDelay;
+  page.addEntrance(growFromNothing(menu.NameEntryBtn, 0.4f, d));
+  page.addEntrance(platform::slideFrom(menu.playAIBtn, platform::kAxisY, {0.0f, -500.0f, 0.0f}, 0.5f, d + 0.25f));
+  page.addEntrance(growFromNothing(menu.settings, 0.5f, d + 0.35f));
+  page.addEntrance(growFromNothing(menu.changeFidget, 0.4f, d + 0.4f));
+  menu.rateEntrance = growFromNothing(menu.rate, 0.5f, d + 0.4f);
+  page.addEntrance(growFromNothing(menu.ScoreObj, 0.4f, d + 0.45f));
+}
+
 }  // namespace
 
 menuPageHandler& buildMenuPage(Engine& e, Transform& canvas, const SnakeSkinMaterials& skins) {
-  GameObject& root = cover(e, "menuPageHandler", canvas);
+  platform::Page& page = widgets::page(e, "menuPageHandler", canvas);
+  page.startsShown = true;  // the scene's own screen
+  GameObject& root = page.gameObject();
   auto& menu = root.addComponent<menuPageHandler>();
   MenuWidgets w;
-  buildTitle(e, root.transform(), menu);
+  // The title and the column under it keep together on any screen; the buttons at the edges
+  // keep to the safe area's sides.
+  Transform& middle = stage(e, "Stage", root.transform()).transform();
+  buildTitle(e, middle, menu);
   buildTopBar(e, root.transform(), menu, w);
   buildSkinButton(e, root.transform(), menu, w, skins);
-  buildNameEntry(e, root.transform(), menu);
-  buildScore(e, root.transform(), menu);
-  buildModeRow(e, root.transform(), menu, w);
+  buildNameEntry(e, middle, menu);
+  buildScore(e, middle, menu);
+  buildModeRow(e, middle, menu, w);
   buildLeaderboard(e, root.transform(), menu, w);
   // Heads and even pieces in the head colour, odd pieces in the band colour, as in a match.
   menu.snakeMaterial1 = skins.head;
   menu.snakeMaterial2 = skins.band;
   bindMenu(w, &menu);
+  addMenuEntrance(page, menu);
   return menu;
 }

@@ -23,13 +23,6 @@ namespace {
 
 constexpr const char* kStar = "\xE2\x98\x85";  // U+2605 BLACK STAR
 
-template <class F>
-void onClick(platform::Button& b, Ref<RatePopHandler> popup, F f) {
-  b.onClick.addListener([popup, f] {
-    if (RatePopHandler* p = popup.get()) f(*p);
-  });
-}
-
 }  // namespace
 
 std::string storeListing() {
@@ -39,6 +32,7 @@ std::string storeListing() {
 void buildRatePopup(platform::Engine& e, platform::Transform& container, platform::Transform& holders) {
   platform::Page& page = widgets::page(e, "RatePopHandler", container);
   auto& rate = page.gameObject().addComponent<RatePopHandler>();
+  const Ref<RatePopHandler> self(&rate);
   modalBackdrop(e, page);
   platform::Image& card = panel(e, "PopUp", page.transform(), {.size = {620, 420}}, palette::panelSolid, 32);
   platform::Transform& t = card.transform();
@@ -57,27 +51,23 @@ void buildRatePopup(platform::Engine& e, platform::Transform& container, platfor
     fill.gameObject().setName("FillStar");
     fill.outline = true;
     rate.FillStars.emplace_back(&fill.gameObject());
-    onClick(star, &rate, [k](RatePopHandler& p) { p.StarClick(k + 1); });
+    onClick(star, self, [k](RatePopHandler& p) { p.StarClick(k + 1); });
   }
 
   const Place answer{.anchor = {0.5f, 0}, .position = {0, 34}, .size = {260, 72}};
   platform::Button& toStore = button(e, "RateBtn", t, answer, {.face = palette::accent, .caption = "Rate us"});
   platform::Button& thanks = button(e, "ThankYouBtn", t, answer, {.face = palette::violet, .caption = "Thank you"});
   platform::Button& later = button(
-      e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {110, 48}},
-      {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 24});
+      e, "RateLater", t, {.anchor = {1, 1}, .position = {-18, -18}, .size = {120, 64}},
+      {.face = palette::panel, .caption = "Later", .captionSize = type::small, .radius = 32});
   rate.RateBtn = &toStore.gameObject();
   rate.ThankYouBtn = &thanks.gameObject();
   rate.PopUp = &card.gameObject();
-  onClick(toStore, &rate, [](RatePopHandler& p) { p.RateClick(); });
-  onClick(thanks, &rate, [](RatePopHandler& p) { p.ThankYouClick(); });
-  onClick(later, &rate, [](RatePopHandler& p) { p.Close(); });
+  onClick(toStore, self, [](RatePopHandler& p) { p.RateClick(); });
+  onClick(thanks, self, [](RatePopHandler& p) { p.ThankYouClick(); });
+  onClick(later, self, [](RatePopHandler& p) { p.Close(); });
 
-  page.addEntrance({.target = &card.gameObject(),
-                    .from = Vector3(0, 1000, 0),
-                    .axes = platform::kAxisY,
-                    .time = 0.4f,
-                    .ease = platform::Ease::Spring});
+  page.addEntrance(platform::slideFrom(&card.gameObject(), platform::kAxisY, Vector3(0, 1000, 0), 0.4f));
 
   GameObject& rateHolder = e.createObject("RateManager", &holders);
   auto& store = rateHolder.addComponent<RateManager>();

@@ -31,7 +31,7 @@ namespace {
 // A joystick layout: a card with a little picture of where the stick goes and a tick when chosen.
 Button& layoutCard(Engine& e, const char* name, const char* tickName, Transform& parent, float x, const char* text,
                    float stickX, bool floating, Ref<GameObject>& tick) {
-  Button& card = button(e, name, parent, {.position = {x, -62}, .size = {150, 130}},
+  Button& card = button(e, name, parent, {.position = {x, 0}, .size = {150, 130}},
                         {.face = palette::cover, .radius = 22});
   Image& screen = panel(e, "Screen", card.transform(), {.position = {0, 16}, .size = {110, 62}},
                         palette::white.withAlpha(0.08f), 10);
@@ -61,43 +61,31 @@ settingsPage& buildSettingsPage(Engine& e, Transform& canvas) {
   Label& title = label(e, "title", p, {.anchor = {0.5f, 1}, .position = {0, -22}, .size = {400, 56}}, "Settings",
                        type::title - 6, palette::gold);
   title.outline = true;
-  Button& close = button(e, "CloseBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {60, 60}},
-                         {.face = palette::danger, .radius = 30});
+  Button& close = button(e, "CloseBtn", p, {.anchor = {1, 1}, .position = {-18, -18}, .size = {64, 64}},
+                         {.face = palette::danger, .radius = 32});
   iconLabel(e, close.transform(), menuart::kCross, 30, palette::white);
 
-  label(e, "SoundCaption", p, {.anchor = {0, 1}, .position = {40, -112}, .size = {300, 50}}, "Sound & music",
+  label(e, "SoundCaption", p, {.anchor = {0, 1}, .position = {40, -108}, .size = {300, 50}}, "Sound & music",
         type::body, palette::text, TextAnchor::MiddleLeft);
   // The switch: one button, two faces; the shown face has scale 1, the other 0.
-  Button& sw = button(e, "SoundOnOff", p, {.anchor = {1, 1}, .position = {-40, -108}, .size = {180, 60}},
+  Button& sw = button(e, "SoundOnOff", p, {.anchor = {1, 1}, .position = {-40, -101}, .size = {180, 64}},
                       {.face = Color::clear()});
-  Image& on = panel(e, "soundOn", sw.transform(), {.size = {180, 60}}, palette::accent, 30);
+  Image& on = panel(e, "soundOn", sw.transform(), {.size = {180, 64}}, palette::accent, 32);
   Label& onText = caption(e, on.transform(), std::string(menuart::kNote) + "  ON", type::body, palette::white);
   onText.outline = true;
-  Image& off = panel(e, "soundOff", sw.transform(), {.size = {180, 60}}, Color::hex(0x5A6478), 30);
+  Image& off = panel(e, "soundOff", sw.transform(), {.size = {180, 64}}, Color::hex(0x5A6478), 32);
   caption(e, off.transform(), std::string(menuart::kNote) + "  OFF", type::body, palette::muted);
 
-  label(e, "JoystickCaption", p, {.anchor = {0, 1}, .position = {40, -190}, .size = {400, 44}}, "Joystick", type::body,
+  label(e, "JoystickCaption", p, {.anchor = {0, 1}, .position = {40, -180}, .size = {400, 44}}, "Joystick", type::body,
         palette::text, TextAnchor::MiddleLeft);
-  GameObject& layouts = widget(e, "Layouts", p, {.anchor = {0.5f, 1}, .position = {0, -196}, .size = {520, 140}});
+  // The cards under their caption, well clear of the card's bottom edge.
+  GameObject& layouts = widget(e, "Layouts", p, {.anchor = {0.5f, 1}, .position = {0, -240}, .size = {520, 130}});
   Button& left = layoutCard(e, "leftHandToggleClick", "leftHandTickMark", layouts.transform(), -170, "Left", -30, false,
                             settings.leftHandTickMark);
   Button& right = layoutCard(e, "rightHandToggleClick", "rightHandTickMark", layouts.transform(), 0, "Right", 30, false,
                              settings.rightHandTickMark);
   Button& floating = layoutCard(e, "floatHandToggleClick", "floatingHandTickMark", layouts.transform(), 170, "Floating",
                                 0, true, settings.floatingHandTickMark);
-
-  // Nothing to open yet: built for their handlers, kept hidden rather than doing nothing.
-  struct Hidden {
-    const char* name;
-    const char* text;
-  };
-  for (const Hidden& h : {Hidden{"privacyPolicyClick", "Privacy policy"}, Hidden{"Termsbuttonclick", "Terms"},
-                          Hidden{"promoBtn", "More games"}}) {
-    Button& b = button(e, h.name, p, {.anchor = {0.5f, 0}, .position = {0, 20}, .size = {200, 44}},
-                       {.face = palette::cover, .caption = h.text, .captionSize = type::small});
-    b.gameObject().setActive(false);
-    settings.promoBtn = &b.gameObject();  // the last one
-  }
 
   settings.title = &title.gameObject();
   settings.popUp = &pop.gameObject();
@@ -110,5 +98,10 @@ settingsPage& buildSettingsPage(Engine& e, Transform& canvas) {
   onClick(left, self, [](settingsPage& s) { s.leftHandToggleClick(); });
   onClick(right, self, [](settingsPage& s) { s.rightHandToggleClick(); });
   onClick(floating, self, [](settingsPage& s) { s.floatHandToggleClick(); });
+  page.onBack = callOn(self, [](settingsPage& s) { s.close(); });
+
+  page.addEntrance(platform::slideFrom(&pop.gameObject(), platform::kAxisY, {0.0f, 1000.0f, 0.0f}, 0.5f));
+  page.addEntrance(platform::growFromNothing(&title.gameObject(), 0.4f, 0.3f));
+  page.addEntrance(platform::growFromNothing(&close.gameObject(), 0.3f, 0.6f));
   return settings;
 }

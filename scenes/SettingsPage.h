@@ -1,8 +1,7 @@
 #pragma once
 // The settings popup "settingsPage": the sound switch (SoundOnOff with its faces soundOn and
 // soundOff), the three joystick layout cards (leftHandToggleClick, rightHandToggleClick,
-// floatHandToggleClick, each with its tick mark), CloseBtn, and the hidden link buttons
-// (privacyPolicyClick, Termsbuttonclick, promoBtn).
+// floatHandToggleClick, each with its tick mark) and CloseBtn.
 namespace platform {
 class Engine;
 class Transform;

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "scenes/Adverts.h"
 #include "scenes/MenuArt.h"
 #include "scenes/ShowcaseWorld.h"
@@ -142,7 +143,9 @@ void buildUpgradePageScene(Engine& e) {
   const Stage stage = buildStage(e, skins);
 
   Transform& canvasRoot = canvas(e, "Canvas").transform();
-  GameObject& root = cover(e, "upgradePage", canvasRoot);
+  platform::Page& screen = widgets::page(e, "upgradePage", canvasRoot);
+  screen.startsShown = true;  // the scene's own screen
+  GameObject& root = screen.gameObject();
   auto& page = root.addComponent<upgradePage>();
   Transform& r = root.transform();
 
@@ -177,10 +180,11 @@ void buildUpgradePageScene(Engine& e) {
   GameObject& checks = widget(e, "spinnerUnlockCheck", bar.transform(), {.size = {480, 90}});
   auto& buttons = checks.addComponent<spinnerUnlockCheck>();
   Button& buy = button(e, "BuyBtn", checks.transform(), {.size = {300, 84}}, {.face = palette::gold, .radius = 42});
-  Label& price = label(e, "Price", buy.transform(), {.position = {24, 0}, .size = {190, 60}}, "0", type::heading,
-                       Color::hex(0x3A2400), TextAnchor::MiddleLeft);
+  // The coin and the price as one group about the middle, apart.
+  Label& price = label(e, "Price", buy.transform(), {.anchor = {0, 0.5f}, .position = {130, 0}, .size = {150, 60}}, "0",
+                       type::heading, Color::hex(0x3A2400), TextAnchor::MiddleLeft);
   price.wordWrap = false;
-  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {48, 48}},
+  image(e, "CoinIcon", buy.transform(), {.anchor = {0, 0.5f}, .position = {66, 0}, .size = {48, 48}},
         menuart::coin(72));
   Button& select = button(e, "SelectBtn", checks.transform(), {.size = {300, 84}},
                           {.face = palette::accent, .caption = "Select", .captionSize = type::heading, .radius = 42});
@@ -188,13 +192,13 @@ void buildUpgradePageScene(Engine& e) {
                          {.face = palette::neon, .caption = "Share to unlock", .radius = 42});
   share.gameObject().setActive(false);
 
-  Button& video = button(e, "watchVideoBtn", r, {.anchor = {1, 0}, .position = {-28, 38}, .size = {230, 96}},
+  Button& video = button(e, "watchVideoBtn", r, {.anchor = {1, 0}, .position = {-28, 38}, .size = {264, 96}},
                          {.face = palette::violet, .radius = 30});
-  Label& videoText = label(e, "Text", video.transform(), {.position = {0, 14}, .size = {210, 44}},
+  Label& videoText = label(e, "Text", video.transform(), {.position = {0, 14}, .size = {240, 44}},
                            std::string(menuart::kPlay) + "  Watch video", type::body - 2, palette::white);
   videoText.outline = true;
   videoText.wordWrap = false;
-  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {210, 30}},
+  Label& earn = label(e, "videoEarnCoinsTxt", video.transform(), {.position = {0, -22}, .size = {240, 30}},
                       "for free coins", type::small, palette::gold);
 
   page.scroller = &scroller;
@@ -226,6 +230,14 @@ void buildUpgradePageScene(Engine& e) {
   onClick(prev, self, [](upgradePage& p) { p.prevClick(); });
   onClick(next, self, [](upgradePage& p) { p.nextClick(); });
   onClick(video, self, [](upgradePage& p) { p.watchVideoBtnClick(); });
+  screen.onBack = callOn(self, [](upgradePage& p) { p.close(); });
+  screen.addEntrance(platform::slideFrom(&scroller, platform::kAxisY, {0.0f, -300.0f, 0.0f}, 0.4f));
+  screen.addEntrance(platform::growFromNothing(&title.gameObject(), 0.4f, 0.3f));
+  screen.addEntrance(platform::growFromNothing(&back.gameObject(), 0.4f, 0.5f));
+  screen.addEntrance(platform::growFromNothing(&coins.gameObject(), 0.4f, 0.3f));
+  // The previous-skin arrow is the next one mirrored.
+  screen.addEntrance(platform::growFromNothing(&prev.gameObject(), 0.4f, 0.3f, {-1.0f, 1.0f, 1.0f}));
+  screen.addEntrance(platform::growFromNothing(&next.gameObject(), 0.4f, 0.3f));
   const Ref<spinnerUnlockCheck> check(&buttons);
   onClick(buy, check, [](spinnerUnlockCheck& c) { c.buySpinner(); });
   onClick(select, check, [](spinnerUnlockCheck& c) { c.selectSpinner(); });

@@ -14,6 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Toggle.h"
 
 using platform::Color;
@@ -30,6 +31,7 @@ namespace {
 
 constexpr Color kPressed{0.78f, 0.78f, 0.82f, 1.0f};
 constexpr Color kDisabled{0.55f, 0.55f, 0.6f, 0.55f};
+constexpr float kBackdropFade = 0.25f;  // seconds
 
 // Ring sprites are painted at twice their reference size at most, so they stay crisp up to a
 // 1440p screen without huge textures.
@@ -53,8 +55,15 @@ void place(GameObject& o, const Place& p) {
 
 platform::Canvas& canvas(Engine& e, const char* name, int sortingOrder) {
   auto& c = e.createObject(name).addComponent<platform::Canvas>();
+  c.scaling = platform::CanvasScaling::Expand;
   c.sortingOrder = sortingOrder;
   return c;
+}
+
+GameObject& safeArea(Engine& e, const char* name, Transform& parent) {
+  GameObject& o = cover(e, name, parent);
+  o.addComponent<platform::SafeArea>();
+  return o;
 }
 
 GameObject& widget(Engine& e, const char* name, Transform& parent, const Place& p) {
@@ -67,6 +76,10 @@ GameObject& templateRoot(Engine& e, const char* name, const Place& p) {
   GameObject& o = e.createObject(name);
   place(o, p);
   return o;
+}
+
+GameObject& stage(Engine& e, const char* name, Transform& parent) {
+  return widget(e, name, parent, {.size = {1280, 720}});
 }
 
 GameObject& cover(Engine& e, const char* name, Transform& parent) {
@@ -91,7 +104,9 @@ Image& image(Engine& e, const char* name, Transform& parent, const Place& p, std
 }
 
 Image& dimmer(Engine& e, const char* name, Transform& parent, Color colour, bool blocks) {
-  auto& img = cover(e, name, parent).addComponent<Image>();
+  GameObject& o = cover(e, name, parent);
+  o.addComponent<platform::SafeArea>().fit = platform::SafeArea::Fit::Screen;
+  auto& img = o.addComponent<Image>();
   img.setColor(colour);
   img.raycastTarget = blocks;
   return img;
@@ -202,17 +217,12 @@ GameObject& busyIndicator(Engine& e, const char* name, Transform& parent, const 
 }
 
 platform::Page& page(Engine& e, const char* name, Transform& canvasRoot) {
-  return cover(e, name, canvasRoot).addComponent<platform::Page>();
+  return safeArea(e, name, canvasRoot).addComponent<platform::Page>();
 }
 
 Image& modalBackdrop(Engine& e, platform::Page& p, Color colour) {
   Image& dim = dimmer(e, "Backdrop", p.transform(), colour, true);
-  p.backdrop = &dim.gameObject();
-  p.addEntrance({.target = &dim.gameObject(),
-                 .property = platform::PageProperty::Alpha,
-                 .from = platform::Vector3(0, 0, 0),
-                 .time = 0.25f,
-                 .ignoreTimeScale = true});
+  p.setBackdrop(dim.gameObject(), kBackdropFade);
   return dim;
 }
 

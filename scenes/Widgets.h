@@ -14,6 +14,7 @@
 // Names: an object the game refers to carries the name of the field that holds it (`nextBtn`,
 // `pausePop`), a page's root the name of its component, and a button known only by what it does
 // the name of its handler (`pauseYesClick`). Tests and the scripted player find widgets by them.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -39,12 +40,12 @@ namespace widgets {
 
 namespace palette {
 using platform::Color;
-inline constexpr Color panel = Color::hex(0x16233F, 0.82f);       // translucent card over the arena
-inline constexpr Color panelSolid = Color::hex(0x16233F, 0.96f);  // popup card
-inline constexpr Color dim = Color::hex(0x050A14, 0.6f);          // modal backdrop
-inline constexpr Color cover = Color::hex(0x0B1426);              // loading cover, field wells
-inline constexpr Color accent = Color::hex(0x2EC4B6);             // positive buttons, highlights
-inline constexpr Color neon = Color::hex(0x4CC9F0);               // controls, charge
+inline constexpr Color panel = Color::hex(0x16233F, 0.82f);  // translucent card over the arena
+inline constexpr Color panelSolid = Color::hex(0x16233F);    // popup card: opaque, nothing reads through
+inline constexpr Color dim = Color::hex(0x050A14, 0.6f);     // modal backdrop
+inline constexpr Color cover = Color::hex(0x0B1426);         // loading cover, field wells
+inline constexpr Color accent = Color::hex(0x2EC4B6);        // positive buttons, highlights
+inline constexpr Color neon = Color::hex(0x4CC9F0);          // controls, charge
 inline constexpr Color violet = Color::hex(0x7B61FF);
 inline constexpr Color gold = Color::hex(0xFFC845);    // coins, titles
 inline constexpr Color danger = Color::hex(0xFF4D6D);  // leave, lose
@@ -71,12 +72,20 @@ struct Place {
   platform::Vector2 pivot{-1.0f, -1.0f};  // negative: the anchor
 };
 
-// A root canvas drawn over the world; larger orders draw on top.
+// A root canvas drawn over the world; larger orders draw on top. It scales so that the 1280x720
+// reference fits inside the screen's safe area (CanvasScaling::Expand).
 platform::Canvas& canvas(platform::Engine& e, const char* name, int sortingOrder = 0);
+// A bare widget covering the screen's safe area, wherever its parent reaches: the frame for
+// widgets anchored to the screen's sides, clear of notches and bars.
+platform::GameObject& safeArea(platform::Engine& e, const char* name, platform::Transform& parent);
 // A bare widget (RectTransform only).
 platform::GameObject& widget(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p = {});
 // A widget with no parent yet: the root of a template, which instantiate puts under its parent.
 platform::GameObject& templateRoot(platform::Engine& e, const char* name, const Place& p = {});
+// A frame of the reference size (1280x720) centred in its parent: the middle of a page designed as
+// one picture (a title over a column of panels), which then stays together on a taller screen
+// (4:3) instead of spreading to its edges. Widgets anchored to the screen's sides do not go in it.
+platform::GameObject& stage(platform::Engine& e, const char* name, platform::Transform& parent);
 // A bare widget covering its parent.
 platform::GameObject& cover(platform::Engine& e, const char* name, platform::Transform& parent);
 // A rounded card; pointers pass through it.
@@ -86,7 +95,8 @@ platform::Image& panel(platform::Engine& e, const char* name, platform::Transfor
 platform::Image& image(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                        std::shared_ptr<platform::Sprite> sprite, platform::Color colour = palette::white,
                        bool raycast = false);
-// A plain colour covering the parent; `blocks` swallows presses meant for what lies beneath.
+// A plain colour covering the whole screen, notches included, whatever its parent; `blocks`
+// swallows presses meant for what lies beneath.
 platform::Image& dimmer(platform::Engine& e, const char* name, platform::Transform& parent, platform::Color colour,
                         bool blocks);
 platform::Label& label(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
@@ -106,13 +116,17 @@ struct ButtonLook {
 // A rounded button: darker while pressed, greyed and see-through while not interactable.
 platform::Button& button(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                          const ButtonLook& look = {});
-// Binds a click to a handler of `target`, called while the target lives: onClick(btn, Ref(page),
-// [](Page& p) { p.close(); }).
+// A handler of `target`, called while the target lives: for a click or a page's back key.
+template <class T, class F>
+std::function<void()> callOn(platform::Ref<T> target, F handler) {
+  return [target, handler] {
+    if (T* t = target.get()) handler(*t);
+  };
+}
+// Binds a click to a handler of `target`: onClick(btn, Ref(page), [](Page& p) { p.close(); }).
 template <class T, class F>
 void onClick(platform::Button& button, platform::Ref<T> target, F handler) {
-  button.onClick.addListener([target, handler] {
-    if (T* t = target.get()) handler(*t);
-  });
+  button.onClick.addListener(callOn(std::move(target), std::move(handler)));
 }
 
 // A switch with a box, a check mark and a caption; the whole row takes presses.
@@ -135,10 +149,10 @@ platform::Image& ring(platform::Engine& e, const char* name, platform::Transform
 platform::GameObject& busyIndicator(platform::Engine& e, const char* name, platform::Transform& parent, const Place& p,
                                     platform::Color colour = palette::accent);
 
-// A page root named `name` covering the canvas, with its Page; it starts hidden.
+// A page root named `name` covering the screen's safe area, with its Page; it starts hidden.
 platform::Page& page(platform::Engine& e, const char* name, platform::Transform& canvas);
-// The page's dimmed, input-blocking backdrop, fading in with its entrance. Build it first, so the
-// page's content lies above it.
+// The page's dimmed, input-blocking backdrop, which the page fades in with its entrance and out
+// with its exit. Build it first, so the page's content lies above it.
 platform::Image& modalBackdrop(platform::Engine& e, platform::Page& page, platform::Color colour = palette::dim);
 
 }  // namespace widgets

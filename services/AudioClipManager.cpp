@@ -36,6 +36,18 @@ void AudioClipManager::Play(InGameSounds soundIndex) {
 
 void AudioClipManager::Play(int soundIndex) { playSlot(soundIndex, 1.0f); }
 
+void AudioClipManager::playSound(MenuSounds slot) {
+  if (AudioClipManager* sounds = Instance()) sounds->Play(slot);
+}
+
+void AudioClipManager::playSound(InGameSounds slot) {
+  if (AudioClipManager* sounds = Instance()) sounds->Play(slot);
+}
+
+void AudioClipManager::playSound(int slot) {
+  if (AudioClipManager* sounds = Instance()) sounds->Play(slot);
+}
+
 platform::Routine AudioClipManager::PlaywithDelay(int soundIndex) {
   platform::Ref<AudioClipManager> self(this);
   co_await platform::wait(0.0f);

@@ -49,6 +49,14 @@ class AudioClipManager : public platform::Component {
   // Slot 0 to the background player; any other slot as an effect at volume 1.
   void Play(int soundIndex);
 
+  // Through the scene's manager; nothing when the scene has none.
+  static void playSound(MenuSounds slot);
+  static void playSound(InGameSounds slot);
+  static void playSound(int slot);
+  // The Button slot, the same in both scenes.
+  static void playButtonSound() { playSound(MenuSounds::Button); }
+  static_assert(static_cast<int>(MenuSounds::Button) == static_cast<int>(InGameSounds::Button));
+
   void awake() override;
 
   // True when the slot exists and holds a clip.

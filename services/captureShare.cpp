@@ -14,18 +14,11 @@
 #include "services/ScreenshotServer.h"
 
 using platform::GameObject;
+using platform::show;
 
 namespace {
 
 constexpr float kPixelsPerUnit = 100.0f;
-
-void show(const platform::Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void playButtonSound() {
-  if (AudioClipManager* sound = AudioClipManager::Instance()) sound->Play(InGameSounds::Button);
-}
 
 }  // namespace
 
@@ -48,13 +41,13 @@ void captureShare::Open() {
 }
 
 void captureShare::close() {
-  playButtonSound();
+  AudioClipManager::playButtonSound();
   platform::Page::closeObject(&gameObject(), false);
   closed.invoke();
 }
 
 void captureShare::shareClick() {
-  playButtonSound();
+  AudioClipManager::playButtonSound();
   GameObject* button = shareBtn.get();
   if (auto* b = button ? button->getComponent<platform::Button>() : nullptr) b->setInteractable(false);
   show(loadingImg, true);

@@ -26,7 +26,7 @@ class Transform;
 class SnakeHead;
 class SnakeSteering;
 
-class Snake : public platform::Component {
+class Snake final : public platform::Component {
  public:
   // ---- configuration and state ----
   float speed = 5.0f;          // head speed, world units per second

@@ -16,6 +16,20 @@ using platform::Vector3;
 
 namespace {
 constexpr float kZeroSqr = 1e-10f;
+constexpr std::size_t kCrossings = 16;  // snakes crossed at once in a crowded countdown
+
+bool isSnakeVolume(const GameObject& o) { return o.compareTag("Snake") || o.compareTag("SnakeHead"); }
+}  // namespace
+
+void SnakeHead::awake() { crossing_.reserve(kCrossings); }
+
+// A head made inactive (dead, pooled) starts its next life inside nothing.
+void SnakeHead::onDisable() { crossing_.clear(); }
+
+SnakeHead::Crossing* SnakeHead::crossingOf(const GameObject& snakeRoot) {
+  for (Crossing& c : crossing_)
+    if (c.snake.get() == &snakeRoot) return &c;
+  return nullptr;
 }
 
 void SnakeHead::start() {
@@ -84,10 +98,14 @@ void SnakeHead::onTriggerEnter(Collider& other) {
   Snake* s = snakeParameters.get();
   if (!s || s->dieing) return;
   GameObject& otherObject = other.gameObject();
-  if ((otherObject.compareTag("Snake") || otherObject.compareTag("SnakeHead")) &&
-      &otherObject.root() != &gameObject().root()) {
+  if (isSnakeVolume(otherObject) && &otherObject.root() != &gameObject().root()) {
     const SnakeMatch* match = SnakeMatch::current.get();
-    if (match && match->contactsKill()) {
+    GameObject& otherRoot = otherObject.root();
+    if (Crossing* c = crossingOf(otherRoot)) {
+      ++c->inside;  // still inside a snake it crossed harmlessly
+    } else if (match && !match->contactsKill()) {
+      if (crossing_.size() < crossing_.capacity()) crossing_.push_back({&otherRoot, 1});
+    } else if (match) {
       const SnakeHead* otherHead = otherObject.getComponent<SnakeHead>();
       const Snake* otherSnake = otherHead ? otherHead->snakeParameters.get() : nullptr;
       if (!otherHead || (otherSnake && otherSnake->points > s->points)) Die(other);
@@ -115,7 +133,12 @@ void SnakeHead::onTriggerStay(Collider& other) {
 }
 
 void SnakeHead::onTriggerExit(Collider& other) {
-  const GameObject& o = other.gameObject();
+  GameObject& o = other.gameObject();
+  if (isSnakeVolume(o)) {
+    Crossing* c = crossingOf(o.root());
+    if (c && --c->inside <= 0) std::erase_if(crossing_, [](const Crossing& x) { return x.inside <= 0; });
+    return;
+  }
   if (!o.compareTag("EndPath") && !o.compareTag("Obstacle")) return;
   Snake* s = snakeParameters.get();
   if (!s) return;

@@ -4,8 +4,15 @@
 // one or the edge), and decides who dies when snakes touch. A computer snake killed by running
 // into the player's snake is news for the match (SnakeMatch::killedByPlayer).
 //
+// A snake the head went into while contacts passed through (a battle's countdown, the continue
+// countdown) stays harmless to it until the head has left every volume of it: a head caught
+// inside a body when contacts switch on does not die on that body's next segment. After that the
+// rules hold as before.
+//
 // Frame phases: start schedules the start of movement; the movement step runs in lateUpdate
 // (before the snake's, which records and follows); contacts come from the physics step.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -39,8 +46,10 @@ class SnakeHead : public platform::Component {
   void RotateTowardsTail();
   void RotateTowardsCenter();
 
+  void awake() override;
   void start() override;
   void lateUpdate() override;
+  void onDisable() override;
   void onTriggerEnter(platform::Collider& other) override;
   void onTriggerStay(platform::Collider& other) override;
   void onTriggerExit(platform::Collider& other) override;
@@ -48,4 +57,12 @@ class SnakeHead : public platform::Component {
  private:
   // Turns by rotatingSpeed * frame time of the remaining angle toward looking along `direction`.
   void turnToward(platform::Vector3 direction);
+
+  // Another snake's volumes the head is inside since it crossed into them harmlessly.
+  struct Crossing {
+    platform::Ref<platform::GameObject> snake;  // its root
+    int inside = 0;
+  };
+  [[nodiscard]] Crossing* crossingOf(const platform::GameObject& snakeRoot);
+  std::vector<Crossing> crossing_;
 };

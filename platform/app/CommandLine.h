@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/EdgeInsets.h"
+
 namespace platform {
 
 struct AppOptions {
@@ -19,6 +21,9 @@ struct AppOptions {
   std::string dataDir;     // user data; empty: SDL_GetPrefPath
   std::string screenshot;  // PNG of the last frame; empty: none
   bool fullscreen = false;
+  int width = 1280;  // the window's size, or the drawn frame's when headless; pixels
+  int height = 720;
+  EdgeInsets safeArea{};  // what a phone's notch and bars would cover, pixels in from each edge
   bool help = false;
   std::string report;     // JSON summary written at exit; empty: none
   std::string script;     // commands to play the game by; empty: none
@@ -32,6 +37,8 @@ struct AppOptions {
   std::string assets;         // folder of the game's data files; empty: assets/ beside the executable
   int quality = -1;           // drawing quality pinned to 0..2; -1: follows the frame time
   std::string drawPath;       // "software" or "gpu"; empty: the renderer decides
+  std::string record;         // the session is recorded into this file; empty: not recorded
+  std::string replay;         // the session recorded in this file is played back; empty: none
 };
 
 // The values --ads accepts: the game's own house adverts, or none that ever load.
@@ -62,6 +69,18 @@ struct CommandLineResult {
   }
 };
 
+// The words of the game's options given in `result`, in the order of `game`, for a recording
+// (the engine's own words that change play, the seed, the start scene, the advert provider and
+// the server addresses in effect, the application adds).
+[[nodiscard]] std::vector<std::string> gameWords(const CommandLineResult& result, std::span<const GameOption> game);
+// A replay's command line: what changes play from the recording's `recorded` words, the rest
+// (how it shows, where its output goes, how many frames) from the replay's own `run`. Server
+// addresses too are the replay's own, never the file's: a recording handed over does not choose
+// whom the replay talks to; `note` (may be null) then says which the recording had. An error
+// when the recorded words are not this build's.
+[[nodiscard]] CommandLineResult replayCommandLine(std::span<const std::string> recorded, const CommandLineResult& run,
+                                                  std::span<const GameOption> game, std::string* note = nullptr);
+
 // Arguments after the program name, with the game's own options.
 [[nodiscard]] CommandLineResult parseCommandLine(std::span<const std::string_view> args,
                                                  std::span<const GameOption> game = {});
@@ -73,6 +92,6 @@ struct CommandLineResult {
 // Exit codes of the executable.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the run failed (no font, no display, a data file missing)
-inline constexpr int kExitUsage = 2;    // bad command line
+inline constexpr int kExitUsage = 2;    // bad command line, or a script or recording that cannot be read
 
 }  // namespace platform

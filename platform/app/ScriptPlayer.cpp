@@ -20,6 +20,13 @@ constexpr double kTimeSlack = 1e-6;
 constexpr double kTapGrace = 2.0;  // seconds a tap waits for its widget to become tappable and settle
 
 double now() noexcept { return Time::unscaledTimeAsDouble(); }
+
+// What an expectation that failed expected: the condition, and how long a wait-until waited.
+std::string expected(const script::Condition& condition, const double* within) {
+  char after[48] = "";
+  if (within) std::snprintf(after, sizeof after, " within %g s", *within);
+  return describe(condition) + after;
+}
 // Has the clock reached `until`?
 bool reached(double until) noexcept { return now() + kTimeSlack >= until; }
 
@@ -32,6 +39,7 @@ bool ScriptPlayer::parse(std::string_view text, ScriptHooks hooks, std::string& 
   resumeAt_ = {};
   finished_ = false;
   exitCode_ = kPassed;
+  failedLine_ = 0;
   message_.clear();
   hooks_ = std::move(hooks);
   if (!parseScript(text, hooks_, script_, error)) return false;
@@ -96,9 +104,7 @@ void ScriptPlayer::expect(int line, const script::Condition& condition, const do
     broken(line, "unknown object '" + std::string(objectNamed(condition)) + "'");
     return;
   }
-  char after[48] = "";
-  if (within) std::snprintf(after, sizeof after, " within %g s", *within);
-  fail(line, describe(condition) + after, seen);
+  fail(line, expected(condition, within), seen);
 }
 
 Routine ScriptPlayer::tap(int line, const std::string& name) {
@@ -192,6 +198,30 @@ Routine ScriptPlayer::run(int, const script::Quit&) {
   co_return;
 }
 
+// ---- checking again --------------------------------------------------------------------------
+
+bool recheckExpectation(Engine& engine, std::string_view line, int number, const ScriptHooks& hooks,
+                        std::string& message) {
+  message.clear();
+  script::ParsedScript parsed;
+  std::string error;
+  if (!parseScript(line, hooks, parsed, error) || parsed.lines.size() != 1) return false;
+  const script::Command& command = parsed.lines.front().command;
+  const script::Condition* condition = nullptr;
+  const double* within = nullptr;
+  if (const auto* e = std::get_if<script::Expect>(&command)) condition = &e->condition;
+  if (const auto* w = std::get_if<script::WaitUntil>(&command)) {
+    condition = &w->condition;
+    within = &w->timeout;
+  }
+  if (!condition) return false;
+  std::vector<GameObject*> found;
+  std::string seen;
+  if (conditionHolds(engine, *condition, found, &seen, nullptr)) return true;
+  message = "script line " + std::to_string(number) + ": expected " + expected(*condition, within) + ", got " + seen;
+  return true;
+}
+
 // ---- outcome ---------------------------------------------------------------------------------
 
 void ScriptPlayer::finish(int code, std::string message) {
@@ -201,6 +231,7 @@ void ScriptPlayer::finish(int code, std::string message) {
 }
 
 void ScriptPlayer::fail(int line, const std::string& expected, const std::string& seen) {
+  failedLine_ = line;
   finish(kFailed, "script line " + std::to_string(line) + ": expected " + expected + ", got " + seen);
 }
 

@@ -29,6 +29,13 @@ namespace platform {
 class Engine;
 class GameObject;
 
+// Checks the expectation of one script line (`expect COND` or `wait-until COND [S]`, as line
+// `number` of its script) against the engine now, as a run that stopped on it would: `message`
+// gets "script line N: expected ..., got ..." when it fails, and is emptied when it holds. False
+// when the line is no expectation (or not a line this build reads).
+bool recheckExpectation(Engine& engine, std::string_view line, int number, const ScriptHooks& hooks,
+                        std::string& message);
+
 class ScriptPlayer {
  public:
   static constexpr int kPassed = 0;
@@ -53,6 +60,8 @@ class ScriptPlayer {
   [[nodiscard]] int exitCode() const noexcept { return exitCode_; }
   // Empty on success.
   [[nodiscard]] const std::string& message() const noexcept { return message_; }
+  // The line whose expectation failed (exit code kFailed); 0 otherwise.
+  [[nodiscard]] int failedLine() const noexcept { return failedLine_; }
 
  private:
   // Suspends the script until the next beforeFrame.
@@ -94,6 +103,7 @@ class ScriptPlayer {
   int seenLoads_ = 0;                 // scene loads seen: a new scene gets a frame before the script goes on
   bool finished_ = false;
   int exitCode_ = kPassed;
+  int failedLine_ = 0;
   std::string message_;
   std::vector<GameObject*> found_;  // scratch for lookups
 };

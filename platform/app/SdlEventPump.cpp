@@ -6,6 +6,7 @@
 #include <SDL2/SDL_touch.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -73,9 +74,11 @@ void SdlEventPump::beforeBackground() {
 
 void SdlEventPump::pollEvents(Engine&) {
   (void)ui();
-  if (!polling_) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  if (polling_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+  if (frameInputs_) frameInputs_(*this);
 }
 
 Vector2 SdlEventPump::mousePixels(int x, int y) {
@@ -97,7 +100,7 @@ Vector2 SdlEventPump::fingerPixels(float x, float y) {
   return {x * out.x, y * out.y};
 }
 
-int SdlEventPump::fingerSlot(SDL_TouchID touch, SDL_FingerID finger) const noexcept {
+int SdlEventPump::fingerSlot(std::int64_t touch, std::int64_t finger) const noexcept {
   for (int i = 1; i < UiModule::kMaxPointers; ++i) {
     const Finger& f = fingers_[static_cast<std::size_t>(i)];
     if (f.used && f.touch == touch && f.finger == finger) return i;
@@ -107,92 +110,172 @@ int SdlEventPump::fingerSlot(SDL_TouchID touch, SDL_FingerID finger) const noexc
 
 void SdlEventPump::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING: engine_.requestQuit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: setPauseReason(kBackground, true); break;
-    case SDL_APP_DIDENTERFOREGROUND: setPauseReason(kBackground, false); break;
-    case SDL_APP_LOWMEMORY: logInfo("app: the system is low on memory"); break;
-    case SDL_WINDOWEVENT: handleWindow(e.window); break;
-    case SDL_KEYDOWN: handleKey(e.key, true); break;
-    case SDL_KEYUP: handleKey(e.key, false); break;
-    case SDL_TEXTINPUT: ui().textInput(e.text.text); break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      setPauseReason(kFocus | kMinimised, false);  // a click means the window is in use
-      ui().pointerDown(0, mousePixels(e.button.x, e.button.y));
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      ui().pointerUp(0, mousePixels(e.button.x, e.button.y));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      ui().pointerMove(0, mousePixels(e.motion.x, e.motion.y));
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: handleFinger(e.tfinger); break;
-    case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
-    case SDL_CONTROLLERAXISMOTION:
-      input().gamepadAxis(e.caxis.axis, std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: input().gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+    case SDL_APP_LOWMEMORY: logInfo("app: the system is low on memory"); return;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (liveInput_) openPad(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (liveInput_) closePad(e.cdevice.which);
+      return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       logInfo("app: render device reset");
       if (resizeHook_) resizeHook_();
-      break;
+      return;
     default: break;
+  }
+  if (!liveInput_) {
+    // Not an input of the game being replayed: it ends the replay.
+    if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) {
+      quitFromOutside_ = true;
+      engine_.requestQuit();
+    }
+    return;
+  }
+  InputEvent input;
+  if (read(e, input)) apply(input);
+}
+
+bool SdlEventPump::read(const SDL_Event& e, InputEvent& out) {
+  auto kind = [&out](InputKind k) {
+    out.kind = k;
+    return true;
+  };
+  auto mouse = [&](InputKind k, int x, int y) {
+    const Vector2 at = mousePixels(x, y);
+    out.x = at.x;
+    out.y = at.y;
+    return kind(k);
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: return kind(InputKind::Quit);
+    case SDL_APP_WILLENTERBACKGROUND: return kind(InputKind::EnterBackground);
+    case SDL_APP_DIDENTERFOREGROUND: return kind(InputKind::EnterForeground);
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // The output's new size, once the back end has taken it up.
+          if (resizeHook_) resizeHook_();
+          const Vector2 size = ui().screenSize();
+          out.a = static_cast<std::int32_t>(size.x);
+          out.b = static_cast<std::int32_t>(size.y);
+          return kind(InputKind::WindowSize);
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST: return kind(InputKind::FocusLost);
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return kind(InputKind::FocusGained);
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: return kind(InputKind::Minimised);
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: return kind(InputKind::Restored);
+        default: return false;
+      }
+    case SDL_KEYDOWN:
+      out.a = e.key.keysym.scancode;
+      return kind(e.key.repeat ? InputKind::KeyRepeat : InputKind::KeyDown);
+    case SDL_KEYUP: out.a = e.key.keysym.scancode; return kind(InputKind::KeyUp);
+    case SDL_TEXTINPUT: {
+      std::size_t n = 0;
+      while (n < static_cast<std::size_t>(InputEvent::kTextBytes) && e.text.text[n] != '\0') ++n;
+      std::memcpy(out.text, e.text.text, n);
+      out.text[n] = '\0';
+      out.length = static_cast<std::uint8_t>(n);
+      return kind(InputKind::Text);
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      return mouse(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, e.button.x, e.button.y);
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      return mouse(InputKind::MouseMove, e.motion.x, e.motion.y);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      out.touch = e.tfinger.touchId;
+      out.finger = e.tfinger.fingerId;
+      out.x = e.tfinger.x;
+      out.y = e.tfinger.y;
+      return kind(e.type == SDL_FINGERDOWN     ? InputKind::FingerDown
+                  : e.type == SDL_FINGERMOTION ? InputKind::FingerMove
+                                               : InputKind::FingerUp);
+    case SDL_CONTROLLERAXISMOTION:
+      out.a = e.caxis.axis;
+      out.b = e.caxis.value;
+      return kind(InputKind::PadAxis);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      out.a = e.cbutton.button;
+      return kind(e.type == SDL_CONTROLLERBUTTONDOWN ? InputKind::PadButtonDown : InputKind::PadButtonUp);
+    default: return false;
   }
 }
 
-void SdlEventPump::handleKey(const SDL_KeyboardEvent& k, bool down) {
-  const int sc = k.keysym.scancode;
+void SdlEventPump::apply(const InputEvent& in) {
+  if (in.kind == InputKind::Command) return;
+  if (observer_) observer_->onInput(in, Time::inFrame() ? InputPhase::InFrame : InputPhase::BeforeFrame);
+  switch (in.kind) {
+    case InputKind::Quit: engine_.requestQuit(); break;
+    case InputKind::EnterBackground: setPauseReason(kBackground, true); break;
+    case InputKind::EnterForeground: setPauseReason(kBackground, false); break;
+    case InputKind::WindowSize:
+      if (outputSizeHook_) outputSizeHook_(in.a, in.b);
+      ui().refreshCanvases();
+      break;
+    case InputKind::FocusLost: setPauseReason(kFocus, true); break;
+    case InputKind::FocusGained: setPauseReason(kFocus, false); break;
+    case InputKind::Minimised: setPauseReason(kMinimised, true); break;
+    case InputKind::Restored: setPauseReason(kMinimised, false); break;
+    case InputKind::KeyDown:
+    case InputKind::KeyRepeat:
+    case InputKind::KeyUp: applyKey(in.a, in.kind != InputKind::KeyUp, in.kind == InputKind::KeyRepeat); break;
+    case InputKind::Text: ui().textInput(std::string_view(in.text, in.length)); break;
+    case InputKind::MouseDown:
+      setPauseReason(kFocus | kMinimised, false);  // a click means the window is in use
+      ui().pointerDown(0, {in.x, in.y});
+      break;
+    case InputKind::MouseUp: ui().pointerUp(0, {in.x, in.y}); break;
+    case InputKind::MouseMove: ui().pointerMove(0, {in.x, in.y}); break;
+    case InputKind::FingerDown:
+    case InputKind::FingerMove:
+    case InputKind::FingerUp: applyFinger(in); break;
+    case InputKind::PadAxis:
+      input().gamepadAxis(in.a, std::clamp(static_cast<float>(in.b) / 32767.0f, -1.0f, 1.0f));
+      break;
+    case InputKind::PadButtonDown:
+    case InputKind::PadButtonUp: input().gamepadButton(in.a, in.kind == InputKind::PadButtonDown); break;
+    case InputKind::Command: break;
+  }
+}
+
+void SdlEventPump::applyKey(int sc, bool down, bool repeat) {
   if (!down) {
     input().keyUp(sc);  // always: a key held before a text field took focus must let go
     return;
   }
-  if (sc == SDL_SCANCODE_F11 && !k.repeat) {
+  if (sc == SDL_SCANCODE_F11 && !repeat) {
     if (fullscreenHook_) fullscreenHook_();
     return;
   }
   const bool editing = ui().focusedField() != nullptr;
-  if (ui().keyDown(sc, k.repeat != 0) || editing) return;
-  if (!k.repeat) input().keyDown(sc);
+  if (ui().keyDown(sc, repeat) || editing) return;
+  if (!repeat) input().keyDown(sc);
 }
 
-void SdlEventPump::handleWindow(const SDL_WindowEvent& w) {
-  switch (w.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (resizeHook_) resizeHook_();
-      ui().refreshCanvases();
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: setPauseReason(kFocus, true); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: setPauseReason(kFocus, false); break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: setPauseReason(kMinimised, true); break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN: setPauseReason(kMinimised, false); break;
-    default: break;
-  }
-}
-
-void SdlEventPump::handleFinger(const SDL_TouchFingerEvent& f) {
+void SdlEventPump::applyFinger(const InputEvent& f) {
   const Vector2 at = fingerPixels(f.x, f.y);
-  int slot = fingerSlot(f.touchId, f.fingerId);
-  if (f.type == SDL_FINGERDOWN) {
+  int slot = fingerSlot(f.touch, f.finger);
+  if (f.kind == InputKind::FingerDown) {
     if (slot < 0) {
       for (int i = 1; i < UiModule::kMaxPointers && slot < 0; ++i)
         if (!fingers_[static_cast<std::size_t>(i)].used) slot = i;
       if (slot < 0) return;  // more fingers than pointers: the extra ones do nothing
-      fingers_[static_cast<std::size_t>(slot)] = {true, f.touchId, f.fingerId};
+      fingers_[static_cast<std::size_t>(slot)] = {true, f.touch, f.finger};
     }
     ui().pointerDown(slot, at);
   } else if (slot >= 0) {
-    if (f.type == SDL_FINGERMOTION) {
+    if (f.kind == InputKind::FingerMove) {
       ui().pointerMove(slot, at);
     } else {
       ui().pointerUp(slot, at);
@@ -236,9 +319,12 @@ void SdlEventPump::closePad(SDL_JoystickID instance) {
     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != instance) continue;
     SDL_GameControllerClose(pads_[i]);
     pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
-    // What the pad held goes up with it.
-    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) input().gamepadAxis(a, 0.0f);
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) input().gamepadButton(b, false);
+    // What the pad held goes up with it, as inputs of their own (a recording keeps them).
+    InputEvent let{};
+    let.kind = InputKind::PadAxis;
+    for (let.a = 0; let.a < SDL_CONTROLLER_AXIS_MAX; ++let.a) apply(let);
+    let.kind = InputKind::PadButtonUp;
+    for (let.a = 0; let.a < SDL_CONTROLLER_BUTTON_MAX; ++let.a) apply(let);
     logInfo("input: gamepad disconnected");
     return;
   }

@@ -14,6 +14,11 @@
 // SDL_APP_WILLENTERBACKGROUND is also caught by an event watch as SDL raises it, because the OS
 // may give the app no time afterwards: the before-background listeners (flushing the preference
 // store) run there. On Android that watch runs on the activity's thread, not the game's.
+//
+// Each SDL event is first read into an InputEvent (InputEvent.h), which apply() acts on: an
+// observer (a recording) sees every input there, and a replay hands recorded inputs to apply()
+// at the frames and the places in the frame where they came. With live input off, SDL's queue
+// only ends the run (quit) and resets the renderer; nothing else from it reaches the game.
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_video.h>
@@ -24,6 +29,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/app/InputEvent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/ui/UiModule.h"
@@ -51,6 +57,21 @@ class SdlEventPump final : public EngineModule {
   void pollEvents(Engine& engine) override;
   // One event, as pollEvents handles it (tests feed made-up events here).
   void handle(const SDL_Event& e);
+  // One input, as handle() acts on it once read from SDL. Commands are not the pump's: ignored.
+  void apply(const InputEvent& input);
+
+  // Sees every input apply() acts on (a recording); null: none. Not owned.
+  void setObserver(InputObserver* observer) noexcept { observer_ = observer; }
+  // Off: SDL's queue only quits the run and resets the renderer (a replay plays recorded inputs).
+  void setLiveInput(bool on) noexcept { liveInput_ = on; }
+  // With live input off: whether SDL asked the run to quit (the window was closed).
+  [[nodiscard]] bool quitFromOutside() const noexcept { return quitFromOutside_; }
+  // Where the inputs of a frame's events step come from besides SDL's queue (a replay): called
+  // in pollEvents, after the queue. Null: none.
+  void setFrameInputs(std::function<void(SdlEventPump&)> feed) { frameInputs_ = std::move(feed); }
+  // Sets the output to the size a WindowSize input names, where the output does not follow the
+  // window by itself (a replay); the canvases are refreshed after it. Unset: nothing to set.
+  void setOutputSizeHook(std::function<void(int width, int height)> hook) { outputSizeHook_ = std::move(hook); }
 
   [[nodiscard]] bool paused() const noexcept { return pauseReasons_ != 0; }
   // True while the app is minimised, hidden or in the background (nothing to show: frames can slow).
@@ -70,18 +91,19 @@ class SdlEventPump final : public EngineModule {
   enum PauseReason : std::uint32_t { kFocus = 1, kMinimised = 2, kBackground = 4 };
   struct Finger {
     bool used = false;
-    SDL_TouchID touch = 0;
-    SDL_FingerID finger = 0;
+    std::int64_t touch = 0;
+    std::int64_t finger = 0;
   };
 
   static int SDLCALL watch(void* self, SDL_Event* e);
+  // The input an SDL event brings, if any; false for events that only touch SDL's own state.
+  bool read(const SDL_Event& e, InputEvent& out);
   void setPauseReason(std::uint32_t reason, bool on);
   [[nodiscard]] Vector2 mousePixels(int x, int y);
   [[nodiscard]] Vector2 fingerPixels(float x, float y);
-  [[nodiscard]] int fingerSlot(SDL_TouchID touch, SDL_FingerID finger) const noexcept;
-  void handleKey(const SDL_KeyboardEvent& k, bool down);
-  void handleWindow(const SDL_WindowEvent& w);
-  void handleFinger(const SDL_TouchFingerEvent& f);
+  [[nodiscard]] int fingerSlot(std::int64_t touch, std::int64_t finger) const noexcept;
+  void applyKey(int scancode, bool down, bool repeat);
+  void applyFinger(const InputEvent& f);
   void openPad(int deviceIndex);
   void closePad(SDL_JoystickID instance);
 
@@ -95,6 +117,11 @@ class SdlEventPump final : public EngineModule {
   SDL_Window* window_ = nullptr;
   std::function<void()> fullscreenHook_;
   std::function<void()> resizeHook_;
+  std::function<void(int, int)> outputSizeHook_;
+  std::function<void(SdlEventPump&)> frameInputs_;
+  InputObserver* observer_ = nullptr;
+  bool liveInput_ = true;
+  bool quitFromOutside_ = false;
   std::array<Finger, UiModule::kMaxPointers> fingers_{};  // slot 0 is the mouse
   std::uint32_t pauseReasons_ = 0;
   bool polling_ = true;

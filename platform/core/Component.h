@@ -47,6 +47,8 @@ class Component {
   [[nodiscard]] ObjectHandle handle() const noexcept { return handle_; }
 
   [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+  // Destroyed, or to be at the end of the frame: lookups pass it by.
+  [[nodiscard]] bool isDestroyed() const noexcept { return destroyed_; }
   // Fires onEnable/onDisable when the component's active-and-enabled state changes.
   void setEnabled(bool enabled);
   [[nodiscard]] bool isActiveAndEnabled() const noexcept;

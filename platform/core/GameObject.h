@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -106,5 +107,10 @@ class GameObject {
   std::uint32_t hooks_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Shows or hides an object the caller holds by Ref; nothing when it is gone.
+inline void show(const Ref<GameObject>& object, bool on) {
+  if (GameObject* o = object.get()) o->setActive(on);
+}
 
 }  // namespace platform

@@ -46,3 +46,18 @@ bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, cons
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool snapToPixels(RectQuad& q) noexcept {
+  if (!(q.w > 0.0f) || !(q.h > 0.0f)) return false;
+  const float x0 = std::round(q.x), y0 = std::round(q.y);
+  const float x1 = std::round(q.x + q.w), y1 = std::round(q.y + q.h);
+  q.x = x0;
+  q.y = y0;
+  q.w = x1 - x0;
+  q.h = y1 - y0;
+  return q.w > 0.0f && q.h > 0.0f;
+}
+
+}  // namespace platform

@@ -18,4 +18,9 @@ struct RectQuad {
 [[nodiscard]] bool asRectQuad(const Texture* texture, std::span<const Vertex2D> vertices, const int* six,
                               RectQuad& out);
 
+// Rounds each edge to the nearest pixel boundary, on its own: rectangles that share an edge (the
+// cells of a 9-slice at any scale) still meet exactly, with neither a gap nor a doubled column.
+// False when nothing is left to cover.
+bool snapToPixels(RectQuad& q) noexcept;
+
 }  // namespace platform

@@ -511,8 +511,11 @@ void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D>
 }
 
 void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, const RectQuad& q, BlendMode blend) {
-  if (!(q.w > 0.0f) || !(q.h > 0.0f)) return;  // covers nothing
-  const SDL_FRect dst{q.x, q.y, q.w, q.h};
+  // Whole pixels: the software renderer cuts position and size apart, which leaves a pixel's gap
+  // between rectangles that share an edge.
+  RectQuad snapped = q;
+  if (!snapToPixels(snapped)) return;  // covers nothing
+  const SDL_FRect dst{snapped.x, snapped.y, snapped.w, snapped.h};
   if (!texture) {
     if (fillDirect({q.x, q.y, q.w, q.h}, q.color, blend)) return;
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));

@@ -362,6 +362,7 @@ PreferenceStore::Failure PreferenceStore::prepare(const std::string& file, std::
       {&upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
       {&erase_, "DELETE FROM prefs WHERE key = ?1"},
       {&eraseAll_, "DELETE FROM prefs"},
+      {&all_, "SELECT key, value FROM prefs ORDER BY key"},
   };
   for (const Query& query : queries) {
     sqlite3_stmt* stmt = nullptr;
@@ -395,6 +396,7 @@ PreferenceStore::Failure PreferenceStore::checkSchema(bool& haveTable, std::stri
 }
 
 void PreferenceStore::detach() {
+  all_.reset();
   eraseAll_.reset();
   erase_.reset();
   upsert_.reset();
@@ -412,6 +414,43 @@ bool PreferenceStore::lookup(std::string_view key) const {
     logError("Preferences: reading \"%.*s\" failed: %s", logLength(key), logText(key), describe(db_.get(), rc).c_str());
   }
   return false;
+}
+
+void PreferenceStore::forEachEntry(const std::function<void(const EntryView&)>& visit) const {
+  if (!all_) return;
+  ResetOnExit reset{all_.get()};
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(all_.get())) == SQLITE_ROW) {
+    EntryView e;
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all_.get(), 0));
+    e.key = std::string_view(key != nullptr ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all_.get(), 0)));
+    switch (sqlite3_column_type(all_.get(), 1)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(all_.get(), 1);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) continue;
+        e.type = ValueType::Int;
+        e.intValue = static_cast<std::int32_t>(v);
+        break;
+      }
+      case SQLITE_FLOAT:
+        e.type = ValueType::Float;
+        e.floatValue = static_cast<float>(sqlite3_column_double(all_.get(), 1));
+        break;
+      case SQLITE_TEXT: {
+        e.type = ValueType::String;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_.get(), 1));
+        e.stringValue = std::string_view(text != nullptr ? text : "",
+                                         static_cast<std::size_t>(sqlite3_column_bytes(all_.get(), 1)));
+        break;
+      }
+      default: continue;
+    }
+    visit(e);
+  }
+  if (rc != SQLITE_DONE && !readFailureLogged_) {
+    readFailureLogged_ = true;
+    logError("Preferences: reading every value failed: %s", describe(db_.get(), rc).c_str());
+  }
 }
 
 std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {

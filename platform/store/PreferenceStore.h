@@ -44,6 +44,18 @@ class PreferenceStore {
   // What the key holds; None when it is absent.
   [[nodiscard]] ValueType typeOf(std::string_view key) const;
 
+  // One saved value as forEachEntry shows it; the views last until the callback returns.
+  struct EntryView {
+    std::string_view key;
+    ValueType type = ValueType::None;
+    std::int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string_view stringValue;
+  };
+  // Every saved value in key order (bytewise). Allocates nothing after its first call; values
+  // of a type the store never writes (a file edited by hand) are left out.
+  void forEachEntry(const std::function<void(const EntryView&)>& visit) const;
+
   // Writes replace any value under the key, whatever its type. False (logged) when the write
   // failed; the stored value is then unchanged. NaN cannot be stored: setFloat refuses it.
   bool setInt(std::string_view key, std::int32_t value);
@@ -147,6 +159,7 @@ class PreferenceStore {
   StmtPtr upsert_;
   StmtPtr erase_;
   StmtPtr eraseAll_;
+  StmtPtr all_;
 };
 
 // The current engine's store, which game code reads settings from: an empty in-memory store

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/assets/SdlHandles.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
@@ -97,6 +99,13 @@ void Label::reserve(std::size_t chars, int widthPx, int heightPx) {
 
 void Label::setText(std::string_view text) {
   if (text_ != text) text_.assign(text);
+}
+
+void setNumber(Label* label, long long value, std::string_view prefix) {
+  if (!label) return;
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "%.*s%lld", static_cast<int>(prefix.size()), prefix.data(), value);
+  if (n > 0) label->setText(std::string_view(text, std::min(static_cast<std::size_t>(n), sizeof text - 1)));
 }
 
 Label::Key Label::keyFor(float canvasScale, const RectF& rect) const {
@@ -224,6 +233,7 @@ void Label::layoutParagraph(int px, std::size_t start, std::size_t end, int wrap
         else hi = mid - 1;
       }
       best = lineStart + std::max<std::size_t>(utf8::prefixBytes(word, lo), 1);
+      brokeWord_ = true;
     }
     addLine(px, lineStart, best, rtl);
     lineStart = best;
@@ -237,6 +247,7 @@ bool Label::layout(int px, int wrapPx) {
   lines_.clear();
   runs_.clear();
   pieces_.clear();
+  brokeWord_ = false;
   if (lines_.capacity() < 8) lines_.reserve(8);
   if (runs_.capacity() < 8) runs_.reserve(8);
   if (pieces_.capacity() < 8) pieces_.reserve(8);
@@ -359,6 +370,15 @@ bool Label::ensureRendered(float canvasScale) { return prepare(canvasScale, rect
 Vector2 Label::renderedSize() const noexcept {
   if (!valid_) return {};
   return {static_cast<float>(innerW_) / scale_, static_cast<float>(innerH_) / scale_};
+}
+
+RectF Label::textRect() const {
+  if (!valid_ || innerW_ <= 0 || text_.empty()) return {};
+  const float o = static_cast<float>(outlinePx_) / scale_;
+  const float above = o + static_cast<float>(padTop_) / scale_, below = o + static_cast<float>(padBottom_) / scale_;
+  const auto* rt = gameObject().getComponent<RectTransform>();
+  const RectF b = blockRect(rt ? rt->rect() : RectF{});
+  return {b.x - o, b.y - below, b.w + 2 * o, b.h + above + below};
 }
 
 RectF Label::blockRect(const RectF& r) const {

@@ -63,6 +63,13 @@ class Label final : public Graphic {
   // After ensureRendered: the text block's size in local units, and the font size it used.
   [[nodiscard]] Vector2 renderedSize() const noexcept;
   [[nodiscard]] int renderedFontSize() const noexcept { return renderedPx_; }
+  // After ensureRendered: where the text's pixels may go (its block with the outline) in local
+  // units relative to the pivot, as drawn in the current rectangle; empty for no text.
+  [[nodiscard]] RectF textRect() const;
+  // After ensureRendered: the lines drawn, and whether a word too long for the width had to be
+  // broken between characters.
+  [[nodiscard]] int lineCount() const noexcept { return valid_ ? static_cast<int>(lines_.size()) : 0; }
+  [[nodiscard]] bool brokeWord() const noexcept { return valid_ && brokeWord_; }
   // After ensureRendered: where a caret after the last character goes, in local units
   // (its bottom point) and its height.
   void caretPosition(Vector2& bottom, float& height);
@@ -111,6 +118,7 @@ class Label final : public Graphic {
   std::vector<Piece> pieces_;  // one per run
   Key key_;
   bool valid_ = false;
+  bool brokeWord_ = false;
   float scale_ = 1.0f;
   int renderedPx_ = 0;
   int outlinePx_ = 0;
@@ -120,5 +128,9 @@ class Label final : public Graphic {
   std::shared_ptr<Texture> fill_;
   std::shared_ptr<Texture> outline_;
 };
+
+// `prefix` and the number in decimal ("Level 3"); nothing without a label. Allocates nothing
+// beyond the label's own text.
+void setNumber(Label* label, long long value, std::string_view prefix = {});
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/PageEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -117,6 +120,39 @@ void run(const PageTween& t, GameObject& o) {
 
 }  // namespace
 
+PageTween slideFrom(const Ref<GameObject>& target, std::uint8_t axes, Vector3 from, float time, float delay) {
+  return {.target = target,
+          .property = PageProperty::LocalPosition,
+          .from = from,
+          .axes = axes,
+          .time = time,
+          .delay = delay,
+          .ease = Ease::Spring};
+}
+
+PageTween growFromNothing(const Ref<GameObject>& target, float time, float delay, Vector3 rest) {
+  return {.target = target,
+          .property = PageProperty::Scale,
+          .from = Vector3(0.0f, 0.0f, rest.z),
+          .axes = kAxisX | kAxisY,
+          .time = time,
+          .delay = delay,
+          .ease = Ease::Spring,
+          .rest = rest};
+}
+
+void Page::setBackdrop(GameObject& backdrop, float fade) {
+  backdrop_ = &backdrop;
+  backdropFade_ = fade;
+  // First in the entrance, so the content's own tweens come after it.
+  if (fade > 0.0f)
+    addEntrance({.target = &backdrop,
+                 .property = PageProperty::Alpha,
+                 .from = Vector3(0, 0, 0),
+                 .time = fade,
+                 .ignoreTimeScale = true});
+}
+
 void Page::addEntrance(PageTween tween) {
   GameObject& o = tween.target ? *tween.target : gameObject();
   if (!tween.target) tween.target = &o;
@@ -129,7 +165,7 @@ void Page::addExit(PageTween tween) {
   exit_.push_back(std::move(tween));
 }
 
-void Page::play(const std::vector<PageTween>& tweens, GameObject& owner) {
+void Page::play(std::span<const PageTween> tweens, GameObject& owner) {
   // Every object's running tweens stop once, before any new one starts on it.
   for (std::size_t i = 0; i < tweens.size(); ++i) {
     GameObject* o = tweens[i].target ? tweens[i].target.get() : &owner;
@@ -151,16 +187,17 @@ void Page::openObject(GameObject* object) {
   }
 }
 
-void Page::closeObject(GameObject* object, bool animated) {
-  if (!object) return;
+bool Page::closeObject(GameObject* object, bool animated) {
+  if (!object) return false;
   Page* page = object->getComponent<Page>();
   if (!page) {
     object->setActive(false);
   } else if (animated) {
-    page->close();
+    return page->close();
   } else {
     page->hide();
   }
+  return true;
 }
 
 void Page::stopTweensBelow(GameObject& root) {
@@ -168,7 +205,9 @@ void Page::stopTweensBelow(GameObject& root) {
   for (Transform* c : root.transform().children()) stopTweensBelow(c->gameObject());
 }
 
-void Page::awake() { gameObject().engine().deactivateAfterBuild(gameObject()); }
+void Page::awake() {
+  if (!startsShown) gameObject().engine().deactivateAfterBuild(gameObject());
+}
 
 void Page::open() {
   closing_ = false;
@@ -178,21 +217,35 @@ void Page::open() {
   root.engine().keepActiveAfterBuild(root);  // opened by a set-up step: it does not start hidden
   root.setActive(true);
   shown_ = true;
+  // A modal page draws above every other widget of its canvas, whatever was built after it.
+  if (backdrop_)
+    if (RectTransform* rt = root.getComponent<RectTransform>())
+      if (UiModule* ui = root.engine().findModule<UiModule>()) ui->raise(*rt);
   play(entrance_, root);
   onOpened.invoke();
+  PageEvents::of(root.engine()).opened.invoke(*this);
 }
 
-void Page::close() {
+bool Page::close() {
   GameObject& root = gameObject();
-  if (!root.activeSelf() || closing_) return;
+  if (!root.activeSelf() || closing_) return false;
+  if (const PageEvents& pages = PageEvents::of(root.engine()); pages.isCovered && pages.isCovered(*this)) return false;
   if (exit_.empty()) {
     hide();
-    return;
+    return true;
   }
   closing_ = true;
   play(exit_, root);
   float longest = 0.0f;
   for (const PageTween& t : exit_) longest = std::max(longest, t.delay + t.time);
+  if (GameObject* dim = backdrop_.get(); dim && backdropFade_ > 0.0f) {
+    const PageTween fadeOut{.target = dim,
+                            .property = PageProperty::Alpha,
+                            .to = Vector3(0, 0, 0),
+                            .time = longest,
+                            .ignoreTimeScale = true};
+    play({&fadeOut, 1}, root);
+  }
   // The root's own timer ends the exit; a later open() makes it stale.
   const std::uint64_t serial = ++closeSerial_;
   Tween::value(root, 0.0f, 1.0f, longest)
@@ -200,6 +253,7 @@ void Page::close() {
       .setOnComplete([this, serial] {
         if (serial == closeSerial_ && closing_) finishClose();
       });
+  return true;
 }
 
 void Page::hide() {
@@ -222,6 +276,7 @@ void Page::onDisable() {
   if (!shown_) return;  // hidden at creation: it never opened
   shown_ = false;
   onClosed.invoke();
+  PageEvents::of(gameObject().engine()).closed.invoke(*this);
 }
 
 }  // namespace platform

@@ -24,11 +24,20 @@
 //
 // A page starts hidden: its root is deactivated once the scene build has woken the subtree
 // (Engine::deactivateAfterBuild), so components set up at creation (static instances) even
-// though nothing shows. The optional backdrop is a dimmed, input-blocking widget under the
-// page's content (the widget kit makes it); it fades in with the entrance.
+// though nothing shows. A page that is its scene's own screen (startsShown) stays shown, and its
+// component opens it when the scene starts. The optional backdrop is a dimmed, input-blocking
+// widget under the page's content (the widget kit makes it); the page fades it in with the
+// entrance and out with the exit. A page with a backdrop is modal: while it shows it is drawn
+// above, and hit before, every other widget of its canvas, the most recently opened one on top
+// (UiModule::raise).
+//
+// The back key: a page with `onBack` takes part in the popup stack while it shows (it joins when
+// it opens and leaves when it hides, through PageEvents); the back key calls onBack while the page
+// is the stack's top one, and close() refuses while another page lies above it.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -60,11 +69,29 @@ struct PageTween {
   std::optional<Vector3> rest{};       // overrides the value captured when the tween is added
 };
 
+// Entrance steps every page uses, spring curve. Slides the local position on `axes` from `from`
+// back to its rest value (captured when the page adds the tween).
+[[nodiscard]] PageTween slideFrom(const Ref<GameObject>& target, std::uint8_t axes, Vector3 from, float time,
+                                  float delay = 0.0f);
+// Grows x and y from nothing back to `rest` (put there first).
+[[nodiscard]] PageTween growFromNothing(const Ref<GameObject>& target, float time, float delay,
+                                        Vector3 rest = Vector3::one());
+
 class Page final : public Component {
  public:
-  Ref<GameObject> backdrop;  // dimmed and input-blocking; optional
-  Event<> onOpened;          // after open() started the entrance
-  Event<> onClosed;          // when the page has hidden (close() or hide())
+  Event<> onOpened;  // after open() started the entrance
+  Event<> onClosed;  // when the page has hidden (close() or hide())
+  // How the page answers the back key; empty: it stays off the popup stack.
+  std::function<void()> onBack;
+  // Set while building: the page is its scene's own screen, shown from the start (its component
+  // opens it when the scene starts).
+  bool startsShown = false;
+
+  // The dimmed, input-blocking widget under the content, built before it. It fades in from clear
+  // over `fade` seconds of real time as the entrance starts and, on a page with an exit, out over
+  // the whole exit; 0: the page's own tweens animate it.
+  void setBackdrop(GameObject& backdrop, float fade);
+  [[nodiscard]] GameObject* backdrop() const noexcept { return backdrop_.get(); }
 
   // Captures the rest value of `to`-less tweens from the object now: add tweens once the
   // subtree is laid out.
@@ -75,8 +102,9 @@ class Page final : public Component {
 
   // Shows the page at local (0, 0, 0) and runs the entrance; also while closing (the exit stops).
   void open();
-  // Runs the exit, then hides. Does nothing while hidden.
-  void close();
+  // Runs the exit, then hides. False when it does nothing: hidden or closing already, or covered
+  // by another page of the popup stack (a close request from under the top one is refused).
+  bool close();
   // Hides now: no exit animation.
   void hide();
   // Shown and not closing.
@@ -87,11 +115,12 @@ class Page final : public Component {
   // Null does nothing. Callers that hold objects which may or may not be pages use these.
   static void openObject(GameObject* object);
   // Hides any object: through its Page's close() (animated) or hide(), else by deactivating it.
-  static void closeObject(GameObject* object, bool animated);
+  // False when a page refused or had nothing to close (see close()).
+  static bool closeObject(GameObject* object, bool animated);
 
   // Runs a list of tweens as the entrance does (stop, put at rest, animate); pages use it for
   // steps of their own, e.g. a second panel sliding in later.
-  static void play(const std::vector<PageTween>& tweens, GameObject& owner);
+  static void play(std::span<const PageTween> tweens, GameObject& owner);
   // Cancels every tween on the object and its whole subtree.
   static void stopTweensBelow(GameObject& root);
 
@@ -100,6 +129,8 @@ class Page final : public Component {
 
  private:
   void finishClose();
+  Ref<GameObject> backdrop_;
+  float backdropFade_ = 0.0f;
   std::vector<PageTween> entrance_;
   std::vector<PageTween> exit_;
   bool closing_ = false;

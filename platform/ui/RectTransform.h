@@ -87,6 +87,9 @@ class RectTransform final : public Component {
   [[nodiscard]] CanvasElement* element(int i) const noexcept { return elements_[static_cast<std::size_t>(i)].element; }
   CanvasGroup* group = nullptr;  // set by a CanvasGroup on this object while enabled
   RectMask* mask = nullptr;      // set by a RectMask on this object while enabled
+  // Above 0: this subtree is drawn after the rest of its canvas and hit before it (a modal page),
+  // raised ones in the order of this value (UiModule::raise).
+  std::uint64_t raisedOrder = 0;
 
  private:
   struct Slot {

@@ -11,6 +11,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDrawContext.h"
 #include "platform/ui/WidgetCache.h"
@@ -39,6 +40,9 @@ UiModule::UiModule(Engine& engine) : engine_(engine), render_(engine.module<Rend
   // must not reach back into it.
   render_.addOverlay(this, kOverlayOrder);
   canvases_.reserve(16);
+  raisedDraw_.reserve(kMaxRaised);
+  raisedHit_.reserve(kMaxRaised);
+  safeAreas_.reserve(64);
   vertices_.reserve(4096);
   indices_.reserve(8192);
 }
@@ -51,7 +55,11 @@ Vector2 UiModule::screenSize() const {
 
 void UiModule::refreshCanvases() {
   const Vector2 screen = screenSize();
-  for (const CanvasEntry& e : canvases_) e.canvas->refresh(screen);
+  bool changed = false;
+  for (const CanvasEntry& e : canvases_) changed = e.canvas->refresh(screen, insets_) || changed;
+  if (changed) ++layoutSerial_;
+  // By index: a fit never adds or removes areas, but stays safe if one did.
+  for (std::size_t i = 0; i < safeAreas_.size(); ++i) safeAreas_[i]->fitIfStale();
 }
 
 void UiModule::pollEvents(Engine&) { refreshCanvases(); }
@@ -60,11 +68,18 @@ void UiModule::addCanvas(Canvas& canvas) {
   for (const CanvasEntry& e : canvases_)
     if (e.canvas == &canvas) return;
   canvases_.push_back({&canvas, canvasSerial_++});
+  ++layoutSerial_;  // fitted objects below it measure it afresh
 }
 
 void UiModule::removeCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&canvas](const CanvasEntry& e) { return e.canvas == &canvas; });
 }
+
+void UiModule::addSafeArea(SafeArea& area) {
+  if (std::find(safeAreas_.begin(), safeAreas_.end(), &area) == safeAreas_.end()) safeAreas_.push_back(&area);
+}
+
+void UiModule::removeSafeArea(const SafeArea& area) noexcept { std::erase(safeAreas_, &area); }
 
 void UiModule::sortCanvases() {
   // Insertion sort: a handful of canvases, already in order almost always, and no allocation.
@@ -111,8 +126,38 @@ void UiModule::drawOverlay(RenderBackend& backend) {
     if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
     const Vector2 size = c.size();
     const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
-    drawTree(c.transform(), root, backend, c.scaleFactor(), pictures);
+    walkCanvas(c.transform(), root, raisedDraw_, [&](Transform& t, const Space& s, bool raised) {
+      if (raised) backend.setClip(s.clipped ? &s.clip : nullptr);
+      drawTree(t, s, backend, c.scaleFactor(), pictures);
+      if (raised) backend.setClip(nullptr);
+    });
   }
+}
+
+void UiModule::raise(RectTransform& rt) noexcept { rt.raisedOrder = ++raiseSerial_; }
+
+template <class Walk>
+void UiModule::walkCanvas(Transform& root, const Space& space, std::vector<Raised>& raised, const Walk& walk) {
+  raised.clear();
+  walk(root, space, false);
+  sortRaised(raised);
+  inRaised_ = true;
+  for (const Raised& r : raised) walk(*r.t, r.space, true);
+  inRaised_ = false;
+  raised.clear();
+}
+
+bool UiModule::setAside(Transform& child, const Space& space, std::vector<Raised>& raised) {
+  const RectTransform* rt = child.gameObject().getComponent<RectTransform>();
+  if (!rt || rt->raisedOrder == 0 || raised.size() == raised.capacity()) return false;
+  raised.push_back({&child, space, rt->raisedOrder});
+  return true;
+}
+
+void UiModule::sortRaised(std::vector<Raised>& raised) {
+  // Insertion sort: a page or two, no allocation.
+  for (std::size_t i = 1; i < raised.size(); ++i)
+    for (std::size_t j = i; j > 0 && raised[j].order < raised[j - 1].order; --j) std::swap(raised[j], raised[j - 1]);
 }
 
 void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale,
@@ -140,10 +185,46 @@ void UiModule::drawTree(Transform& t, const Space& space, RenderBackend& backend
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    drawTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), backend, canvasScale,
-             pictures);
+    const Space cs = childOf(s, child, child.gameObject().getComponent<RectTransform>());
+    if (!inRaised_ && setAside(child, cs, raisedDraw_)) continue;
+    drawTree(child, cs, backend, canvasScale, pictures);
   }
   if (rt && rt->mask) backend.setClip(space.clipped ? &space.clip : nullptr);
+}
+
+void UiModule::forEachDrawn(const std::function<void(const DrawnElement&)>& fn) {
+  refreshCanvases();
+  sortCanvases();
+  for (const CanvasEntry& e : canvases_) {
+    Canvas& c = *e.canvas;
+    if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
+    const Vector2 size = c.size();
+    const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
+    walkCanvas(c.transform(), root, raisedDraw_, [&](Transform& t, const Space& s, bool) { visitTree(t, s, c, fn); });
+  }
+}
+
+// The drawing walk without the drawing: the same spaces, alphas and masks.
+void UiModule::visitTree(Transform& t, const Space& space, const Canvas& canvas,
+                         const std::function<void(const DrawnElement&)>& fn) {
+  GameObject& o = t.gameObject();
+  RectTransform* rt = o.getComponent<RectTransform>();
+  Space s = space;
+  if (rt) {
+    if (rt->group && rt->group->isActiveAndEnabled()) s.alpha *= rt->group->alpha;
+    if (s.alpha <= 0.0f) return;
+    if (rt->mask) applyMask(s, *rt);
+    for (int i = 0; i < rt->elementCount(); ++i)
+      fn({rt->element(i), &o, &canvas, s.toScreen, s.rect, s.alpha, s.clipped ? &s.clip : nullptr});
+  }
+  const auto& children = t.children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Transform& child = *children[i];
+    if (!child.gameObject().activeSelf()) continue;
+    const Space cs = childOf(s, child, child.gameObject().getComponent<RectTransform>());
+    if (!inRaised_ && setAside(child, cs, raisedDraw_)) continue;
+    visitTree(child, cs, canvas, fn);
+  }
 }
 
 // ---- hit testing ------------------------------------------------------------------------
@@ -169,7 +250,9 @@ void UiModule::raycastTree(Transform& t, const Space& space, Vector2 screen, Gam
   for (std::size_t i = 0; i < children.size(); ++i) {
     Transform& child = *children[i];
     if (!child.gameObject().activeSelf()) continue;
-    raycastTree(child, childOf(s, child, child.gameObject().getComponent<RectTransform>()), screen, hit);
+    const Space cs = childOf(s, child, child.gameObject().getComponent<RectTransform>());
+    if (!inRaised_ && setAside(child, cs, raisedHit_)) continue;
+    raycastTree(child, cs, screen, hit);
   }
 }
 
@@ -182,7 +265,9 @@ GameObject* UiModule::raycast(Vector2 screen) {
     if (!c.isActiveAndEnabled() || !c.isRootCanvas()) continue;
     const Vector2 size = c.size();
     const Space root{c.rootToScreen(), {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1.0f, {}, false};
-    raycastTree(c.transform(), root, screen, hit);
+    walkCanvas(c.transform(), root, raisedHit_, [&](Transform& t, const Space& s, bool raised) {
+      if (!raised || !s.clipped || inside(s.clip, screen)) raycastTree(t, s, screen, hit);
+    });
   }
   return hit;
 }

@@ -2,8 +2,15 @@
 // The interface layer of an engine: draws every root canvas over the world (an overlay of the
 // RenderModule) and routes pointers, the back key and typed text to widgets.
 //
+// Safe area: the front end says how far notches, rounded corners and system bars reach in from
+// each edge of the output (setSafeAreaInsets, output pixels; a desktop window has none, the
+// command line's --safe-area stands in for a phone's); every canvas reads the insets on refresh
+// and SafeArea objects fit themselves to what is left.
+//
 // Drawing: canvases in increasing sortingOrder (ties: the order they were enabled), each tree in
-// hierarchy order (parent before children, children in sibling order).
+// hierarchy order (parent before children, children in sibling order), except that a raised
+// subtree (a modal page while it shows) is drawn after the rest of its canvas, the most recently
+// raised last, and so is hit before everything else of its canvas.
 //
 // Pointers: the front end feeds presses, moves and releases per pointer (0 the mouse, 1.. one per
 // finger) in screen pixels, y down. A press goes to the topmost raycast-target graphic under it
@@ -31,13 +38,16 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Affine2.h"
+#include "platform/ui/EdgeInsets.h"
 #include "platform/ui/Pointer.h"
 
 namespace platform {
 
 class Canvas;
+class CanvasElement;
 class InputField;
 class RectTransform;
+class SafeArea;
 class WidgetCache;
 
 class UiModule final : public EngineModule, public OverlayDrawer {
@@ -56,8 +66,15 @@ class UiModule final : public EngineModule, public OverlayDrawer {
 
   // Output size in pixels (the render back end's).
   [[nodiscard]] Vector2 screenSize() const;
-  // Applies the current output size to every canvas (done each frame and before routing).
+  // Applies the current output size and safe area to every canvas (done each frame and before
+  // routing), and refits the SafeArea objects when a canvas's layout changed.
   void refreshCanvases();
+  // The screen's safe area: how far in from each edge of the output nothing important may go, in
+  // output pixels. The front end sets it when the window or the display's cutouts change.
+  void setSafeAreaInsets(const EdgeInsets& insets) noexcept { insets_ = insets; }
+  [[nodiscard]] const EdgeInsets& safeAreaInsets() const noexcept { return insets_; }
+  // Counts the changes of any canvas's layout (screen size, scale, safe area); never 0.
+  [[nodiscard]] std::uint64_t layoutSerial() const noexcept { return layoutSerial_; }
 
   // Pointer feed, screen pixels with y down. Out-of-range ids are ignored.
   void pointerDown(int pointerId, Vector2 position);
@@ -70,6 +87,19 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   [[nodiscard]] GameObject* pressTarget(int pointerId) const noexcept;
   // Topmost raycast-target graphic's object under a screen point; null when none.
   [[nodiscard]] GameObject* raycast(Vector2 screen);
+
+  // One element as the next draw would draw it (for tools and tests that look at the layout).
+  struct DrawnElement {
+    CanvasElement* element;
+    GameObject* object;
+    const Canvas* canvas;  // the root canvas
+    Affine2 toScreen;      // the element's local units -> screen pixels
+    RectF rect;            // its rectangle in local units, relative to the pivot
+    float alpha;           // of the subtree (canvas groups)
+    const RectF* clip;     // the mask's rectangle on screen; null when unclipped
+  };
+  // Calls `fn` for every element the next draw would draw, in drawing order (bottom first).
+  void forEachDrawn(const std::function<void(const DrawnElement&)>& fn);
 
   // Back key feed, and what game code reads.
   void back();
@@ -93,10 +123,16 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   void setFocus(InputField* field);
   void clearFocus(InputField* field);
 
+  // Draws `rt`'s subtree above the rest of its canvas, and above every subtree raised before.
+  void raise(RectTransform& rt) noexcept;
+
   // For Canvas.
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
   [[nodiscard]] std::size_t canvasCount() const noexcept { return canvases_.size(); }
+  // For SafeArea.
+  void addSafeArea(SafeArea& area);
+  void removeSafeArea(const SafeArea& area) noexcept;
 
  private:
   struct PointerState {
@@ -118,10 +154,25 @@ class UiModule final : public EngineModule, public OverlayDrawer {
     bool clipped;
   };
   enum class Hook { Down, Drag, Up };
+  // A raised subtree met on a canvas's pass, drawn (or hit) after the rest of it.
+  struct Raised {
+    Transform* t;
+    Space space;
+    std::uint64_t order;
+  };
+  static constexpr std::size_t kMaxRaised = 8;  // open modal pages of one canvas; more draw in place
 
   void sortCanvases();
+  // Whether `child` is put aside into `raised` instead of being walked now.
+  // One canvas: its tree, then the subtrees raised in it, in order (walk(t, space, raised)).
+  template <class Walk>
+  void walkCanvas(Transform& root, const Space& space, std::vector<Raised>& raised, const Walk& walk);
+  static bool setAside(Transform& child, const Space& space, std::vector<Raised>& raised);
+  static void sortRaised(std::vector<Raised>& raised);
   void drawTree(Transform& t, const Space& space, RenderBackend& backend, float canvasScale, WidgetCache* pictures);
   void raycastTree(Transform& t, const Space& space, Vector2 screen, GameObject*& hit);
+  void visitTree(Transform& t, const Space& space, const Canvas& canvas,
+                 const std::function<void(const DrawnElement&)>& fn);
   [[nodiscard]] static Space childOf(const Space& parent, Transform& child, const RectTransform* rt);
   static void applyMask(Space& s, const RectTransform& rt);
   [[nodiscard]] static GameObject* handlerFor(GameObject* hit);
@@ -133,6 +184,13 @@ class UiModule final : public EngineModule, public OverlayDrawer {
   RenderModule& render_;
   std::vector<CanvasEntry> canvases_;
   std::uint64_t canvasSerial_ = 0;
+  std::uint64_t raiseSerial_ = 0;
+  std::vector<Raised> raisedDraw_;  // of the canvas being drawn
+  std::vector<Raised> raisedHit_;   // of the canvas being hit-tested
+  bool inRaised_ = false;           // walking a raised subtree: raised ones below it stay in place
+  EdgeInsets insets_{};
+  std::uint64_t layoutSerial_ = 1;
+  std::vector<SafeArea*> safeAreas_;
   std::array<PointerState, kMaxPointers> pointers_{};
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;

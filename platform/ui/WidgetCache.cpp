@@ -100,7 +100,9 @@ bool WidgetCache::draw(RenderBackend& backend, const Texture* texture, std::span
   for (std::size_t i = 0; i < indices.size(); i += 6) {
     RectQuad q;
     if (!asRectQuad(texture, vertices, indices.data() + i, q)) return false;
-    if (!(q.w > 0.0f) || !(q.h > 0.0f) || q.color.a <= 0.0f) continue;
+    // On whole pixels, as the back end draws them: cells that share an edge meet with no seam
+    // (partly covered pixels of two cells would each let the other show through).
+    if (!snapToPixels(q) || q.color.a <= 0.0f) continue;
     quads_.push_back(q);
     minX = std::min(minX, q.x);
     minY = std::min(minY, q.y);

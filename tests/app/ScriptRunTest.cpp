@@ -95,6 +95,10 @@ TEST_F(ScriptRunTest, ASkinBoughtAndSelectedOnTheSkinPageDressesTheNextMatch) {
   EXPECT_EQ(play("menu_skins.txt", "Launch"), 0) << errors;
 }
 
+TEST_F(ScriptRunTest, TheMenusRateButtonOpensTheRatingPopupAfterTheLaunchScreen) {
+  EXPECT_EQ(play("menu_rate.txt", "Launch"), 0) << errors;
+}
+
 TEST_F(ScriptRunTest, ABattleWaitsCountsDownAndFightsWithItsMap) {
   EXPECT_EQ(play("battle.txt", "GameScene", "--mode battle"), 0) << errors;
 }

@@ -296,6 +296,12 @@ TEST(MatchSceneTest, TheBattlesSnakesPassThroughEachOtherUntilTheCountdownHasEnd
     EXPECT_EQ(m.icon->transform().parent()->gameObject().name(), "MapRect");
   }
   EXPECT_EQ(icons, gm.playersListLB.size());
+
+  // The map goes with the match's other overlays when it ends.
+  Snake::player->DeathRoutine();
+  w.seconds(1.2);
+  ASSERT_TRUE(gm.IsOpenResultPageCalled);
+  EXPECT_FALSE(gm.battle->miniMap->activeSelf()) << "not left under the result page";
 }
 
 TEST(MatchSceneTest, TheBattleCountsTheSnakesAliveDownAsComputerSnakesDie) {

@@ -1,4 +1,4 @@
-// The popup stack: push and pop by the popup protocol, the back key's guard, a reset on every
+// The popup stack: pages on it by their back answer, the back key's guard, a reset on every
 // scene load.
 #include <gtest/gtest.h>
 
@@ -8,27 +8,27 @@
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/UiModule.h"
 
 using platform::GameObject;
-using platform::ListenerId;
+using platform::Page;
 
 namespace {
 
-// A popup following the protocol; `closes` counts the times it really closed.
+// A popup page whose back answer is its close; `closes` counts the times it really closed.
 struct Popup {
+  Page* page = nullptr;
   GameObject* object = nullptr;
-  ListenerId subscription = ListenerId::None;
   int closes = 0;
-  void open() {
-    object->setActive(true);
-    BackButton::pushPopup(*object, subscription, [this] { close(); });
+  void make(platform::Engine& e, const char* name) {
+    object = &e.createObject(name);
+    page = &object->addComponent<Page>();
+    page->onBack = [this] { close(); };
   }
+  void open() { page->open(); }
   void close() {
-    if (!BackButton::mayClose(*object)) return;
-    object->setActive(false);
-    ++closes;
-    BackButton::popPopup(subscription);
+    if (page->close()) ++closes;
   }
 };
 
@@ -38,8 +38,8 @@ struct StackWorld {
   Popup settings, skins;
   StackWorld() {
     engine.scenes().add("A", [this](platform::Engine& e) {
-      settings.object = &e.createObject("settingsPage");
-      skins.object = &e.createObject("upgradePage");
+      settings.make(e, "settingsPage");
+      skins.make(e, "upgradePage");
     });
     engine.scenes().add("B", [](platform::Engine&) {});
     stack = &engine.createObject("BackButton").addComponent<BackButton>();
@@ -133,14 +133,49 @@ TEST(BackButtonTest, APopupTheGameHidesLeavesTheStackWhereverItStands) {
   StackWorld w;
   w.skins.open();
   w.settings.open();
-  BackButton::forgetPopup(*w.skins.object, w.skins.subscription);  // hidden under the settings page
+  w.skins.page->hide();  // hidden under the settings page
   ASSERT_EQ(BackButton::CurrentlyOpenedPopups->size(), 1u);
   EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object);
-  EXPECT_EQ(w.skins.subscription, ListenerId::None);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent->listenerCount(), 1u);
   w.seconds(0.6f);
   w.engine.module<platform::UiModule>().back();
   EXPECT_EQ(w.settings.closes, 1);
   EXPECT_EQ(w.skins.closes, 0) << "no longer asked to close";
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
+}
+
+TEST(BackButtonTest, APageWithoutABackAnswerStaysOffTheStack) {
+  StackWorld w;
+  int nothingOpen = 0;
+  BackButton::NothingToCloseEvent->addListener([&] { ++nothingOpen; });
+  GameObject& overlay = w.engine.createObject("ResultPage");
+  Page& page = overlay.addComponent<Page>();
+  page.open();
+  EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
+  EXPECT_TRUE(w.stack->SetBackClick()) << "no push, no wait";
+  w.engine.module<platform::UiModule>().back();
+  EXPECT_EQ(nothingOpen, 1);
+  EXPECT_TRUE(page.isOpen());
+  // Over a popup it closes freely: the stack refuses only the pages it holds.
+  w.skins.open();
+  EXPECT_TRUE(page.close());
+  EXPECT_EQ(BackButton::CurrentPopup.get(), w.skins.object);
+}
+
+TEST(BackButtonTest, APopupOpenedAgainUnderTheTopIsPushedAgainWithOneHandler) {
+  StackWorld w;
+  w.skins.open();
+  w.settings.open();
+  w.skins.open();  // brought back over the settings page
+  EXPECT_EQ(BackButton::CurrentlyOpenedPopups->size(), 3u);
+  EXPECT_EQ(BackButton::CloseCurrentPopupEvent->listenerCount(), 2u);
+  w.seconds(0.6f);
+  w.engine.module<platform::UiModule>().back();
+  EXPECT_EQ(w.skins.closes, 1);
+  EXPECT_EQ(w.settings.closes, 0);
+  EXPECT_EQ(BackButton::CurrentPopup.get(), w.settings.object) << "the hidden page keeps no entry";
+  w.engine.module<platform::UiModule>().back();
+  EXPECT_EQ(w.settings.closes, 1);
   EXPECT_TRUE(BackButton::CurrentlyOpenedPopups->empty());
 }
 

@@ -8,6 +8,7 @@
 #include "menu/MainMenuGUI.h"
 #include "menu/RateManager.h"
 #include "menu/RatePopHandler.h"
+#include "menu/ShareManager.h"
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/device/UrlOpener.h"
@@ -111,6 +112,20 @@ TEST(RatingTest, LaterAnswersNothingAndTheLinksOpenFromTheirHolders) {
   gui.OnRateButtonClick();
   gui.OnShareButtonClick();
   EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>(3, storeListing()));
+}
+
+TEST(RatingTest, ThePopupAndTheLinkHoldersOutliveTheSceneThatMadeThem) {
+  RateWorld w;
+  w.engine.scenes().add("B", [](platform::Engine&) {});
+  w.engine.scenes().loadImmediate("B");
+  ASSERT_TRUE(RatePopHandler::instance) << "the menu's rate button would do nothing";
+  ASSERT_TRUE(RateManager::instance);
+  ASSERT_TRUE(ShareManager::instance) << "the result page's share button would do nothing";
+  w.prompt();
+  EXPECT_TRUE(w.popup().gameObject().activeInHierarchy());
+  auto& gui = w.engine.createObject("MainMenu").addComponent<MainMenuGUI>();
+  gui.OnRateButtonClick();
+  EXPECT_EQ(platform::UrlOpener::recorded(), std::vector<std::string>{storeListing()});
 }
 
 }  // namespace

@@ -60,6 +60,27 @@ TEST_F(SnakeContactTest, WhoDies) {
   }
 }
 
+TEST_F(SnakeContactTest, ABodyEnteredWhileContactsPassStaysHarmlessUntilTheHeadHasLeftIt) {
+  w.grow(*b);
+  Snake* const runners[] = {a, me};
+  w.arena->kill = false;
+  for (Snake* r : runners) r->SnakeHead->onTriggerEnter(segmentVolume(*b, 2));  // a countdown's crossing
+  w.arena->kill = true;
+  for (Snake* r : runners) {
+    r->SnakeHead->onTriggerEnter(segmentVolume(*b, 3));
+    EXPECT_FALSE(r->dieing) << "still inside the body it crossed while contacts passed";
+  }
+  // a leaves the body; the player is made inactive (as a pooled or revived head is) while inside.
+  a->SnakeHead->onTriggerExit(segmentVolume(*b, 2));
+  a->SnakeHead->onTriggerExit(segmentVolume(*b, 3));
+  me->SnakeHead->gameObject().setActive(false);
+  me->SnakeHead->gameObject().setActive(true);
+  for (Snake* r : runners) {
+    r->SnakeHead->onTriggerEnter(segmentVolume(*b, 5));
+    EXPECT_TRUE(r->dieing) << "out of it, the body kills as before";
+  }
+}
+
 TEST_F(SnakeContactTest, OwnBodyAndOwnHeadNeverCount) {
   for (int i = 1; i <= segments(*a); ++i) a->SnakeHead->onTriggerEnter(segmentVolume(*a, i));
   a->SnakeHead->onTriggerEnter(headVolume(*a));

@@ -80,6 +80,16 @@ TEST(CommandLineTest, GoodLinesSetTheirOptions) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.ads, ads);
   }
+
+  // A phone's screen on the desktop: its size and what its notch and bars cover.
+  EXPECT_EQ(empty.options.width, 1280);
+  EXPECT_EQ(empty.options.height, 720);
+  EXPECT_EQ(empty.options.safeArea, EdgeInsets{});
+  const CommandLineResult phone = parse({"--window", "1600x720", "--safe-area=80,0,80,24"});
+  ASSERT_TRUE(phone.ok()) << phone.error;
+  EXPECT_EQ(phone.options.width, 1600);
+  EXPECT_EQ(phone.options.height, 720);
+  EXPECT_EQ(phone.options.safeArea, (EdgeInsets{80, 0, 80, 24}));
 }
 
 TEST(CommandLineTest, TheGamesOptionsTakeEveryChoiceAndTheEngineAloneKnowsNone) {
@@ -143,6 +153,24 @@ TEST(CommandLineTest, BadLinesGiveOneLineNamingTheArgument) {
       {{"--image-server", "file:///tmp"}, "--image-server"},
       {{"--share-server", "javascript:alert(1)"}, "--share-server"},
       {{"--ca-bundle"}, "--ca-bundle"},
+      {{"--record"}, "--record"},
+      {{"--replay="}, "--replay"},
+      {{"--replay", "run.twreplay", "--record", "again.twreplay"}, "--record"},
+      {{"--replay", "run.twreplay", "--script", "play.txt"}, "--script"},
+      {{"--replay", "run.twreplay", "--seed", "3"}, "--seed"},
+      {{"--replay", "run.twreplay", "--scene", "Menu"}, "--scene"},
+      {{"--mode", "battle", "--replay", "run.twreplay"}, "--mode"},
+      {{"--window"}, "--window"},
+      {{"--window", "1600"}, "--window"},
+      {{"--window", "1600x"}, "--window"},
+      {{"--window", "16x720"}, "--window"},
+      {{"--window", "1600x720x3"}, "--window"},
+      {{"--window", "-1600x720"}, "--window"},
+      {{"--safe-area", "80,0,80"}, "--safe-area"},
+      {{"--safe-area", "80,0,80,0,0"}, "--safe-area"},
+      {{"--safe-area", "80,-1,80,0"}, "--safe-area"},
+      {{"--safe-area", "80, 0,80,0"}, "--safe-area"},
+      {{"--safe-area="}, "--safe-area"},
   };
   for (const Case& c : cases) {
     const CommandLineResult r = parse(c.args);
@@ -169,6 +197,57 @@ TEST(CommandLineTest, ServerAddressesAreTakenAndNamedInTheHelp) {
   for (const char* option :
        {"--promo-url URL", "--image-server URL", "--share-server URL", "--ca-bundle FILE", "settings.conf"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// A replay plays as recorded: the recorded words decide everything that changes play, the
+// replay's own line how it shows and where its output goes.
+TEST(CommandLineTest, AReplayTakesPlayFromTheRecordingAndTheRestFromItsOwnLine) {
+  const std::vector<std::string> recorded = {"--seed",
+                                             "42",
+                                             "--ads",
+                                             "none",
+                                             "--scene",
+                                             "Launch",
+                                             "--mode",
+                                             "battle",
+                                             "--autopilot",
+                                             "--promo-url",
+                                             "http://127.0.0.1:9/Apps.xml"};
+  const CommandLineResult own = parse({"--headless", "--replay", "run.twreplay", "--frames", "50", "--report", "r.json",
+                                       "--screenshot", "last.png", "--data-dir", "d", "--quality", "0"});
+  ASSERT_TRUE(own.ok()) << own.error;
+  std::string note;
+  const CommandLineResult r = replayCommandLine(recorded, own, kGame, &note);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.seed, 42u);
+  EXPECT_EQ(r.options.ads, "none");
+  EXPECT_EQ(r.options.scene, "Launch");
+  EXPECT_EQ(r.value("--mode"), "battle");
+  EXPECT_TRUE(r.has("--autopilot"));
+  // The file does not choose whom the replay talks to: only the replay's own line does.
+  EXPECT_TRUE(r.options.promoUrl.empty());
+  EXPECT_NE(note.find("--promo-url http://127.0.0.1:9/Apps.xml"), std::string::npos) << note;
+  const CommandLineResult named = replayCommandLine(
+      recorded, parse({"--replay", "run.twreplay", "--promo-url", "http://127.0.0.1:7/A.xml"}), kGame);
+  ASSERT_TRUE(named.ok()) << named.error;
+  EXPECT_EQ(named.options.promoUrl, "http://127.0.0.1:7/A.xml");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.frames, 50);
+  EXPECT_EQ(r.options.report, "r.json");
+  EXPECT_EQ(r.options.screenshot, "last.png");
+  EXPECT_EQ(r.options.dataDir, "d");
+  EXPECT_EQ(r.options.quality, 0);
+  EXPECT_EQ(r.options.replay, "run.twreplay");
+  EXPECT_EQ(gameWords(r, kGame), (std::vector<std::string>{"--mode", "battle", "--autopilot"}));
+
+  // Words a build does not know (a game option since removed) are named, not guessed at.
+  const std::vector<std::string> foreign = {"--seed", "1", "--turbo"};
+  const CommandLineResult bad = replayCommandLine(foreign, own, kGame);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error.find("not this build's"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("--turbo"), std::string::npos) << bad.error;
+  for (const char* option : {"--record FILE", "--replay FILE"})
+    EXPECT_NE(commandLineHelp(kGame).find(option), std::string::npos) << option;
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

@@ -1,11 +1,12 @@
 // Pages: built whole and hidden, entrance and exit animations from data, nothing left animating
-// once a page hides.
+// once a page hides; the backdrop's fades; the news of pages opening and hiding.
 #include <gtest/gtest.h>
 
 #include "platform/app/EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Tween.h"
 #include "platform/ui/Page.h"
+#include "platform/ui/PageEvents.h"
 #include "support/UiTestScene.h"
 
 using namespace platform;
@@ -164,21 +165,100 @@ TEST(PageTest, HidingMidEntranceOrReopeningMidExitLeavesNothingBehind) {
   EXPECT_EQ(w.panel->transform().localPosition(), Vector3(0, 50, 0));
 }
 
-TEST(PageTest, AlphaEntranceFadesTheObjectsOwnColour) {
+// A popup over the canvas with a dimmed backdrop covering it (alpha 0.6).
+struct DimmedPopup {
   EngineWithModules engine;
   Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
   GameObject& root = uitest::makeWidget(engine, "Pop", canvas.transform(), {.size = {1280, 720}}, false);
-  auto& page = root.addComponent<Page>();
+  Page& page = root.addComponent<Page>();
   GameObject& dim = uitest::makeWidget(engine, "Backdrop", root.transform(), {.size = {1280, 720}});
-  GameObject& text = uitest::makeWidget(engine, "Child", dim.transform(), {.size = {10, 10}});
-  dim.getComponent<Image>()->setColor(Color(0, 0, 0, 0.6f));
+  Image& face = *dim.getComponent<Image>();
+  DimmedPopup() { face.setColor(Color(0, 0, 0, 0.6f)); }
+};
+
+TEST(PageTest, AlphaEntranceFadesTheObjectsOwnColour) {
+  DimmedPopup w;
+  GameObject& text = uitest::makeWidget(w.engine, "Child", w.dim.transform(), {.size = {10, 10}});
   text.getComponent<Image>()->setColor(Color(1, 1, 1, 0.5f));
-  page.addEntrance({.target = &dim, .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.25f});
-  page.open();
-  EXPECT_FLOAT_EQ(dim.getComponent<Image>()->color().a, 0.0f);
-  engine.runFrames(30);
-  EXPECT_FLOAT_EQ(dim.getComponent<Image>()->color().a, 0.6f);
+  w.page.addEntrance({.target = &w.dim, .property = PageProperty::Alpha, .from = Vector3(0, 0, 0), .time = 0.25f});
+  w.page.open();
+  EXPECT_FLOAT_EQ(w.face.color().a, 0.0f);
+  w.engine.runFrames(30);
+  EXPECT_FLOAT_EQ(w.face.color().a, 0.6f);
   EXPECT_FLOAT_EQ(text.getComponent<Image>()->color().a, 0.5f);
+}
+
+TEST(PageTest, TheBackdropFadesInWithTheEntranceAndOutOverTheExit) {
+  DimmedPopup w;
+  GameObject& card = uitest::makeWidget(w.engine, "Card", w.root.transform(), {.size = {400, 200}});
+  w.page.setBackdrop(w.dim, 0.25f);
+  w.page.addExit({.target = &card, .to = Vector3(0, -1000, 0), .axes = kAxisY, .time = 0.5f});
+  EXPECT_EQ(w.page.backdrop(), &w.dim);
+
+  for (int round = 0; round < 2; ++round) {  // a second opening fades in from clear again
+    w.page.open();
+    EXPECT_FLOAT_EQ(w.face.color().a, 0.0f) << round;
+    w.engine.runFrames(30);
+    EXPECT_FLOAT_EQ(w.face.color().a, 0.6f) << round;
+    EXPECT_TRUE(w.page.close());
+    w.engine.runFrames(15);  // halfway through the exit
+    EXPECT_GT(w.face.color().a, 0.15f) << round;
+    EXPECT_LT(w.face.color().a, 0.45f) << round;
+    w.engine.runFrames(20);
+    EXPECT_FALSE(w.root.activeSelf()) << round;
+  }
+
+  // With no fade of its own the backdrop is left to the page's tweens.
+  Page& other =
+      uitest::makeWidget(w.engine, "Other", w.canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  other.setBackdrop(uitest::makeWidget(w.engine, "BG", other.transform(), {.size = {1280, 720}}), 0.0f);
+  EXPECT_TRUE(other.entrance().empty());
+}
+
+TEST(PageTest, PageNewsTellEveryOpeningAndHiding) {
+  EngineWithModules engine;
+  Canvas& canvas = uitest::makeCanvas(engine, 1280, 720);
+  std::vector<std::string> news;
+  PageEvents& pages = PageEvents::of(engine);
+  pages.opened.addListener([&](Page& p) { news.push_back("opened " + p.gameObject().name()); });
+  pages.closed.addListener([&](Page& p) { news.push_back("closed " + p.gameObject().name()); });
+
+  engine.beginBuild();
+  Page& popup =
+      uitest::makeWidget(engine, "Popup", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  Page& screen =
+      uitest::makeWidget(engine, "Screen", canvas.transform(), {.size = {1280, 720}}, false).addComponent<Page>();
+  screen.startsShown = true;
+  engine.endBuild();
+  engine.runFrames(1);
+  EXPECT_FALSE(popup.gameObject().activeSelf());
+  EXPECT_TRUE(screen.gameObject().activeSelf()) << "the scene's own screen stays shown";
+  EXPECT_TRUE(news.empty()) << "hidden at creation or never opened: no news";
+
+  popup.open();
+  popup.open();  // told again: a stack skips what it holds on top already
+  popup.hide();
+  popup.hide();
+  screen.open();
+  screen.gameObject().setActive(false);  // hidden with its object
+  EXPECT_EQ(news, (std::vector<std::string>{"opened Popup", "opened Popup", "closed Popup", "opened Screen",
+                                            "closed Screen"}));
+}
+
+TEST(PageTest, ACloseRequestFromACoveredPageIsRefusedButTheGameCanStillHideIt) {
+  PageWorld w;
+  w.page->open();
+  PageEvents& pages = PageEvents::of(w.engine);
+  pages.isCovered = [&w](const Page& p) { return &p == w.page; };
+  EXPECT_FALSE(w.page->close());
+  EXPECT_FALSE(Page::closeObject(&w.page->gameObject(), true));
+  EXPECT_TRUE(w.page->isOpen());
+  w.page->hide();
+  EXPECT_FALSE(w.page->gameObject().activeSelf());
+  pages.isCovered = nullptr;
+  w.page->open();
+  EXPECT_TRUE(w.page->close());
+  EXPECT_FALSE(w.page->close()) << "closing already";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Page.h"
 #include "platform/ui/RectMask.h"
 #include "support/UiTestScene.h"
 
@@ -238,6 +239,44 @@ TEST_F(UiDrawTest, LabelTextPixelsAppearInsideItsRectangle) {
   EXPECT_EQ(brightPixels(300, 60, 350, 140), 0);
 }
 
+TEST_F(UiDrawTest, ALabelsTextRectHoldsWhatItDrawsAndItTellsWrapsAndBrokenWords) {
+  struct Case {
+    const char* text;
+    Vector2 box;
+    TextAnchor align;
+    bool outline;
+    int lines;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"Drag to steer", {320, 80}, TextAnchor::MiddleCenter, false, 1, false},
+      {"Drag to steer", {150, 90}, TextAnchor::MiddleLeft, true, 2, false},
+      {"GO.!", {70, 160}, TextAnchor::UpperRight, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = c.box}, false);
+    auto& label = o.addComponent<Label>();
+    label.setText(c.text);
+    label.fontSize = 32;
+    label.alignment = c.align;
+    label.outline = c.outline;
+    label.setColor(Color(1, 1, 1));
+    draw();
+    ASSERT_TRUE(label.ensureRendered(canvas->scaleFactor()));
+    EXPECT_EQ(label.lineCount(), c.lines);
+    EXPECT_EQ(label.brokeWord(), c.broken);
+    const RectF text = mappedBounds(o.getComponent<RectTransform>()->localToScreen(), label.textRect());
+    const std::array<int, 4> ink = inkBox();
+    ASSERT_LT(ink[0], ink[2]) << "something drawn";
+    EXPECT_GE(static_cast<float>(ink[0]), text.x - 1.0f);
+    EXPECT_GE(static_cast<float>(ink[1]), text.y - 1.0f);
+    EXPECT_LE(static_cast<float>(ink[2]), text.x + text.w + 1.0f);
+    EXPECT_LE(static_cast<float>(ink[3]), text.y + text.h + 1.0f);
+    engine.destroyImmediate(o);
+  }
+}
+
 TEST_F(UiDrawTest, UnchangedLabelRastersItsTextOnce) {
   GameObject& o = uitest::makeWidget(engine, "label", canvas->transform(), {.size = {300, 80}}, false);
   auto& label = o.addComponent<Label>();
@@ -449,6 +488,83 @@ TEST_F(UiDrawTest, FallbackRunsSitOnTheMainBaselineWithTheirOutline) {
   EXPECT_NEAR(han[1] - h[1], -miny, 1) << "the Han character's bottom below the baseline";
   EXPECT_NEAR(han[1] - han[0], maxy - miny, 2) << "its height";
   EXPECT_GT(rows(hEnd + 4, all[2], red)[1], han[1]) << "the fallback run has its outline";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiDrawTest, AnOpenModalPageIsDrawnAndHitAboveWidgetsBuiltAfterItTheNewestOnTop) {
+  // Two modal pages built first, each a coloured card over a backdrop; then an overlay on top of
+  // them in build order.
+  auto modal = [&](const char* name, Color card) -> Page& {
+    GameObject& root = uitest::makeWidget(engine, name, canvas->transform(), {.size = {kSize, kSize}}, false);
+    Page& page = root.addComponent<Page>();
+    GameObject& dim = uitest::makeWidget(engine, "Backdrop", root.transform(), {.size = {kSize, kSize}});
+    dim.getComponent<Image>()->setColor(Color(0, 0, 0, 0.5f));
+    page.setBackdrop(dim, 0.0f);
+    uitest::makeWidget(engine, "Card", root.transform(), {.size = {100, 100}}).getComponent<Image>()->setColor(card);
+    return page;
+  };
+  engine.beginBuild();
+  Page& red = modal("Red", Color(1, 0, 0));
+  Page& blue = modal("Blue", Color(0, 0, 1));
+  engine.endBuild();
+  Image& overlay = image({60, 60});
+  overlay.setColor(Color(0, 1, 0));
+  UiModule& ui = engine.module<UiModule>();
+  auto cardOf = [](Page& p) { return p.transform().child(1) ? &p.transform().child(1)->gameObject() : nullptr; };
+
+  draw();
+  EXPECT_GT(pixel(200, 200).g, 0.9f) << "no page open: the overlay shows";
+  red.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).r, 0.9f) << "the open modal page covers what was built after it";
+  EXPECT_LT(pixel(200, 200).g, 0.1f);
+  EXPECT_EQ(ui.raycast({200, 200}), cardOf(red));
+  EXPECT_EQ(ui.raycast({10, 10}), &red.transform().child(0)->gameObject()) << "its backdrop blocks the rest";
+  blue.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).b, 0.9f) << "the newest modal page is on top";
+  EXPECT_EQ(ui.raycast({200, 200}), cardOf(blue));
+  red.open();
+  draw();
+  EXPECT_GT(pixel(200, 200).r, 0.9f) << "opened again, it comes to the top again";
+  red.hide();
+  blue.hide();
+  draw();
+  EXPECT_GT(pixel(200, 200).g, 0.9f);
+  EXPECT_EQ(ui.raycast({200, 200}), &overlay.gameObject());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiDrawTest, ASlicedSpriteScaledAnyAmountLeavesNoSeamBetweenItsCells) {
+  // A white card with a 12-pixel frame, as the widget kit's rounded cards are sliced.
+  auto t = Texture::create(36, 36, "card");
+  t->fill(Color(1, 1, 1));
+  auto sprite = Sprite::fromTexture(t);
+  sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 12;
+  sprite->pixelsPerUnit = 100.0f;
+  Image& img = image({300, 120}, {0.3f, -0.4f});
+  img.sprite = sprite;
+  for (const float scale : {0.37f, 0.5f, 0.61f, 0.73f, 0.9f, 1.0f, 1.13f, 1.27f}) {
+    SCOPED_TRACE(scale);
+    img.transform().setLocalScale({scale, scale, 1.0f});
+    for (const char* drawn : {"drawn", "pictured"}) {  // a widget unchanged for two frames is pictured
+      SCOPED_TRACE(drawn);
+      draw();
+      // Well inside the card: every pixel white, none darker along a cell's edge.
+      const int halfW = static_cast<int>(150.0f * scale) - 2, halfH = static_cast<int>(60.0f * scale) - 2;
+      int dark = 0;
+      for (int y = 200 - halfH; y < 200 + halfH; ++y)
+        for (int x = 200 - halfW; x < 200 + halfW; ++x)
+          if (!isWhite(x, y)) ++dark;
+      EXPECT_EQ(dark, 0);
+    }
+  }
 }
 
 }  // namespace
