@@ -515,9 +515,10 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
   // between rectangles that share an edge.
   RectQuad snapped = q;
   if (!snapToPixels(snapped)) return;  // covers nothing
-  const SDL_FRect dst{snapped.x, snapped.y, snapped.w, snapped.h};
+  const RectF to{snapped.x, snapped.y, snapped.w, snapped.h};
+  const SDL_FRect dst{to.x, to.y, to.w, to.h};
   if (!texture) {
-    if (fillDirect({q.x, q.y, q.w, q.h}, q.color, blend)) return;
+    if (fillDirect(to, q.color, blend)) return;
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, q.color.r8(), q.color.g8(), q.color.b8(), q.color.a8());
     SDL_RenderFillRectF(renderer_, &dst);
@@ -527,7 +528,7 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
   }
   const RectF src{static_cast<float>(q.srcX), static_cast<float>(q.srcY), static_cast<float>(q.srcW),
                   static_cast<float>(q.srcH)};
-  if (copyDirect(*texture, &src, {q.x, q.y, q.w, q.h}, q.color, blend)) return;
+  if (copyDirect(*texture, &src, to, q.color, blend)) return;
   if (!sdl) sdl = textureFor(*texture);
   if (!sdl) return;
   applyState(*static_cast<Upload*>(texture->backendTexture), q.color, blend);
