@@ -55,7 +55,6 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) {
   }
   auto capacity = static_cast<std::size_t>(std::clamp(settings.volumeCapacity, 16, kMaxVolumes));
   volumes_.reserve(capacity);
-  cells_.reserve(capacity);
   stamps_.reserve(capacity);
   extents_.reserve(capacity);
   meta_.reserve(capacity);
@@ -121,7 +120,6 @@ VolumeId PhysicsWorld::create(VolumeKind kind, Vector3 center, Vector3 extent, i
     }
     slot = static_cast<std::uint32_t>(volumes_.size());
     volumes_.emplace_back();
-    cells_.emplace_back();
     stamps_.push_back(0);
     extents_.emplace_back();
     meta_.emplace_back();
@@ -308,9 +306,9 @@ std::uint32_t PhysicsWorld::bucketOf(const Level& level, Cell cell) noexcept {
 }
 
 void PhysicsWorld::setCell(std::uint32_t slot) noexcept {
-  const Volume& v = volumes_[slot];
+  Volume& v = volumes_[slot];
   float inv = levels_[v.level].invCellSize;
-  cells_[slot] = {static_cast<float>(cellCoord(v.center.x * inv)), static_cast<float>(cellCoord(v.center.z * inv))};
+  v.cell = {static_cast<float>(cellCoord(v.center.x * inv)), static_cast<float>(cellCoord(v.center.z * inv))};
 }
 
 void PhysicsWorld::place(std::uint32_t slot) {
@@ -366,7 +364,7 @@ void PhysicsWorld::resized(std::uint32_t slot) {
 void PhysicsWorld::link(std::uint32_t slot) {
   Volume& v = volumes_[slot];
   Level& level = levels_[v.level];
-  std::uint32_t& head = level.buckets[bucketOf(level, cells_[slot])];
+  std::uint32_t& head = level.buckets[bucketOf(level, v.cell)];
   meta_[slot].prev = kNil;
   v.next = head;
   if (head != kNil) meta_[head].prev = slot;
@@ -380,7 +378,7 @@ void PhysicsWorld::unlink(std::uint32_t slot) {
     volumes_[prev].next = v.next;
   } else {
     Level& level = levels_[v.level];
-    level.buckets[bucketOf(level, cells_[slot])] = v.next;
+    level.buckets[bucketOf(level, v.cell)] = v.next;
   }
   if (v.next != kNil) meta_[v.next].prev = prev;
   v.next = kNil;
@@ -480,6 +478,19 @@ bool PhysicsWorld::overlaps(std::uint32_t a, std::uint32_t b) const noexcept {
 
 template <class Fn>
 bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
+  // The first volume of every bucket in reach on every level is gathered without a branch on
+  // whether the bucket is empty, then the lists are walked: one walk for all levels.
+  std::uint32_t heads[kGatherLimit];
+  std::int32_t gathered = 0;
+  auto walk = [&] {
+    for (std::int32_t k = 0; k < gathered; ++k) {
+      for (std::uint32_t c = heads[k]; c != kNil; c = volumes_[c].next) {
+        if (!fn(c)) return false;
+      }
+    }
+    gathered = 0;
+    return true;
+  };
   for (const Level& level : levels_) {
     if (level.population == 0) continue;
     // A volume here lies within maxExtent of its center's cell.
@@ -491,34 +502,17 @@ bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
     std::int64_t side = std::int64_t{1} << level.shift;
     auto xs = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x1} - x0 + 1, side));
     auto zs = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{z1} - z0 + 1, side));
-    // Gather the first volume of every bucket, fetching them all at once, then walk the lists.
-    std::uint32_t heads[kGatherLimit];
-    std::int32_t gathered = 0;
-    auto walk = [&](std::uint32_t c) {
-      for (; c != kNil; c = volumes_[c].next) {
-        if (!fn(c)) return false;
-      }
-      return true;
-    };
     for (std::int32_t dz = 0; dz < zs; ++dz) {
       std::uint32_t row = (static_cast<std::uint32_t>(z0 + dz) & level.mask) << level.shift;
       for (std::int32_t dx = 0; dx < xs; ++dx) {
         std::uint32_t c = level.buckets[row | (static_cast<std::uint32_t>(x0 + dx) & level.mask)];
-        if (c == kNil) continue;
-        __builtin_prefetch(&volumes_[c]);
-        heads[gathered++] = c;
-        if (gathered == kGatherLimit) {
-          for (std::int32_t k = 0; k < gathered; ++k) {
-            if (!walk(heads[k])) return false;
-          }
-          gathered = 0;
-        }
+        heads[gathered] = c;
+        gathered += c != kNil ? 1 : 0;
+        if (gathered == kGatherLimit && !walk()) return false;
       }
     }
-    for (std::int32_t k = 0; k < gathered; ++k) {
-      if (!walk(heads[k])) return false;
-    }
   }
+  if (!walk()) return false;
   for (std::uint32_t c : oversized_) {
     if (!fn(c)) return false;
   }
@@ -530,12 +524,19 @@ void PhysicsWorld::collideSensor(std::uint32_t s) {
   const Vector3 c = v.center, e = extents_[s];
   const float r = v.radius;
   const bool sphere = v.kind == VolumeKind::Sphere;
-  const std::size_t first = found_.size();
   // Finds go into a small buffer without a branch on the outcome (about half the candidates
-  // touch), then join found_ in bulk.
-  std::uint64_t buffer[kFindBuffer];
+  // touch), sorted there, then join found_.
+  std::uint32_t buffer[kFindBuffer];
   std::size_t n = 0;
+  std::size_t first = found_.size();
+  bool spilled = false;
   const std::uint64_t high = static_cast<std::uint64_t>(s) << 32;
+  const auto flush = [&] {
+    const std::size_t at = found_.size();
+    found_.resize(at + n);
+    for (std::size_t i = 0; i < n; ++i) found_[at + i] = high | buffer[i];
+    n = 0;
+  };
   forEachCandidate(c - e, c + e, [&](std::uint32_t other) {
     const Volume& o = volumes_[other];
     bool hit;
@@ -546,18 +547,26 @@ void PhysicsWorld::collideSensor(std::uint32_t s) {
     } else {
       hit = overlaps(s, other);
     }
-    // Between two sensors the lower slot reports; every enabled sensor runs its own search.
-    hit = hit & (other != s) & !(o.sensor & (other < s));
-    buffer[n] = high | other;
+    // Between two sensors the lower slot reports; every enabled sensor runs its own search (and
+    // finds itself, a sensor of its own slot).
+    hit = hit & !(o.sensor & (other <= s));
+    buffer[n] = other;
     n += hit ? 1 : 0;
     if (n == kFindBuffer) {
-      found_.insert(found_.end(), buffer, buffer + n);
-      n = 0;
+      flush();
+      spilled = true;
     }
     return true;
   });
-  found_.insert(found_.end(), buffer, buffer + n);
-  std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end(), std::greater<>());
+  // A few finds each: insertion sort, descending.
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t k = buffer[i];
+    std::size_t j = i;
+    for (; j > 0 && buffer[j - 1] < k; --j) buffer[j] = buffer[j - 1];
+    buffer[j] = k;
+  }
+  flush();
+  if (spilled) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end(), std::greater<>());
 }
 
 void PhysicsWorld::step() {

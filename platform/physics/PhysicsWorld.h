@@ -86,7 +86,7 @@ class PhysicsWorld {
         // NaN fails these tests.
         const float inv = levels_[v.level].invCellSize;
         const float x = center.x * inv, z = center.z * inv;
-        const Cell c = cells_[slot];
+        const Cell c = v.cell;
         if (x >= c.x && x < c.x + 1.0f && z >= c.z && z < c.z + 1.0f && std::isfinite(center.y)) {
           v.center = center;
           return;
@@ -140,8 +140,12 @@ class PhysicsWorld {
   static constexpr std::uint8_t kOversize = kLevels;  // level value of volumes outside the grid
   static constexpr std::uint8_t kUnplaced = 0xff;     // disabled or dead
 
-  // Hot data, read by setCenter, the grid walk and the overlap tests.
-  struct Volume {
+  // Cell of a volume's center on its level, as floats so the per-move check needs no conversion.
+  struct Cell {
+    float x = 0.0f, z = 0.0f;
+  };
+  // Hot data, read by setCenter, the grid walk and the overlap tests: one record, half a cache line.
+  struct alignas(32) Volume {
     Vector3 center;
     float radius = 0.0f;        // spheres; boxes keep their half extents in extents_
     std::uint32_t next = kNil;  // next in the bucket list
@@ -149,12 +153,9 @@ class PhysicsWorld {
     std::uint8_t level = kUnplaced;
     bool sensor = false;
     std::uint8_t layer = 0;
+    Cell cell;  // of the center on its level, while placed there
   };
-  static_assert(sizeof(Volume) == 24, "keep the hot volume record small");
-  // Cell of a volume's center on its level, as floats so the per-move check needs no conversion.
-  struct Cell {
-    float x = 0.0f, z = 0.0f;
-  };
+  static_assert(sizeof(Volume) == 32, "keep the hot volume record half a cache line");
   struct Meta {
     std::uint64_t userData = 0;
     std::uint32_t generation = 1;
@@ -211,7 +212,6 @@ class PhysicsWorld {
 
   std::array<Level, kLevels> levels_;
   std::vector<Volume> volumes_;
-  std::vector<Cell> cells_;
   std::vector<std::uint32_t> stamps_;  // generation while alive, 0 when free: the id check
   std::vector<Vector3> extents_;       // half extents; (r, r, r) for spheres
   std::vector<Meta> meta_;
