@@ -67,6 +67,21 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) {
   events_.reserve(capacity);
 }
 
+void PhysicsWorld::reserve(std::size_t more) {
+  const std::size_t n = volumes_.size() + more;
+  volumes_.reserve(n);
+  stamps_.reserve(n);
+  extents_.reserve(n);
+  meta_.reserve(n);
+  // Contacts and finds: twice a contact per volume, as a packed crowd has.
+  const std::size_t contacts = std::max(pairs_.capacity(), 2 * n);
+  pairs_.reserve(contacts);
+  nextPairs_.reserve(contacts);
+  found_.reserve(std::max(found_.capacity(), 2 * n));
+  events_.reserve(std::max(events_.capacity(), 2 * contacts));
+  activeSensors_.reserve(std::max(activeSensors_.capacity(), n / 8));
+}
+
 // --- ids ---------------------------------------------------------------------------------------
 
 std::uint32_t PhysicsWorld::slotOf(VolumeId id) const noexcept {

@@ -105,6 +105,9 @@ class PhysicsWorld {
   // Turning a sensor passive queues End events for contacts left without a sensor side.
   void setSensor(VolumeId id, bool sensor);
   void setUserData(VolumeId id, std::uint64_t userData);
+  // Room for `more` volumes beyond the live ones, and for the contacts and sensors they may bring,
+  // so that a crowd known ahead grows nothing while it plays.
+  void reserve(std::size_t more);
 
   // Getters return zero values (and log) for a stale id.
   [[nodiscard]] VolumeKind kind(VolumeId id) const;

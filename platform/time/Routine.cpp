@@ -152,6 +152,14 @@ RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine 
   return id;
 }
 
+void RoutineRunner::reserve(std::size_t more) {
+  const std::size_t live = records_.size();
+  while (spare_.size() < more) spare_.push_back(std::make_unique<Record>());
+  records_.reserve(live + more);
+  keys_.reserve(live + more);
+  spare_.reserve(records_.capacity() + spare_.size());
+}
+
 void RoutineRunner::stop(RoutineId id) {
   for (auto& r : records_)
     if (r->id == id.value) cancel(*r);
