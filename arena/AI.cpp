@@ -32,6 +32,11 @@ void AI::start() {
 
 void AI::onDisable() { cancelInvoke("EnableAttacking"); }
 
+void AI::makeRoutinesAhead(std::vector<platform::Routine>& out) {
+  out.push_back(changeDirectionRandomlyForRoaming());
+  out.push_back(sprintRandomly());
+}
+
 void AI::EnableAttacking() {
   startCoroutine(sprintRandomly());
   if (isAttackingPlayer) {

@@ -16,6 +16,7 @@
 // one-slot search buffer are made once with the component, so nothing is allocated while playing.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -61,6 +62,9 @@ class AI : public SnakeSteering {
   platform::Routine changeDirectionRandomlyForRoaming();
   // One-in-four sprint wish, drawn every 3 s forever.
   platform::Routine sprintRandomly();
+  // The routines start() and EnableAttacking() start, made but not begun (nothing of them runs):
+  // for a snake built ahead, whose routine frames are then ready in the pool when they are dropped.
+  void makeRoutinesAhead(std::vector<platform::Routine>& out);
   // Away from another snake's volume; sprint one time in seven, drawn anew at every call.
   void Escape(platform::GameObject& obj);
   // Toward a pellet that entered the sense volume.

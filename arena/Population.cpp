@@ -16,6 +16,7 @@
 #include "snake/Piece.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
+#include "snake/SnakeMatch.h"
 
 using platform::Collider;
 using platform::GameObject;
@@ -32,7 +33,10 @@ constexpr float kRowX = 30.0f;
 constexpr float kFirstRowZ = 30.0f;
 constexpr std::int32_t kBattlePoints = 200;
 constexpr float kBattleMinWait = 0.3f;
-constexpr int kRespawnMinPoints = 250;  // asked of a respawn; a reused snake ignores it
+constexpr std::size_t kVolumesBesidesSegments = 2;  // a snake's head and its sense volume
+constexpr std::size_t kRoutinesBesidesSnakes = 8;   // the countdown's and the overlay's
+constexpr std::size_t kComponentsPerVolume = 4;     // a segment: volume, mesh, mover, piece
+constexpr int kRespawnMinPoints = 250;              // asked of a respawn; a reused snake ignores it
 constexpr int kRespawnMaxPoints = 499;
 
 struct PointRange {
@@ -70,10 +74,20 @@ void Population::SpawnPopulation() {
     platform::logError("Population: no snakeTemplate; only dead snakes can come back");
   } else if (isBattleMode) {
     startCoroutine(SpawnSnakeBattleMode());
+    startCoroutine(parkBattleArrivals());
   } else {
     for (std::int32_t i = 0; i < small; ++i) SpawnSnake(draw(kSmallPoints));
     for (std::int32_t i = 0; i < medium; ++i) SpawnSnake(draw(kMediumPoints));
     for (std::int32_t i = 0; i < big; ++i) SpawnSnake(draw(kBigPoints));
+    // Their attack routines start a few seconds into play: room for them now.
+    if (const Snake* last = lastSpawned_.get())
+      if (AI* ai = last->gameObject().getComponentInChildren<AI>(true)) {
+        std::vector<platform::Routine> routines;
+        const auto n = static_cast<std::size_t>(std::max(small + medium + big, 0));
+        routines.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) ai->makeRoutinesAhead(routines);
+        gameObject().engine().routines().reserve(routines.size() + kRoutinesBesidesSnakes);
+      }
   }
   Snake::all_AIs_Mine = true;
 }
@@ -126,6 +140,22 @@ void Population::generateBattlePos(std::int32_t points, std::int32_t index) {
   spawnSnakeWithNewPos(points);
 }
 
+GameObject* Population::buildInactiveSnake() {
+  platform::Engine& engine = gameObject().engine();
+  engine.beginBuild();
+  GameObject& root = engine.instantiate(snakeTemplate);
+  root.setActive(false);
+  engine.endBuild();
+  const Snake* snake = root.getComponent<Snake>();
+  if (!snake || !snake->SnakeHead) {
+    platform::logError("Population: a copy of \"%s\" has no Snake with a head; it is removed",
+                       snakeTemplate.name.c_str());
+    engine.destroyImmediate(root);
+    return nullptr;
+  }
+  return &root;
+}
+
 Snake* Population::createSnake(std::int32_t points) {
   if (!snakeTemplate) {
     platform::logError("Population: no snakeTemplate; no snake is made");
@@ -133,19 +163,17 @@ Snake* Population::createSnake(std::int32_t points) {
   }
   // The copy is held inactive until its spawn values are in, so that its creation steps run on
   // them: the first points it is given are then the points it is remembered with.
-  platform::Engine& engine = gameObject().engine();
-  engine.beginBuild();
-  GameObject& root = engine.instantiate(snakeTemplate);
-  root.setActive(false);
-  engine.endBuild();
+  GameObject* built = nullptr;
+  while (!built && !parkedSnakes.empty()) {
+    built = parkedSnakes.front().get();  // a parked copy destroyed meanwhile is skipped
+    parkedSnakes.erase(parkedSnakes.begin());
+  }
+  if (!built) built = buildInactiveSnake();
+  if (!built) return nullptr;
+  GameObject& root = *built;
   Snake* snake = root.getComponent<Snake>();
   ::SnakeHead* head = snake ? snake->SnakeHead.get() : nullptr;
-  if (!head) {
-    platform::logError("Population: a copy of \"%s\" has no Snake with a head; it is removed",
-                       snakeTemplate.name.c_str());
-    engine.destroyImmediate(root);
-    return nullptr;
-  }
+  if (!head) return nullptr;
   SetAvailbleLayerToMySnake(*snake);
   root.transform().setPosition(randomSpawnCircle);
   snake->addPointsOnFoodForPlayer(points);
@@ -170,6 +198,7 @@ void Population::spawnSnakeWithNewPos(std::int32_t points) {
   if (!snake) snake = createSnake(points);
   if (!snake) return;
 
+  lastSpawned_ = snake;
   snake->GetARandomTemplate();
   if (::SnakeHead* head = snake->SnakeHead.get()) head->SetColorBasedOnTemplate();
   for (std::size_t i = 1; i < snake->snakePieces.size(); ++i)
@@ -211,6 +240,11 @@ void Population::onSnakeDied(Snake& snake) {
   SpawnSnake(platform::Random::range(kRespawnMinPoints, kRespawnMaxPoints + 1));
 }
 
+bool Population::isParked(const GameObject& root) const noexcept {
+  return std::any_of(parkedSnakes.begin(), parkedSnakes.end(),
+                     [&](const platform::Ref<GameObject>& r) { return r.get() == &root; });
+}
+
 void Population::SetAvailbleLayerToMySnake(Snake& snakeparams) {
   GameObject& root = snakeparams.gameObject();
   if (snakeLayerIndex <= kLastLayer) {
@@ -233,9 +267,42 @@ platform::Routine Population::SpawnSnakeBattleMode() {
   battleWaitingStarted.invoke(waitTime);
   // The rest arrive one by one, spread over the battle's waiting time.
   const float longestWait = static_cast<float>(waitTime / remaining);
+  battleArrivalsLeft = remaining;
   for (std::int32_t i = 0; i < remaining; ++i) {
+    --battleArrivalsLeft;
     SpawnSnake(kBattlePoints);
     co_await platform::wait(platform::Random::range(kBattleMinWait, longestWait));
   }
   battleFieldComplete.invoke(kBattleWaitAfterField);
+}
+
+platform::Routine Population::parkBattleArrivals() {
+  co_await platform::nextFrame();
+  if (!snakeTemplate || battleArrivalsLeft <= 0) co_return;
+  const auto n = static_cast<std::size_t>(battleArrivalsLeft);
+  parkedSnakes.reserve(n);
+  std::vector<platform::Routine> routines;  // their frames go back to the pool, ready, when dropped
+  routines.reserve(2 * n);
+  SnakeMatch* match = SnakeMatch::current.get();
+  std::size_t volumes = 0;
+  AI* anyAi = nullptr;
+  for (std::size_t i = 0; i < n; ++i) {
+    GameObject* root = buildInactiveSnake();
+    if (!root) break;
+    parkedSnakes.emplace_back(root);
+    Snake& snake = *root->getComponent<Snake>();
+    if (AI* ai = root->getComponentInChildren<AI>(true)) {
+      ai->makeRoutinesAhead(routines);
+      anyAi = ai;
+    }
+    if (match) match->snakeParked.invoke(snake, kBattlePoints);
+    volumes += snake.freePieces.size() + kVolumesBesidesSegments;
+  }
+  // The snakes in already start their attack routines over the coming seconds too.
+  if (anyAi)
+    for (std::int32_t i = 1; i < snakeIndex; ++i) anyAi->makeRoutinesAhead(routines);
+  platform::Engine& engine = gameObject().engine();
+  engine.routines().reserve(routines.size() + kRoutinesBesidesSnakes);
+  engine.reserveHooks(volumes * kComponentsPerVolume);
+  if (auto* physics = engine.findModule<platform::PhysicsModule>()) physics->world().reserve(volumes);
 }

@@ -24,7 +24,8 @@
 
 namespace platform {
 class Collider;
-}
+class GameObject;
+}  // namespace platform
 
 class Snake;
 
@@ -62,6 +63,10 @@ class Population : public platform::Component {
   float GapZ = 150.0f;
   platform::Vector3 randomSpawnCircle{};  // the place chosen for the snake being spawned
   std::int32_t snakeIndex = 1;            // battle spawn counter
+  std::int32_t battleArrivalsLeft = 0;    // battle: snakes still to come over the waiting time
+  // Battle: copies of snakeTemplate built for the arrivals to come, parked inactive and taken in
+  // order, so that an arrival builds nothing.
+  std::vector<platform::Ref<platform::GameObject>> parkedSnakes;
 
   // ---- the match's values ----
   bool isBattleMode = false;  // a battle: one field on a grid, nobody comes back
@@ -93,7 +98,12 @@ class Population : public platform::Component {
   void spawnSnakeWithNewPos(std::int32_t points);
   // Battle mode: 24 snakes at once, 25 more spread over the waiting time.
   platform::Routine SpawnSnakeBattleMode();
+  // Battle mode, a frame after the start (every listener of the match is in place by then): builds
+  // the arrivals still to come, parks them and tells the match, and makes room for their routines.
+  platform::Routine parkBattleArrivals();
   void SetAvailbleLayerToMySnake(Snake& snakeparams);
+  // The root of a snake built for an arrival still to come, not in the match yet.
+  [[nodiscard]] bool isParked(const platform::GameObject& root) const noexcept;
   // End of a match: hunter selection counts from 0 again.
   void resetPopulationOnDie() { snakesIndex = 0; }
 
@@ -108,6 +118,11 @@ class Population : public platform::Component {
   // A new computer snake from the template, set up before its creation steps run; null when the
   // template makes no Snake.
   Snake* createSnake(std::int32_t points);
+  // A copy of snakeTemplate held inactive, its creation steps not run; null when it has no Snake
+  // with a head (the copy is then removed).
+  platform::GameObject* buildInactiveSnake();
   // The next name of the list in use, with the label the mode shows.
   void nameSnake(Snake& snake);
+
+  platform::Ref<Snake> lastSpawned_;
 };

@@ -165,10 +165,38 @@ class OurSide {
     }
   }
 
+  // Seconds spent in each phase of step(), summed; only while timePhases is set, so that the
+  // summary's figures carry no clock reads.
+  bool timePhases = false;
+  double tMove = 0, tStep = 0, tRead = 0;
   void step(const SnakeMotion& m, Tally& t) {
+    if (!timePhases) {
+      move(m);
+      world_.step();
+      read(t);
+      return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    move(m);
+    auto t1 = std::chrono::steady_clock::now();
+    world_.step();
+    auto t2 = std::chrono::steady_clock::now();
+    read(t);
+    tMove += std::chrono::duration<double>(t1 - t0).count();
+    tStep += std::chrono::duration<double>(t2 - t1).count();
+    tRead += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+  }
+
+  PhysicsWorld& world() { return world_; }
+  [[nodiscard]] std::uint64_t eaten() const { return eaten_; }
+
+ private:
+  void move(const SnakeMotion& m) {
     for (std::size_t i = 0; i < segments_.size(); ++i) world_.setCenter(segments_[i], m.segments[i]);
     for (std::size_t i = 0; i < sensors_.size(); ++i) world_.setCenter(sensors_[i], m.sensors[i]);
-    world_.step();
+  }
+
+  void read(Tally& t) {
     for (const platform::ContactEvent& e : world_.events()) {
       t.userSum += e.userA ^ e.userB;
       switch (e.phase) {
@@ -183,10 +211,6 @@ class OurSide {
     }
   }
 
-  PhysicsWorld& world() { return world_; }
-  [[nodiscard]] std::uint64_t eaten() const { return eaten_; }
-
- private:
   // A head that touches a pellet eats it; a new one appears elsewhere, as in a match.
   void eat(const platform::ContactEvent& e) {
     bool headA = (e.userA & kHeadTag) != 0, headB = (e.userB & kHeadTag) != 0;
@@ -360,6 +384,25 @@ void BM_PhysicsWorkloadStep(benchmark::State& state) {
   benchmark::DoNotOptimize(tally.userSum);
 }
 BENCHMARK(BM_PhysicsWorkloadStep)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32);
+
+// The same step of the world at the first arg times the workload, cells of the second: what the
+// x10 ratio measures.
+void BM_PhysicsWorkloadStepAtScale(benchmark::State& state) {
+  SnakeMotion motion(workloadAt(static_cast<int>(state.range(0))), kSeed);
+  OurSide ours(motion, static_cast<float>(state.range(1)), false);
+  ours.timePhases = true;
+  Tally tally;
+  for (auto _ : state) {
+    motion.advance();
+    ours.step(motion, tally);
+  }
+  benchmark::DoNotOptimize(tally.userSum);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["move_us"] = ours.tMove / n * 1e6;
+  state.counters["step_us"] = ours.tStep / n * 1e6;
+  state.counters["read_us"] = ours.tRead / n * 1e6;
+}
+BENCHMARK(BM_PhysicsWorkloadStepAtScale)->ArgsProduct({{1, 10}, {8, 16}});
 
 void BM_Box2DWorkloadStep(benchmark::State& state) {
   SnakeMotion motion(workloadAt(1), kSeed);

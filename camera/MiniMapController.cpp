@@ -1,6 +1,8 @@
 #include "camera/MiniMapController.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "camera/FollowPlayerCam.h"
 #include "platform/core/Engine.h"
@@ -17,11 +19,38 @@ namespace {
 
 constexpr std::size_t kExpectedObjects = 64;  // a battle's 50 snakes and a few more
 
-// The tracked objects of the loaded scene.
+// The tracked objects of the loaded scene, and icons made ahead (hidden), by template name.
 struct MapObjects {
-  MapObjects() { list.reserve(kExpectedObjects); }
+  MapObjects() {
+    list.reserve(kExpectedObjects);
+    ahead.reserve(kExpectedObjects);
+  }
+  struct Ahead {
+    std::size_t kind;  // the hash of the template's name
+    platform::Ref<platform::Image> icon;
+  };
   std::vector<MapObject> list;
+  std::vector<Ahead> ahead;
 };
+
+MapObjects& mapObjectsOf(platform::Engine& engine) { return engine.services().obtain<MapObjects>(); }
+
+std::size_t kindOf(const platform::Template& icon) { return std::hash<std::string>{}(icon.name); }
+
+// A copy of `icon` made ahead, shown again; null when there is none.
+platform::Image* takeAhead(platform::Engine& engine, const platform::Template& icon) {
+  std::vector<MapObjects::Ahead>& ahead = mapObjectsOf(engine).ahead;
+  const std::size_t kind = kindOf(icon);
+  for (auto it = ahead.begin(); it != ahead.end(); ++it) {
+    if (it->kind != kind) continue;
+    platform::Image* image = it->icon.get();
+    ahead.erase(it);
+    if (!image) return takeAhead(engine, icon);  // one destroyed meanwhile is skipped
+    image->gameObject().setActive(true);
+    return image;
+  }
+  return nullptr;
+}
 
 void destroyIcon(const MapObject& entry) {
   platform::Image* icon = entry.icon.get();
@@ -40,6 +69,21 @@ std::vector<MapObject>& MiniMapController::mapObjects() {
 void MiniMapController::RegisterMapObject(GameObject& o, const platform::Template& icon) {
   if (!icon) return;
   platform::Engine& engine = o.engine();
+  platform::Image* image = takeAhead(engine, icon);
+  if (!image) {
+    MiniMapController* map = newest.get();
+    GameObject& copy = engine.instantiate(icon, map ? &map->transform() : nullptr);
+    image = copy.getComponent<platform::Image>();
+    if (!image) {
+      engine.destroy(copy);
+      return;
+    }
+  }
+  mapObjects().push_back({image, &o});
+}
+
+void MiniMapController::MakeIconAhead(platform::Engine& engine, const platform::Template& icon) {
+  if (!icon) return;
   MiniMapController* map = newest.get();
   GameObject& copy = engine.instantiate(icon, map ? &map->transform() : nullptr);
   auto* image = copy.getComponent<platform::Image>();
@@ -47,7 +91,8 @@ void MiniMapController::RegisterMapObject(GameObject& o, const platform::Templat
     engine.destroy(copy);
     return;
   }
-  mapObjects().push_back({image, &o});
+  copy.setActive(false);
+  mapObjectsOf(engine).ahead.push_back({kindOf(icon), image});
 }
 
 void MiniMapController::RemoveMapObject(const GameObject& o) {

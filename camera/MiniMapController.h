@@ -7,7 +7,8 @@
 // the map costs one projection per icon per frame.
 //
 // Frame phase: update, while the player reference is set (SetPlayer, a frame after the first
-// activation). Icons are widgets: registering makes one, removing destroys it.
+// activation). Icons are widgets: registering makes one (or takes one made ahead for a snake
+// parked before its arrival), removing destroys it.
 #include <vector>
 
 #include "camera/MapObject.h"
@@ -18,6 +19,7 @@
 
 namespace platform {
 class Camera;
+class Engine;
 class GameObject;
 class Transform;
 }  // namespace platform
@@ -38,6 +40,8 @@ class MiniMapController : public platform::Component {
   // Removes every entry of `o` (the others keep their order) and destroys their icons: hidden at
   // once, gone at the end of the frame.
   static void RemoveMapObject(const platform::GameObject& o);
+  // Makes a hidden copy of `icon` now, for a RegisterMapObject of that template to come.
+  static void MakeIconAhead(platform::Engine& engine, const platform::Template& icon);
 
   void DrawMapIcons();
   // playerPos <- the target of FollowPlayerCam's instance (stays empty without one).

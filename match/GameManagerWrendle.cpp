@@ -5,6 +5,8 @@
 #include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "camera/CameraManager.h"
+#include "camera/MakeMapObject.h"
+#include "camera/MiniMapController.h"
 #include "match/BattleModeUI.h"
 #include "match/ChallengeTargets.h"
 #include "match/ContinueCountdown.h"
@@ -431,6 +433,10 @@ void GameManagerWrendle::OffCountDownText() {
 
 // ---- the news ----------------------------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kParkedRoom = 64;  // a battle's field and more
+}  // namespace
+
 void connectMatchNews(GameManagerWrendle& manager) {
   const platform::Ref<GameManagerWrendle> gm(&manager);
   manager.snakeJoined.addListener([gm](Snake& s) {
@@ -447,5 +453,12 @@ void connectMatchNews(GameManagerWrendle& manager) {
   });
   manager.snakeAte.addListener([gm](Snake& s) {
     if (gm) gm->onSnakeAte(s);
+  });
+  // The minimap may first open long after a parked snake's arrival: its icon is made here.
+  manager.snakeParked.addListener([gm](Snake& s, std::int32_t) {
+    // Room in the players' list for every snake parked ahead, joined or not, in one go.
+    if (gm) gm->playersListLB.reserve(gm->playersListLB.size() + kParkedRoom);
+    if (const auto* maker = s.gameObject().getComponentInChildren<MakeMapObject>(true))
+      MiniMapController::MakeIconAhead(s.gameObject().engine(), maker->image);
   });
 }

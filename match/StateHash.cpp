@@ -233,8 +233,13 @@ std::uint64_t hashMatch(const StateHashScratch& scratch) {
   const Population* population = Population::instance.get();
   h.flag(population != nullptr);
   if (population) hashPopulation(h, *population);
-  h.count(scratch.snakes.size());
-  for (const Snake* s : scratch.snakes) hashSnake(h, *s);
+  // A snake parked ahead of its arrival is not in the match yet.
+  std::size_t parked = 0;
+  if (population)
+    for (const Snake* s : scratch.snakes) parked += population->isParked(s->gameObject()) ? 1 : 0;
+  h.count(scratch.snakes.size() - parked);
+  for (const Snake* s : scratch.snakes)
+    if (!parked || !population->isParked(s->gameObject())) hashSnake(h, *s);
   h.count(scratch.pellets.size());
   for (const Food* f : scratch.pellets) hashPellet(h, *f);
   return h.value();

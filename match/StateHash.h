@@ -14,7 +14,8 @@
 //      IsOpenResultPageCalled, IsEnableWatchVideoToResume, and the number of playersListLB;
 //   3. whether there is a population (one byte), and when there is: snakesIndex, snakeLayerIndex, AIPlayerNameIndex,
 //      snakeIndex, the number of freeSnakesToSpawn;
-//   4. every snake (Snake components, active or not, in the engine's object order): points,
+//   4. every snake (Snake components, active or not, in the engine's object order; not those a
+//      battle has parked ahead of their arrival): points,
 //      startingPoints, speedMultiplier, currentIndex, the count of its pieces, spintFillerCount,
 //      the flags active, isPlayer, dieing, isEnableMovement, isCollideWithObstacle, isSnakeInCame,
 //      then the world position of the root, the head's world position and rotation (x, y, z, w),

@@ -147,6 +147,7 @@ Ref<GameManagerWrendle> buildGameScene(Engine& e) {
   // The popup stack and the back key (after the interface, whose canvas brings the key); one
   // survives from scene to scene.
   e.createObject("BackButton").addComponent<BackButton>();
+  (void)BackButton::CurrentlyOpenedPopups.ref();  // the stack made now, not when a popup first wakes in play
   const SoundPlayers sound = addSoundPlayers(e, SoundScene::Game);
 
   GameObject& spawnRoot = e.createObject("PlayerSpawnPoints");

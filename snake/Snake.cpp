@@ -161,7 +161,7 @@ void Snake::start() {
 void Snake::addPointsOnFoodForPlayer(int delta) {
   if (delta != 0 && points == 0) myPreviousPointsWhenInited = delta;
   points = std::max(points + delta, startingPoints);
-  snakePartsBasedOnFood = pieceForPoints != 0 ? points / pieceForPoints : 0;
+  snakePartsBasedOnFood = partsForPoints(points);
   if (delta < 0) removeMyPartsTillHere();
 }
 

@@ -95,6 +95,11 @@ class Snake final : public platform::Component {
 
   // ---- operations ----
   void addPointsOnFoodForPlayer(int delta);
+  // The segments a snake holding `held` points grows to (never fewer than its starting points give).
+  [[nodiscard]] int partsForPoints(int held) const noexcept {
+    const int p = held > startingPoints ? held : startingPoints;
+    return pieceForPoints != 0 ? p / pieceForPoints : 0;
+  }
   [[nodiscard]] int getPoints() const noexcept { return points; }
   void generatePos();
   void AddNewPart();

@@ -21,7 +21,8 @@ constexpr std::size_t kCrossings = 16;  // snakes crossed at once in a crowded c
 bool isSnakeVolume(const GameObject& o) { return o.compareTag("Snake") || o.compareTag("SnakeHead"); }
 }  // namespace
 
-void SnakeHead::awake() { crossing_.reserve(kCrossings); }
+// Reserved when built, so that a snake built ahead of its arrival allocates nothing when it comes.
+SnakeHead::SnakeHead() { crossing_.reserve(kCrossings); }
 
 // A head made inactive (dead, pooled) starts its next life inside nothing.
 void SnakeHead::onDisable() { crossing_.clear(); }

@@ -38,6 +38,8 @@ class SnakeHead : public platform::Component {
   bool isStartMovement = false;
   platform::Vector3 axis{};  // last steering vector read from the joystick
 
+  SnakeHead();
+
   void startMovement() { isStartMovement = true; }
   void SetColorBasedOnTemplate();
   void Die(platform::Collider& other);
@@ -46,7 +48,6 @@ class SnakeHead : public platform::Component {
   void RotateTowardsTail();
   void RotateTowardsCenter();
 
-  void awake() override;
   void start() override;
   void lateUpdate() override;
   void onDisable() override;

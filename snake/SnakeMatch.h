@@ -69,6 +69,9 @@ class SnakeMatch : public platform::Component {
   platform::Event<Snake&> snakeDied;
   platform::Event<Snake&> killedByPlayer;
   platform::Event<Snake&> snakeAte;
+  // A snake built ahead of its arrival and parked inactive; it joins later with these points.
+  // Listeners make ready now what its arrival would otherwise build.
+  platform::Event<Snake&, std::int32_t> snakeParked;
 
   static inline platform::Registered<SnakeMatch> current;
 

@@ -18,11 +18,20 @@ constexpr std::size_t kExpectedSnakes = 64;       // a battle's fifty and their 
 void SpareSegments::start() {
   waiting_.reserve(kExpectedSnakes);
   stocked_.reserve(kExpectedSnakes);
+  builtAhead_.reserve(kExpectedSnakes);
   SnakeMatch* match = SnakeMatch::current.get();
   if (!match) return;
   const platform::Ref<SpareSegments> self(this);
   joined_ = platform::Subscription(match->snakeJoined, [self](Snake& snake) {
     if (SpareSegments* spare = self.get()) spare->waiting_.emplace_back(&snake);
+  });
+  parked_ = platform::Subscription(match->snakeParked, [self](Snake& snake, std::int32_t points) {
+    SpareSegments* spare = self.get();
+    if (!spare || spare->stocked(snake)) return;
+    // Not awake yet: its head becomes its first piece when it is.
+    spare->stock(snake, 1, snake.partsForPoints(points), true);
+    spare->stocked_.emplace_back(&snake);
+    spare->builtAhead_.emplace_back(&snake);
   });
 }
 
@@ -30,9 +39,11 @@ void SpareSegments::lateUpdate() {
   if (waiting_.empty()) return;
   for (const platform::Ref<Snake>& ref : waiting_) {
     Snake* snake = ref.get();
+    if (!snake) continue;
+    if (wakeBuiltAhead(*snake)) continue;
     // A snake brought back from the pool joins again; it kept its stock.
-    if (!snake || stocked(*snake)) continue;
-    stock(*snake);
+    if (stocked(*snake)) continue;
+    stock(*snake, static_cast<int>(snake->snakePieces.size()), snake->snakePartsBasedOnFood, false);
     stocked_.emplace_back(snake);
   }
   waiting_.clear();
@@ -43,9 +54,23 @@ bool SpareSegments::stocked(const Snake& snake) const {
                      [&](const platform::Ref<Snake>& r) { return r.get() == &snake; });
 }
 
-void SpareSegments::stock(Snake& snake) const {
-  const int pieces = static_cast<int>(snake.snakePieces.size());
-  const int total = std::max(snake.snakePartsBasedOnFood, pieces) + (snake.isPlayer ? playerSpare : computerSpare);
+bool SpareSegments::wakeBuiltAhead(Snake& snake) {
+  const auto it = std::find_if(builtAhead_.begin(), builtAhead_.end(),
+                               [&](const platform::Ref<Snake>& r) { return r.get() == &snake; });
+  if (it == builtAhead_.end()) return false;
+  builtAhead_.erase(it);
+  // Their creation steps run now, in order, where a stock made on joining would have run them:
+  // what they register with (the physics world's volumes among them) sees the same sequence.
+  for (const platform::Ref<GameObject>& ref : snake.freePieces)
+    if (GameObject* piece = ref.get(); piece && !piece->activeSelf()) {
+      piece->setActive(true);
+      piece->setActive(false);
+    }
+  return true;
+}
+
+void SpareSegments::stock(Snake& snake, int pieces, int parts, bool ahead) const {
+  const int total = std::max(parts, pieces) + (snake.isPlayer ? playerSpare : computerSpare);
   const int make = total - pieces - static_cast<int>(snake.freePieces.size());
   platform::Engine& e = snake.gameObject().engine();
   platform::Transform& root = snake.transform();
@@ -58,8 +83,10 @@ void SpareSegments::stock(Snake& snake) const {
     const platform::Template& t = first ? snake.snakeFirstPieceTemplate
                                         : (snake.isPlayer ? snake.snakePartPlayerTemplate : snake.snakePartTemplate);
     if (!t) break;
+    if (ahead) e.beginBuild();
     GameObject& piece = e.instantiate(t, kParking, platform::Quaternion::identity());
     piece.setActive(false);
+    if (ahead) e.endBuild();
     piece.transform().setParent(&root, true);  // grows the root's child list once
     made.push_back(&piece);
     snake.freePieces.emplace_back(&piece);

@@ -5,7 +5,8 @@
 // adding those segments later allocates nothing either.
 //
 // Snakes are queued as the match announces them (their first activation) and stocked at the end
-// of that frame, after every behaviour has run.
+// of that frame, after every behaviour has run. A snake parked ahead of its arrival is stocked at
+// once, so that its arrival builds nothing.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -24,9 +25,15 @@ class SpareSegments final : public platform::Component {
 
  private:
   [[nodiscard]] bool stocked(const Snake& snake) const;
-  void stock(Snake& snake) const;
+  // Stocks a snake holding `pieces` of its body (the head counts) toward `parts` segments; made
+  // `ahead` of its arrival, the segments are only built, their creation steps left to its joining.
+  void stock(Snake& snake, int pieces, int parts, bool ahead) const;
+  // A snake stocked ahead has joined: its segments run their creation steps. False for any other.
+  bool wakeBuiltAhead(Snake& snake);
 
   std::vector<platform::Ref<Snake>> waiting_;
   std::vector<platform::Ref<Snake>> stocked_;
+  std::vector<platform::Ref<Snake>> builtAhead_;  // stocked ahead, not joined yet
   platform::Subscription joined_;
+  platform::Subscription parked_;
 };

@@ -165,6 +165,13 @@ class Engine {
   void keepActiveAfterBuild(const GameObject& object);
   void endBuild();
   [[nodiscard]] bool building() const noexcept { return building_ > 0; }
+  // Room in the frame's hook lists for `more` components to come, so activating them allocates nothing.
+  void reserveHooks(std::size_t more) {
+    update_.reserve(more);
+    lateUpdate_.reserve(more);
+    fixedUpdate_.reserve(more);
+    startQueue_.reserve(startQueue_.size() + more);
+  }
 
  private:
   friend class GameObject;

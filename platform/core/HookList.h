@@ -15,6 +15,11 @@ class HookList {
  public:
   void add(Component* c);
   void remove(Component* c);
+  // Room for `more` components beyond those listed.
+  void reserve(std::size_t more) {
+    items_.reserve(items_.size() + pending_.size() + more);
+    pending_.reserve(pending_.size() + more);
+  }
   template <class F>
   void each(F&& f) {
     ++iterating_;

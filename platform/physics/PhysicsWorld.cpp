@@ -11,12 +11,14 @@ namespace {
 
 constexpr std::uint32_t kIndexBits = 18;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+static_assert(kIndexBits == 18, "PhysicsWorld::kSlotBits and the id layout go together");
 constexpr std::uint32_t kGenerationLimit = 1u << (32 - kIndexBits);
 // Cell coordinates are clamped here, so far-away volumes share the outermost cells.
 constexpr float kCellLimit = 4194304.0f;     // 2^22: cells stay exact as floats, and so does cell + 1
 constexpr std::uint32_t kMinLevelShift = 4;  // 16 x 16 buckets
 constexpr float kLevelRatio = 4.0f;
 constexpr std::int32_t kGatherLimit = 32;
+constexpr std::size_t kFindBuffer = 64;
 
 bool finite(Vector3 v) noexcept { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool validSize(float s) noexcept { return std::isfinite(s) && s >= 0.0f; }
@@ -53,7 +55,6 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) {
   }
   auto capacity = static_cast<std::size_t>(std::clamp(settings.volumeCapacity, 16, kMaxVolumes));
   volumes_.reserve(capacity);
-  cells_.reserve(capacity);
   stamps_.reserve(capacity);
   extents_.reserve(capacity);
   meta_.reserve(capacity);
@@ -64,6 +65,21 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) {
   found_.reserve(capacity);
   pendingEnds_.reserve(64);
   events_.reserve(capacity);
+}
+
+void PhysicsWorld::reserve(std::size_t more) {
+  const std::size_t n = volumes_.size() + more;
+  volumes_.reserve(n);
+  stamps_.reserve(n);
+  extents_.reserve(n);
+  meta_.reserve(n);
+  // Contacts and finds: twice a contact per volume, as a packed crowd has.
+  const std::size_t contacts = std::max(pairs_.capacity(), 2 * n);
+  pairs_.reserve(contacts);
+  nextPairs_.reserve(contacts);
+  found_.reserve(std::max(found_.capacity(), 2 * n));
+  events_.reserve(std::max(events_.capacity(), 2 * contacts));
+  activeSensors_.reserve(std::max(activeSensors_.capacity(), n / 8));
 }
 
 // --- ids ---------------------------------------------------------------------------------------
@@ -119,7 +135,6 @@ VolumeId PhysicsWorld::create(VolumeKind kind, Vector3 center, Vector3 extent, i
     }
     slot = static_cast<std::uint32_t>(volumes_.size());
     volumes_.emplace_back();
-    cells_.emplace_back();
     stamps_.push_back(0);
     extents_.emplace_back();
     meta_.emplace_back();
@@ -168,20 +183,10 @@ void PhysicsWorld::destroy(VolumeId id) {
 
 // --- setters -----------------------------------------------------------------------------------
 
-void PhysicsWorld::setCenter(VolumeId id, Vector3 center) {
+void PhysicsWorld::moveAcrossCells(VolumeId id, Vector3 center) {
   std::uint32_t slot = checkedSlot(id, "setCenter");
   if (slot == kNil) return;
   Volume& v = volumes_[slot];
-  if (v.level < kLevels) {
-    // Staying in its cell is the common case for a moving volume; NaN fails these tests.
-    float inv = levels_[v.level].invCellSize;
-    float x = center.x * inv, z = center.z * inv;
-    const Cell c = cells_[slot];
-    if (x >= c.x && x < c.x + 1.0f && z >= c.z && z < c.z + 1.0f && std::isfinite(center.y)) {
-      v.center = center;
-      return;
-    }
-  }
   if (!finite(center)) {
     logError("PHYSICS: setCenter with a non-finite center");
     return;
@@ -316,9 +321,9 @@ std::uint32_t PhysicsWorld::bucketOf(const Level& level, Cell cell) noexcept {
 }
 
 void PhysicsWorld::setCell(std::uint32_t slot) noexcept {
-  const Volume& v = volumes_[slot];
+  Volume& v = volumes_[slot];
   float inv = levels_[v.level].invCellSize;
-  cells_[slot] = {static_cast<float>(cellCoord(v.center.x * inv)), static_cast<float>(cellCoord(v.center.z * inv))};
+  v.cell = {static_cast<float>(cellCoord(v.center.x * inv)), static_cast<float>(cellCoord(v.center.z * inv))};
 }
 
 void PhysicsWorld::place(std::uint32_t slot) {
@@ -374,7 +379,7 @@ void PhysicsWorld::resized(std::uint32_t slot) {
 void PhysicsWorld::link(std::uint32_t slot) {
   Volume& v = volumes_[slot];
   Level& level = levels_[v.level];
-  std::uint32_t& head = level.buckets[bucketOf(level, cells_[slot])];
+  std::uint32_t& head = level.buckets[bucketOf(level, v.cell)];
   meta_[slot].prev = kNil;
   v.next = head;
   if (head != kNil) meta_[head].prev = slot;
@@ -388,7 +393,7 @@ void PhysicsWorld::unlink(std::uint32_t slot) {
     volumes_[prev].next = v.next;
   } else {
     Level& level = levels_[v.level];
-    level.buckets[bucketOf(level, cells_[slot])] = v.next;
+    level.buckets[bucketOf(level, v.cell)] = v.next;
   }
   if (v.next != kNil) meta_[v.next].prev = prev;
   v.next = kNil;
@@ -488,6 +493,19 @@ bool PhysicsWorld::overlaps(std::uint32_t a, std::uint32_t b) const noexcept {
 
 template <class Fn>
 bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
+  // The first volume of every bucket in reach on every level is gathered without a branch on
+  // whether the bucket is empty, then the lists are walked: one walk for all levels.
+  std::uint32_t heads[kGatherLimit];
+  std::int32_t gathered = 0;
+  auto walk = [&] {
+    for (std::int32_t k = 0; k < gathered; ++k) {
+      for (std::uint32_t c = heads[k]; c != kNil; c = volumes_[c].next) {
+        if (!fn(c)) return false;
+      }
+    }
+    gathered = 0;
+    return true;
+  };
   for (const Level& level : levels_) {
     if (level.population == 0) continue;
     // A volume here lies within maxExtent of its center's cell.
@@ -499,34 +517,17 @@ bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
     std::int64_t side = std::int64_t{1} << level.shift;
     auto xs = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x1} - x0 + 1, side));
     auto zs = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{z1} - z0 + 1, side));
-    // Gather the first volume of every bucket, fetching them all at once, then walk the lists.
-    std::uint32_t heads[kGatherLimit];
-    std::int32_t gathered = 0;
-    auto walk = [&](std::uint32_t c) {
-      for (; c != kNil; c = volumes_[c].next) {
-        if (!fn(c)) return false;
-      }
-      return true;
-    };
     for (std::int32_t dz = 0; dz < zs; ++dz) {
       std::uint32_t row = (static_cast<std::uint32_t>(z0 + dz) & level.mask) << level.shift;
       for (std::int32_t dx = 0; dx < xs; ++dx) {
         std::uint32_t c = level.buckets[row | (static_cast<std::uint32_t>(x0 + dx) & level.mask)];
-        if (c == kNil) continue;
-        __builtin_prefetch(&volumes_[c]);
-        heads[gathered++] = c;
-        if (gathered == kGatherLimit) {
-          for (std::int32_t k = 0; k < gathered; ++k) {
-            if (!walk(heads[k])) return false;
-          }
-          gathered = 0;
-        }
+        heads[gathered] = c;
+        gathered += c != kNil ? 1 : 0;
+        if (gathered == kGatherLimit && !walk()) return false;
       }
     }
-    for (std::int32_t k = 0; k < gathered; ++k) {
-      if (!walk(heads[k])) return false;
-    }
   }
+  if (!walk()) return false;
   for (std::uint32_t c : oversized_) {
     if (!fn(c)) return false;
   }
@@ -534,14 +535,53 @@ bool PhysicsWorld::forEachCandidate(Vector3 lo, Vector3 hi, Fn&& fn) const {
 }
 
 void PhysicsWorld::collideSensor(std::uint32_t s) {
-  const Vector3 c = volumes_[s].center, e = extents_[s];
+  const Volume& v = volumes_[s];
+  const Vector3 c = v.center, e = extents_[s];
+  const float r = v.radius;
+  const bool sphere = v.kind == VolumeKind::Sphere;
+  // Finds go into a small buffer without a branch on the outcome (about half the candidates
+  // touch), sorted there, then join found_.
+  std::uint32_t buffer[kFindBuffer];
+  std::size_t n = 0;
   std::size_t first = found_.size();
+  bool spilled = false;
+  const std::uint64_t high = static_cast<std::uint64_t>(s) << 32;
+  const auto flush = [&] {
+    const std::size_t at = found_.size();
+    found_.resize(at + n);
+    for (std::size_t i = 0; i < n; ++i) found_[at + i] = high | buffer[i];
+    n = 0;
+  };
   forEachCandidate(c - e, c + e, [&](std::uint32_t other) {
-    // Between two sensors the lower slot reports; every enabled sensor runs its own search.
-    if (other != s && !(volumes_[other].sensor && other < s) && overlaps(s, other)) found_.push_back(keyOf(s, other));
+    const Volume& o = volumes_[other];
+    bool hit;
+    if (sphere && o.kind == VolumeKind::Sphere) {  // the common case, as sphereOverlaps has it
+      const Vector3 d = c - o.center;
+      const float sum = r + o.radius;
+      hit = d.sqrMagnitude() < sum * sum;
+    } else {
+      hit = overlaps(s, other);
+    }
+    // Between two sensors the lower slot reports; every enabled sensor runs its own search (and
+    // finds itself, a sensor of its own slot).
+    hit = hit & !(o.sensor & (other <= s));
+    buffer[n] = other;
+    n += hit ? 1 : 0;
+    if (n == kFindBuffer) {
+      flush();
+      spilled = true;
+    }
     return true;
   });
-  std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end(), std::greater<>());
+  // A few finds each: insertion sort, descending.
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t k = buffer[i];
+    std::size_t j = i;
+    for (; j > 0 && buffer[j - 1] < k; --j) buffer[j] = buffer[j - 1];
+    buffer[j] = k;
+  }
+  flush();
+  if (spilled) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end(), std::greater<>());
 }
 
 void PhysicsWorld::step() {

@@ -9,6 +9,7 @@
 // distance from the center to the box < r, boxes |d| < h1 + h2 on every axis. Touching does
 // not count. Distances are 3-D; the grid only partitions x and z.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -74,8 +75,26 @@ class PhysicsWorld {
   void destroy(VolumeId id);
   [[nodiscard]] bool valid(VolumeId id) const noexcept;
 
-  // Setters ignore (and log) a stale id or a bad value.
-  void setCenter(VolumeId id, Vector3 center);
+  // Setters ignore (and log) a stale id or a bad value. A move within the volume's grid cell
+  // (nearly every move) is inline: a few instructions on one record and its cell.
+  void setCenter(VolumeId id, Vector3 center) {
+    const auto raw = static_cast<std::uint32_t>(id);
+    const std::uint32_t slot = raw & kSlotMask;
+    if (slot < stamps_.size() && stamps_[slot] == (raw >> kSlotBits)) {
+      Volume& v = volumes_[slot];
+      if (v.level < kLevels) {
+        // NaN fails these tests.
+        const float inv = levels_[v.level].invCellSize;
+        const float x = center.x * inv, z = center.z * inv;
+        const Cell c = v.cell;
+        if (x >= c.x && x < c.x + 1.0f && z >= c.z && z < c.z + 1.0f && std::isfinite(center.y)) {
+          v.center = center;
+          return;
+        }
+      }
+    }
+    moveAcrossCells(id, center);
+  }
   void setRadius(VolumeId id, float radius);              // spheres only
   void setHalfExtents(VolumeId id, Vector3 halfExtents);  // boxes only
   // Disabling queues End events for the volume's contacts; re-enabling while overlapping
@@ -86,6 +105,9 @@ class PhysicsWorld {
   // Turning a sensor passive queues End events for contacts left without a sensor side.
   void setSensor(VolumeId id, bool sensor);
   void setUserData(VolumeId id, std::uint64_t userData);
+  // Room for `more` volumes beyond the live ones, and for the contacts and sensors they may bring,
+  // so that a crowd known ahead grows nothing while it plays.
+  void reserve(std::size_t more);
 
   // Getters return zero values (and log) for a stale id.
   [[nodiscard]] VolumeKind kind(VolumeId id) const;
@@ -116,11 +138,17 @@ class PhysicsWorld {
 
  private:
   static constexpr std::uint32_t kNil = 0xffffffffu;
+  static constexpr std::uint32_t kSlotBits = 18;  // of a VolumeId; the rest is the generation
+  static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
   static constexpr std::uint8_t kOversize = kLevels;  // level value of volumes outside the grid
   static constexpr std::uint8_t kUnplaced = 0xff;     // disabled or dead
 
-  // Hot data, read by setCenter, the grid walk and the overlap tests.
-  struct Volume {
+  // Cell of a volume's center on its level, as floats so the per-move check needs no conversion.
+  struct Cell {
+    float x = 0.0f, z = 0.0f;
+  };
+  // Hot data, read by setCenter, the grid walk and the overlap tests: one record, half a cache line.
+  struct alignas(32) Volume {
     Vector3 center;
     float radius = 0.0f;        // spheres; boxes keep their half extents in extents_
     std::uint32_t next = kNil;  // next in the bucket list
@@ -128,12 +156,9 @@ class PhysicsWorld {
     std::uint8_t level = kUnplaced;
     bool sensor = false;
     std::uint8_t layer = 0;
+    Cell cell;  // of the center on its level, while placed there
   };
-  static_assert(sizeof(Volume) == 24, "keep the hot volume record small");
-  // Cell of a volume's center on its level, as floats so the per-move check needs no conversion.
-  struct Cell {
-    float x = 0.0f, z = 0.0f;
-  };
+  static_assert(sizeof(Volume) == 32, "keep the hot volume record half a cache line");
   struct Meta {
     std::uint64_t userData = 0;
     std::uint32_t generation = 1;
@@ -154,6 +179,8 @@ class PhysicsWorld {
     std::vector<std::uint32_t> buckets;
   };
 
+  // setCenter's other cases: into another cell, unplaced or oversized volumes, stale ids, bad values.
+  void moveAcrossCells(VolumeId id, Vector3 center);
   VolumeId create(VolumeKind kind, Vector3 center, Vector3 extent, int layer, bool enabled, bool sensor,
                   std::uint64_t userData);
   [[nodiscard]] std::uint32_t slotOf(VolumeId id) const noexcept;  // kNil when stale
@@ -188,7 +215,6 @@ class PhysicsWorld {
 
   std::array<Level, kLevels> levels_;
   std::vector<Volume> volumes_;
-  std::vector<Cell> cells_;
   std::vector<std::uint32_t> stamps_;  // generation while alive, 0 when free: the id check
   std::vector<Vector3> extents_;       // half extents; (r, r, r) for spheres
   std::vector<Meta> meta_;

@@ -20,6 +20,17 @@ struct Vertex2D {
   Vector2 uv;  // 0..1 over the whole texture
 };
 
+// The output's pixels in memory, for back ends that draw into memory on the CPU: 32-bit words
+// 0xAARRGGBB (alpha undefined on outputs without one), rows `stride` words apart, and the clip
+// in force.
+struct OutputPixels {
+  std::uint32_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;
+  RectI clip;
+};
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -47,6 +58,12 @@ class RenderBackend {
                             BlendMode blend) = 0;
   // nullptr clears the clip.
   virtual void setClip(const RectF* clip) = 0;
+  // Direct access to the output's pixels: what was drawn before is in them, what is drawn after
+  // goes on top; valid until this back end is next called. False when the output is not memory
+  // the CPU writes (a GPU, the null back end).
+  virtual bool outputPixels(OutputPixels&) { return false; }
+  // Copies made into outputPixels() this frame, counted with the back end's draw calls.
+  virtual void countDirectDraws(std::uint32_t) {}
   virtual void endFrame() = 0;
   // Shows the finished frame on screen (windows only; after end-of-frame work that may capture it).
   virtual void present() {}

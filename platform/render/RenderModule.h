@@ -90,12 +90,14 @@ class RenderModule final : public EngineModule {
   [[nodiscard]] std::size_t drawCacheBytes() const noexcept;
   // How the world drawing's caches fared so far: atlas pages emptied for reuse (steady churn:
   // too few pages), frames painted, things drawn scaled because their frame was not ready, and
-  // balls drawn from a frame of a neighbouring size meanwhile.
+  // balls drawn from a frame of a neighbouring size meanwhile, and balls drawn scaled from their
+  // rung of a size ladder.
   struct DrawCacheCounts {
     std::uint64_t pagesReused = 0;
     std::uint64_t framesPainted = 0;
     std::uint64_t scaledInstead = 0;
     std::uint64_t stoodIn = 0;
+    std::uint64_t laddered = 0;
   };
   [[nodiscard]] DrawCacheCounts drawCacheCounts() const noexcept;
 
@@ -118,6 +120,9 @@ class RenderModule final : public EngineModule {
   [[nodiscard]] const FloorStyle& floorStyle() const noexcept { return floor_; }
   // Renderers drawn in the last frame (all cameras).
   [[nodiscard]] std::size_t drawnCount() const noexcept { return drawnCount_; }
+  // Wall seconds the last render phase took: visibility, the world and the overlays drawn (what
+  // the frame spends on drawing, for the benchmarks and the run report).
+  [[nodiscard]] double lastRenderSeconds() const noexcept { return renderSeconds_; }
 
   void render(Engine& engine) override;
   // Presents the frame on a window after end-of-frame routines (which may capture it).
@@ -163,6 +168,7 @@ class RenderModule final : public EngineModule {
   DrawOptions options_;
   FloorStyle floor_;
   std::size_t drawnCount_ = 0;
+  double renderSeconds_ = 0.0;
   // Declared after backend_: its cached textures are released before the back end goes.
   std::unique_ptr<WorldDrawer, WorldDrawerDeleter> drawer_;
 };

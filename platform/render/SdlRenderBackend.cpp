@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/PixelBlend.h"
 #include "platform/render/RectQuad.h"
 
 namespace platform {
@@ -165,6 +166,7 @@ void SdlRenderBackend::onResize() {
     width_ = surface_->w;
     height_ = surface_->h;
   }
+  findTarget();
 }
 
 void SdlRenderBackend::beginFrame(Color clearColor) {
@@ -174,6 +176,8 @@ void SdlRenderBackend::beginFrame(Color clearColor) {
     onResize();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clipped_ = false;
+  findTarget();
   // Cleared before the first draw, unless that draw covers the whole output opaquely (a floor).
   clearColor_ = clearColor;
   clearPending_ = true;
@@ -186,6 +190,64 @@ void SdlRenderBackend::clearIfPending() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clearColor_.r8(), clearColor_.g8(), clearColor_.b8(), 255);
   SDL_RenderClear(renderer_);
+  queued_ = true;
+}
+
+bool SdlRenderBackend::findTarget() {
+  hasTarget_ = false;
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return false;
+  SDL_Surface* s = surface_ ? surface_.get() : SDL_GetWindowSurface(window_);
+  if (!s || SDL_MUSTLOCK(s) || s->w != width_ || s->h != height_ ||
+      (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  target_.data = static_cast<std::uint32_t*>(s->pixels);
+  target_.width = s->w;
+  target_.height = s->h;
+  target_.stride = s->pitch / 4;
+  target_.clip = clipped_ ? clip_ : RectI{0, 0, s->w, s->h};
+  hasTarget_ = true;
+  return true;
+}
+
+void SdlRenderBackend::settle() {
+  clearIfPending();
+  if (!queued_) return;
+  SDL_RenderFlush(renderer_);  // what SDL holds lands before what is blended now
+  queued_ = false;
+}
+
+bool SdlRenderBackend::copyDirect(const Texture& t, const RectF* src, const RectF& dst, Color tint, BlendMode blend) {
+  if (!hasTarget_) return false;
+  RectI s{0, 0, t.width(), t.height()};
+  if (src) {
+    const SDL_Rect r = toSdlRect(*src);
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, t.width()), y1 = std::min(r.y + r.h, t.height());
+    if (x1 <= x0 || y1 <= y0) return true;  // shows nothing
+    s = {x0, y0, x1 - x0, y1 - y0};
+  }
+  // Whole pixels as SDL's software renderer takes them: position and size truncated.
+  const RectI d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (d.w <= 0 || d.h <= 0) return true;
+  settle();
+  const PixelSource pixels = PixelSource::of(t, s);
+  if (d.w == s.w && d.h == s.h) {
+    blendPixels(target_, d.x, d.y, pixels, PixelTint::of(tint), blend);
+  } else {
+    blendPixelsScaled(target_, d, pixels, PixelTint::of(tint), blend);
+  }
+  ++drawCalls_;
+  return true;
+}
+
+bool SdlRenderBackend::fillDirect(const RectF& dst, Color color, BlendMode blend) {
+  if (!hasTarget_) return false;
+  const RectI d{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+                std::max(static_cast<int>(dst.h), 1)};
+  settle();
+  fillPixels(target_, d, PixelTint::of(color), blend);
+  ++drawCalls_;
+  return true;
 }
 
 bool SdlRenderBackend::coversOutput(const RectF& dst, BlendMode blend) const noexcept {
@@ -196,6 +258,7 @@ bool SdlRenderBackend::coversOutput(const RectF& dst, BlendMode blend) const noe
 void SdlRenderBackend::endFrame() {
   clearIfPending();
   SDL_RenderFlush(renderer_);
+  queued_ = false;
   lastDrawCalls_ = drawCalls_;
   if (window_) framePending_ = true;
 }
@@ -208,8 +271,7 @@ void SdlRenderBackend::present() {
 
 bool SdlRenderBackend::capture(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   if (surface_) {
-    clearIfPending();
-    SDL_RenderFlush(renderer_);
+    settle();
     rgb.resize(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 3);
     if (SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
                           SDL_PIXELFORMAT_RGB24, rgb.data(), surface_->w * 3) != 0) {
@@ -369,6 +431,11 @@ void SdlRenderBackend::applyState(Upload& u, Color tint, BlendMode blend) {
 void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
                                    BlendMode blend, float angleDeg) {
   if (dst.w <= 0.0f || dst.h <= 0.0f) return;
+  if (angleDeg == 0.0f && hasTarget_) {
+    if (clearPending_ && coversOutput(dst, blend)) clearPending_ = false;  // every pixel is about to be written
+    copyDirect(texture, src, dst, tint, blend);
+    return;
+  }
   SDL_Texture* sdl = textureFor(texture);
   if (!sdl) return;
   if (clearPending_ && angleDeg == 0.0f && coversOutput(dst, blend)) {
@@ -386,6 +453,7 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
     } else {
       SDL_RenderCopyF(renderer_, sdl, nullptr, &d);
     }
+    queued_ = true;
     ++drawCalls_;
     return;
   }
@@ -410,6 +478,7 @@ void SdlRenderBackend::drawTexture(const Texture& texture, const RectF* src, con
   applyState(u, Color::white(), blend);
   SDL_RenderGeometryRaw(renderer_, sdl, xy, 2 * sizeof(float), colors, sizeof(SDL_Color), uv, 2 * sizeof(float), 4,
                         kQuad, 6, sizeof(int));
+  queued_ = true;
   ++drawCalls_;
 }
 
@@ -420,10 +489,12 @@ void SdlRenderBackend::fillRect(const RectF& dst, Color color, BlendMode blend) 
   } else {
     clearIfPending();
   }
+  if (fillDirect(dst, color, blend)) return;
   SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
   SDL_SetRenderDrawColor(renderer_, color.r8(), color.g8(), color.b8(), color.a8());
   const SDL_FRect d = toSdl(dst);
   SDL_RenderFillRectF(renderer_, &d);
+  queued_ = true;
   ++drawCalls_;
 }
 
@@ -435,6 +506,7 @@ void SdlRenderBackend::drawTriangles(SDL_Texture* sdl, std::span<const Vertex2D>
   SDL_RenderGeometryRaw(renderer_, sdl, &vertices[0].position.x, stride, colors, sizeof(SDL_Color),
                         sdl ? &vertices[0].uv.x : nullptr, sdl ? stride : 0, static_cast<int>(vertices.size()), indices,
                         count, indices ? static_cast<int>(sizeof(int)) : 0);
+  queued_ = true;
   ++drawCalls_;
 }
 
@@ -443,17 +515,26 @@ void SdlRenderBackend::drawRectQuad(const Texture* texture, SDL_Texture* sdl, co
   // between rectangles that share an edge.
   RectQuad snapped = q;
   if (!snapToPixels(snapped)) return;  // covers nothing
-  const SDL_FRect dst{snapped.x, snapped.y, snapped.w, snapped.h};
+  const RectF to{snapped.x, snapped.y, snapped.w, snapped.h};
+  const SDL_FRect dst{to.x, to.y, to.w, to.h};
   if (!texture) {
+    if (fillDirect(to, q.color, blend)) return;
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, q.color.r8(), q.color.g8(), q.color.b8(), q.color.a8());
     SDL_RenderFillRectF(renderer_, &dst);
+    queued_ = true;
     ++drawCalls_;
     return;
   }
+  const RectF src{static_cast<float>(q.srcX), static_cast<float>(q.srcY), static_cast<float>(q.srcW),
+                  static_cast<float>(q.srcH)};
+  if (copyDirect(*texture, &src, to, q.color, blend)) return;
+  if (!sdl) sdl = textureFor(*texture);
+  if (!sdl) return;
   applyState(*static_cast<Upload*>(texture->backendTexture), q.color, blend);
-  const SDL_Rect src{q.srcX, q.srcY, q.srcW, q.srcH};
-  SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+  const SDL_Rect from{q.srcX, q.srcY, q.srcW, q.srcH};
+  SDL_RenderCopyF(renderer_, sdl, &from, &dst);
+  queued_ = true;
   ++drawCalls_;
 }
 
@@ -461,30 +542,31 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
                                     std::span<const int> indices, BlendMode blend) {
   if (vertices.empty()) return;
   clearIfPending();
+  // Uploaded only when SDL draws from it: a copy blended into the target reads the pixels.
   SDL_Texture* sdl = nullptr;
-  if (texture) {
-    sdl = textureFor(*texture);
-    if (!sdl) return;
-  }
-  const auto prepare = [&] {
-    if (texture) {
-      applyState(*static_cast<Upload*>(texture->backendTexture), Color::white(), blend);
-    } else {
-      SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
-    }
+  const auto upload = [&] {
+    if (texture && !sdl) sdl = textureFor(*texture);
+    return !texture || sdl;
   };
   const std::size_t n = vertices.size();
   if (colorScratch_.size() < n * sizeof(SDL_Color)) colorScratch_.resize(n * sizeof(SDL_Color));
   auto* colors = reinterpret_cast<SDL_Color*>(colorScratch_.data());
   for (std::size_t i = 0; i < n; ++i) colors[i] = toSdlColor(vertices[i].color);
+  const auto triangles = [&](const int* first, int count) {
+    if (!upload()) return;
+    if (texture) {
+      applyState(*static_cast<Upload*>(texture->backendTexture), Color::white(), blend);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    }
+    drawTriangles(sdl, vertices, first, count);
+  };
   const auto count = static_cast<int>(indices.size());
   // The software renderer rasterises triangles one pixel at a time; the rectangles most widgets
   // are made of go many times faster as copies and fills. Order is kept: runs of other
   // triangles are drawn before the next rectangle.
   if (!software_ || count < 6 || count % 3 != 0) {
-    prepare();
-    drawTriangles(sdl, vertices, indices.empty() ? nullptr : indices.data(),
-                  indices.empty() ? static_cast<int>(n) : count);
+    triangles(indices.empty() ? nullptr : indices.data(), indices.empty() ? static_cast<int>(n) : count);
     return;
   }
   int runStart = 0;
@@ -492,10 +574,8 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
   RectQuad quad;
   while (i < count) {
     if (i + 6 <= count && asRectQuad(texture, vertices, indices.data() + i, quad)) {
-      if (i > runStart) {
-        prepare();
-        drawTriangles(sdl, vertices, indices.data() + runStart, i - runStart);
-      }
+      if (i > runStart) triangles(indices.data() + runStart, i - runStart);
+      if (!hasTarget_ && !upload()) return;
       drawRectQuad(texture, sdl, quad, blend);
       i += 6;
       runStart = i;
@@ -503,20 +583,29 @@ void SdlRenderBackend::drawGeometry(const Texture* texture, std::span<const Vert
     }
     i += 3;
   }
-  if (runStart < count) {
-    prepare();
-    drawTriangles(sdl, vertices, indices.data() + runStart, count - runStart);
-  }
+  if (runStart < count) triangles(indices.data() + runStart, count - runStart);
 }
 
 void SdlRenderBackend::setClip(const RectF* clip) {
   clearIfPending();  // a clear is not clipped
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    target_.clip = {0, 0, target_.width, target_.height};
     return;
   }
   const SDL_Rect r = toSdlRect(*clip);
   SDL_RenderSetClipRect(renderer_, &r);
+  clip_ = {r.x, r.y, r.w, r.h};
+  clipped_ = true;
+  target_.clip = clip_;
+}
+
+bool SdlRenderBackend::outputPixels(OutputPixels& out) {
+  if (!hasTarget_) return false;
+  settle();
+  out = target_;
+  return true;
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // otherwise) or a software renderer on an offscreen surface, which needs no video subsystem and
 // serves headless tests and screenshots. Textures upload lazily from their CPU pixels on first
 // use and again when their revision changes; every upload is released with the texture or with
-// the back end, whichever goes first.
+// the back end, whichever goes first. On a software renderer, unturned copies and fills are
+// blended straight from the textures' pixels into the output (PixelBlend.h), several times
+// faster than SDL's blitters, so those textures are never uploaded at all.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,6 +63,9 @@ class SdlRenderBackend final : public RenderBackend {
   void drawGeometry(const Texture* texture, std::span<const Vertex2D> vertices, std::span<const int> indices,
                     BlendMode blend) override;
   void setClip(const RectF* clip) override;
+  // The software renderer's surface (offscreen, or the window's), once its queue is drawn.
+  bool outputPixels(OutputPixels& out) override;
+  void countDirectDraws(std::uint32_t n) override { drawCalls_ += n; }
   void endFrame() override;
   // Offscreen: the surface as it stands after the last frame. Window: the frame finished by
   // endFrame and not yet presented (read back before present); false after present.
@@ -76,6 +81,13 @@ class SdlRenderBackend final : public RenderBackend {
   void applyState(Upload& u, Color tint, BlendMode blend);
   // The clear beginFrame asked for, done before anything else draws.
   void clearIfPending();
+  // The software renderer's surface as output pixels (hasTarget_), found for the frame.
+  bool findTarget();
+  // Draws what SDL holds, so that blending into the target comes after it.
+  void settle();
+  // Blends a copy or a fill into the target; false when there is none (SDL draws it).
+  bool copyDirect(const Texture& t, const RectF* src, const RectF& dst, Color tint, BlendMode blend);
+  bool fillDirect(const RectF& dst, Color color, BlendMode blend);
   [[nodiscard]] bool coversOutput(const RectF& dst, BlendMode blend) const noexcept;
   void forget(Upload* u);
   static void releaseUpload(void* upload);
@@ -92,6 +104,13 @@ class SdlRenderBackend final : public RenderBackend {
   bool framePending_ = false;  // window: finished, not yet presented
   bool clearPending_ = false;
   Color clearColor_;
+  RectI clip_;
+  bool clipped_ = false;
+  // A software renderer's output blended into directly: copies and fills go there at once, and
+  // only triangles and turned copies queue up in SDL (queued_) until something is blended next.
+  OutputPixels target_;
+  bool hasTarget_ = false;
+  bool queued_ = false;
   std::size_t textureBytes_ = 0;
   std::uint32_t drawCalls_ = 0;  // this frame so far
   std::uint32_t lastDrawCalls_ = 0;

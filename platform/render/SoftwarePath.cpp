@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/render/PixelBlend.h"
 #include "platform/render/SpriteFactory.h"
 
 namespace platform::draw {
@@ -41,12 +42,20 @@ std::uint64_t offset(float centre, int side) {
 
 }  // namespace
 
-SoftwarePath::SoftwarePath()
+int SoftwarePath::framePagesFor(long outputPixels) {
+  const double share = static_cast<double>(std::max(outputPixels, 1L)) / static_cast<double>(kBudgetPixels);
+  const double bytes = std::clamp(static_cast<double>(kFrameBudgetBytes) * share,
+                                  static_cast<double>(kLeastBudgetBytes), static_cast<double>(kMostBudgetBytes));
+  return static_cast<int>(bytes / (static_cast<double>(kPageSize) * kPageSize * 4.0));
+}
+
+SoftwarePath::SoftwarePath(long outputPixels)
     : frames_(SpriteFrameCache::Settings{
           // Made at once: a match keeps meeting new sizes and headings, and pages made then would
-          // allocate mid-play. Enough that a reused page holds frames long unused.
-          .atlas = {.pageSize = 512,
-                    .maxPages = 10,
+          // allocate mid-play. As many as the budget allows, so that a reused page holds frames
+          // long unused.
+          .atlas = {.pageSize = kPageSize,
+                    .maxPages = framePagesFor(outputPixels),
                     .padding = 1,
                     .name = "frames",
                     .eager = true,
@@ -58,14 +67,45 @@ SoftwarePath::SoftwarePath()
 void SoftwarePath::begin(RenderBackend& backend, int, Color backdrop) {
   backend_ = &backend;
   backdrop_ = backdrop;
+  direct_ = backend.outputPixels(out_);
+  queued_ = false;
+}
+
+void SoftwarePath::flush() {
+  if (backend_ && directDraws_ > 0) backend_->countDirectDraws(directDraws_);
+  directDraws_ = 0;
 }
 
 std::size_t SoftwarePath::bytes() const { return frames_.bytes(); }
 
 void SoftwarePath::drawFrame(const SpriteFrameCache::Frame& f, RectF dst, Color tint, BlendMode blend) {
+  if (direct_) {
+    if (queued_) {  // the back end's copies first
+      direct_ = backend_->outputPixels(out_);
+      queued_ = false;
+    }
+    if (direct_) {
+      const PixelSource src = PixelSource::of(*f.texture, f.rect);
+      const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+      const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+      if (x1 - x0 == f.rect.w && y1 - y0 == f.rect.h) {
+        blendPixels(out_, x0, y0, src, PixelTint::of(tint), blend);
+      } else {
+        blendPixelsScaled(out_, {x0, y0, x1 - x0, y1 - y0}, src, PixelTint::of(tint), blend);
+      }
+      ++directDraws_;
+      return;
+    }
+  }
   const RectF src{static_cast<float>(f.rect.x), static_cast<float>(f.rect.y), static_cast<float>(f.rect.w),
                   static_cast<float>(f.rect.h)};
-  backend_->drawTexture(*f.texture, &src, dst, tint, blend);
+  drawByBackend(*f.texture, &src, dst, tint, blend);
+}
+
+void SoftwarePath::drawByBackend(const Texture& texture, const RectF* src, const RectF& dst, Color tint,
+                                 BlendMode blend, float angleDeg) {
+  backend_->drawTexture(texture, src, dst, tint, blend, angleDeg);
+  queued_ = direct_;
 }
 
 SpriteFrameCache::Frame SoftwarePath::canonicalBall(const BallLook& look) {
@@ -78,6 +118,53 @@ SpriteFrameCache::Frame SoftwarePath::canonicalBall(const BallLook& look) {
 }
 
 // ---- Balls ----------------------------------------------------------------------------------
+
+void SoftwarePath::beginFrame() {
+  frames_.beginFrame();
+  ++frame_;
+}
+
+int SoftwarePath::rung(int top, int size) {
+  if (size >= top) return size;
+  // The smallest of top, top / r, top / r^2, ... (rounded) that is still at least `size`.
+  auto at = [top](int k) {
+    return static_cast<int>(std::lround(static_cast<float>(top) * std::pow(kLadderRatio, -static_cast<float>(k))));
+  };
+  int k = std::max(0, static_cast<int>(std::floor(std::log(static_cast<float>(top) / static_cast<float>(size)) /
+                                                  std::log(kLadderRatio))));
+  while (k > 0 && at(k) < size) --k;
+  while (at(k + 1) >= size && at(k + 1) < at(k)) ++k;
+  return at(k);
+}
+
+void SoftwarePath::onLadder(const BallLook& look, int w, int l, int& fw, int& fl) {
+  // The look's entry: its largest ball of the last frame anchors the ladder of this one.
+  const std::uint64_t key = look.key();
+  std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 56) & (anchors_.size() - 1);
+  LadderAnchor* a = nullptr;
+  for (std::size_t n = 0; n < anchors_.size(); ++n, i = (i + 1) & (anchors_.size() - 1)) {
+    LadderAnchor& e = anchors_[i];
+    if (e.look == key || e.frame < frame_ - 1) {  // its own, or one no look has used lately
+      a = &e;
+      break;
+    }
+  }
+  if (!a) return;
+  if (a->look != key) *a = LadderAnchor{key, frame_, 0, 0, 0, 0};
+  if (a->frame != frame_) {
+    a->w = a->frame == frame_ - 1 ? a->nextW : 0;
+    a->l = a->frame == frame_ - 1 ? a->nextL : 0;
+    a->nextW = a->nextL = 0;
+    a->frame = frame_;
+  }
+  if (w * l > a->nextW * a->nextL) {
+    a->nextW = static_cast<std::int16_t>(w);
+    a->nextL = static_cast<std::int16_t>(l);
+  }
+  if (std::max(w, l) < kLadderFromPx || a->w == 0) return;
+  fw = rung(a->w, w);
+  fl = rung(a->l, l);
+}
 
 void SoftwarePath::ball(const BallDraw& d) {
   const Placement& p = d.place;
@@ -92,26 +179,39 @@ void SoftwarePath::ball(const BallDraw& d) {
   const BallLook& look = d.look;
   const Color tint{1.0f, 1.0f, 1.0f, d.alpha};
   if (std::max(w, l) <= kMaxFramePx) {
-    const int steps = headingStepsFor(std::max(w, l), look.pattern);
-    const int step = (look.rotationSymmetric() && w == l) ? 0 : headingStepOf(p.heading, steps);
+    // Painted at the ball's own size, or at its rung of the look's ladder and drawn scaled.
+    int fw = w, fl = l;
+    if (shortcuts_) onLadder(look, w, l, fw, fl);
+    const int steps = headingStepsFor(std::max(fw, fl), look.pattern);
+    const int step = (look.rotationSymmetric() && fw == fl) ? 0 : headingStepOf(p.heading, steps);
     const FrameKey key{look.key(),
                        0,
                        0,
                        0,
-                       static_cast<std::int16_t>(w),
-                       static_cast<std::int16_t>(l),
+                       static_cast<std::int16_t>(fw),
+                       static_cast<std::int16_t>(fl),
                        static_cast<std::uint8_t>(step),
                        FrameKind::Ball};
-    const BallFrameLayout f = ballFrameLayout(static_cast<float>(w), static_cast<float>(l), look.shadow);
+    const BallFrameLayout f = ballFrameLayout(static_cast<float>(fw), static_cast<float>(fl), look.shadow);
     SpriteFrameCache::Frame frame = frames_.find(key);
     if (!frame) {
       if (const SpriteFrameCache::Fresh fresh = frames_.create(key, f.width, f.height)) {
-        paintBall(fresh.pixels, look, static_cast<float>(w), static_cast<float>(l), headingOfStep(step, steps));
+        paintBall(fresh.pixels, look, static_cast<float>(fw), static_cast<float>(fl), headingOfStep(step, steps));
         frame = fresh.frame;
       }
     }
     if (frame) {
-      drawFrame(frame, ballRect(p.center, f), tint, BlendMode::Alpha);
+      if (fw == w && fl == l) {
+        drawFrame(frame, ballRect(p.center, f), tint, BlendMode::Alpha);
+      } else {
+        // One scale for both axes, as for a scaled stand-in: the frame is turned.
+        const float k = std::sqrt(static_cast<float>(w * l) / static_cast<float>(fw * fl));
+        drawFrame(frame,
+                  {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
+                   static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
+                  tint, BlendMode::Alpha);
+        ++laddered_;
+      }
       return;
     }
     // A big snake's tapering body meets every size and heading step as it winds, and the camera
@@ -148,9 +248,8 @@ void SoftwarePath::ball(const BallDraw& d) {
   // Round balls need no turn; huge ones are not turned either (the software rasteriser's
   // triangles must stay small).
   const bool turn = !(look.rotationSymmetric() && w == l) && std::max(p.across, p.along) <= 2048.0f;
-  backend_->drawTexture(*canon.texture, &src,
-                        {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along}, tint,
-                        BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
+  drawByBackend(*canon.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
+                tint, BlendMode::Alpha, turn ? p.heading * kRad2Deg : 0.0f);
 }
 
 bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
@@ -178,13 +277,10 @@ bool SoftwarePath::standIn(const BallDraw& d, int nw, int nl, bool scaled) {
     if (scaled) {
       // One scale for both axes: the frame is turned, so its axes are not the screen's.
       const float k = std::sqrt(static_cast<float>(d.width * d.length) / static_cast<float>(nw * nl));
-      const RectF src{static_cast<float>(stand.rect.x), static_cast<float>(stand.rect.y),
-                      static_cast<float>(stand.rect.w), static_cast<float>(stand.rect.h)};
-      backend_->drawTexture(
-          *stand.texture, &src,
-          {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
-           static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
-          tint, BlendMode::Alpha);
+      drawFrame(stand,
+                {p.center.x - static_cast<float>(f.originX) * k, p.center.y - static_cast<float>(f.originY) * k,
+                 static_cast<float>(f.width) * k, static_cast<float>(f.height) * k},
+                tint, BlendMode::Alpha);
     } else {
       drawFrame(stand, ballRect(p.center, f), tint, BlendMode::Alpha);
     }
@@ -228,9 +324,9 @@ void SoftwarePath::glow(const GlowDraw& g) {
   }
   if (d <= kMaxFramePx) ++scaledInstead_;
   const auto canon = SpriteFactory::glow(kCanonicalGlowPx);
-  backend_->drawTexture(*canon->texture, nullptr,
-                        {g.centre.x - g.diameter * 0.5f, g.centre.y - g.diameter * 0.5f, g.diameter, g.diameter},
-                        g.color.withAlpha(g.alpha), g.blend);
+  drawByBackend(*canon->texture, nullptr,
+                {g.centre.x - g.diameter * 0.5f, g.centre.y - g.diameter * 0.5f, g.diameter, g.diameter},
+                g.color.withAlpha(g.alpha), g.blend);
 }
 
 // ---- Sprites --------------------------------------------------------------------------------
@@ -274,9 +370,8 @@ void SoftwarePath::sprite(const SpriteDraw& d) {
   const RectF src{static_cast<float>(d.rect.x), static_cast<float>(d.rect.y), static_cast<float>(d.rect.w),
                   static_cast<float>(d.rect.h)};
   const bool turn = std::max(p.across, p.along) <= 2048.0f;
-  backend_->drawTexture(*d.texture, &src,
-                        {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along}, d.tint, d.blend,
-                        turn ? p.heading * kRad2Deg : 0.0f);
+  drawByBackend(*d.texture, &src, {p.center.x - p.across * 0.5f, p.center.y - p.along * 0.5f, p.across, p.along},
+                d.tint, d.blend, turn ? p.heading * kRad2Deg : 0.0f);
 }
 
 void SoftwarePath::spriteWithHalo(const SpriteDraw& body, const GlowDraw& halo) {

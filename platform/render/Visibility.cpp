@@ -1,5 +1,6 @@
 // Cameras, renderer bounds and per-camera visibility.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -165,6 +166,12 @@ void RenderModule::addRenderer(Renderer& r) {
   const std::size_t index = renderers_.size();
   r.listIndex_ = static_cast<int>(index);
   renderers_.push_back(&r);
+  // Every renderer may become visible, or change, in one pass: no pass allocates.
+  if (visible_.capacity() < renderers_.size()) {
+    visible_.reserve(renderers_.capacity());
+    changes_.reserve(renderers_.capacity());
+    notices_.reserve(renderers_.capacity());
+  }
   // A renderer re-enabled before its invisible notice keeps its mask: the notice is still owed.
   grid_.add(r.boundsCenter(), r.worldBoundsRadius(), 1u << r.gameObject().layer(), r.visibleMask_);
   r.observer_.tag = static_cast<std::uint32_t>(index);
@@ -258,8 +265,12 @@ void RenderModule::updateVisibility() {
 }
 
 void RenderModule::render(Engine&) {
+  const auto started = std::chrono::steady_clock::now();
   updateVisibility();
-  if (!backend_->drawsPixels()) return;
+  if (!backend_->drawsPixels()) {
+    renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return;
+  }
   Camera* main = mainCamera();
   backend_->beginFrame(main ? main->backgroundColor : Color::hex(0x0B1426));
   // Cameras draw in increasing depth, ties in the order they were enabled.
@@ -271,6 +282,7 @@ void RenderModule::render(Engine&) {
   for (Camera* c : drawOrder_) drawWorld(*c);
   for (const Overlay& o : overlays_) o.drawer->drawOverlay(*backend_);
   backend_->endFrame();
+  renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 }  // namespace platform

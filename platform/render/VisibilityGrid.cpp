@@ -123,6 +123,11 @@ void VisibilityGrid::add(Vector3 center, float radius, std::uint32_t layerBit, s
   h.mask = mask;
   hot_.push_back(h);
   cold_.push_back({});
+  // Room for every entry to be seen at once: a view over the whole field allocates nothing.
+  if (seen_.capacity() < hot_.size()) {
+    seen_.reserve(hot_.capacity());
+    lastSeen_.reserve(hot_.capacity());
+  }
   place(i);
   if (mask != 0) addSeen(i);  // tested again next pass
 }

@@ -37,7 +37,9 @@ class WorldDrawer {
                    int quality, DrawPath pathKind, const DrawOptions& options) {
     const View view = View::of(camera, static_cast<float>(b.width()), static_cast<float>(b.height()));
     const bool gpu = pathKind == DrawPath::Gpu;
-    draw::WorldPath& path = gpu ? gpuPath() : softwarePath(options.shortcuts);
+    draw::WorldPath& path = gpu ? gpuPath()
+                                : softwarePath(options.shortcuts,
+                                               static_cast<long>(b.width()) * static_cast<long>(b.height()));
     Color backdrop = camera.backgroundColor;
     if (floor && floor->visible) {
       const auto mode = gpu                 ? draw::FloorDrawer::Mode::Batched
@@ -50,6 +52,8 @@ class WorldDrawer {
     bakeHalos_ = !gpu && options.shortcuts;
 
     items_.clear();
+    // Room for every renderer the module may report visible (grows only after renderers came).
+    if (items_.capacity() < renderers.capacity()) items_.reserve(renderers.capacity());
     for (Renderer* r : renderers)
       if (r->kind() != RendererKind::Custom && r->isVisibleFrom(camera))
         items_.push_back({r->sortingOrder, r->sequence(), r});
@@ -80,6 +84,7 @@ class WorldDrawer {
       c.framesPainted += software_->frames().createdTotal();
       c.scaledInstead += software_->scaledInstead();
       c.stoodIn += software_->stoodIn();
+      c.laddered += software_->laddered();
     }
     if (gpu_) {
       c.pagesReused += gpu_->store().recycledPages();
@@ -95,8 +100,9 @@ class WorldDrawer {
     Renderer* renderer;
   };
 
-  draw::WorldPath& softwarePath(bool shortcuts) {
-    if (!software_) software_ = std::make_unique<draw::SoftwarePath>();
+  // Made for the output it first draws to: its frame pages are sized for that many pixels.
+  draw::WorldPath& softwarePath(bool shortcuts, long outputPixels) {
+    if (!software_) software_ = std::make_unique<draw::SoftwarePath>(outputPixels);
     software_->setShortcuts(shortcuts);
     return *software_;
   }

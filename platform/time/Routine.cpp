@@ -144,10 +144,20 @@ RoutineId RoutineRunner::start(ObjectHandle owner, ObjectHandle object, Routine 
   Record& r = *rec;
   records_.push_back(std::move(rec));
   keys_.push_back({owner, object});
+  // Room for every record to be set aside at once, so finishing routines never allocates.
+  if (spare_.capacity() < records_.size() + spare_.size()) spare_.reserve(records_.capacity() + spare_.size());
   RoutineId id{r.id};
   resume(r);  // records_ may grow inside; r stays put (owned by pointer)
   if (!currentRunner_) collect();
   return id;
+}
+
+void RoutineRunner::reserve(std::size_t more) {
+  const std::size_t live = records_.size();
+  while (spare_.size() < more) spare_.push_back(std::make_unique<Record>());
+  records_.reserve(live + more);
+  keys_.reserve(live + more);
+  spare_.reserve(records_.capacity() + spare_.size());
 }
 
 void RoutineRunner::stop(RoutineId id) {

@@ -110,6 +110,8 @@ class RoutineRunner {
   // Phase 8.
   void resumeEndOfFrame();
   [[nodiscard]] std::size_t activeCount() const noexcept;
+  // Room for `more` routines beyond those running now, so that starting them allocates nothing.
+  void reserve(std::size_t more);
 
   // Called by awaitables from inside a running routine.
   static void suspendCurrent(std::coroutine_handle<> h, WaitKind kind, double until);

@@ -7,17 +7,27 @@
 
 namespace platform {
 
-const std::string* Scheduler::find(const char* name) const {
-  const char* n = name ? name : "";
-  for (const auto& s : names_)
-    if (*s == n) return s.get();
-  return nullptr;
+Scheduler::Scheduler() {
+  entries_.reserve(kReservedCalls);
+  added_.reserve(kReservedCalls);
+  names_.reserve(kReservedNameBytes);
+  nameStarts_.reserve(kReservedNameBytes / 16);
 }
 
-const std::string* Scheduler::intern(const char* name) {
-  if (const std::string* known = find(name)) return known;
-  names_.push_back(std::make_unique<std::string>(name ? name : ""));
-  return names_.back().get();
+std::uint32_t Scheduler::find(const char* name) const {
+  const char* n = name ? name : "";
+  for (const std::uint32_t start : nameStarts_)
+    if (std::strcmp(names_.data() + start, n) == 0) return start;
+  return kUnknown;
+}
+
+std::uint32_t Scheduler::intern(const char* name) {
+  if (const std::uint32_t known = find(name); known != kUnknown) return known;
+  const char* n = name ? name : "";
+  const auto start = static_cast<std::uint32_t>(names_.size());
+  names_.insert(names_.end(), n, n + std::strlen(n) + 1);
+  nameStarts_.push_back(start);
+  return start;
 }
 
 void Scheduler::schedule(ObjectHandle owner, const char* name, double due, float rate, std::function<void()> fn) {
@@ -26,8 +36,8 @@ void Scheduler::schedule(ObjectHandle owner, const char* name, double due, float
 }
 
 void Scheduler::cancel(ObjectHandle owner, const char* name) {
-  const std::string* n = find(name);
-  if (!n) return;
+  const std::uint32_t n = find(name);
+  if (n == kUnknown) return;
   for (auto* list : {&entries_, &added_})
     for (Entry& e : *list)
       if (e.owner == owner && e.name == n) e.cancelled = true;
@@ -40,8 +50,8 @@ void Scheduler::cancelAll(ObjectHandle owner) {
 }
 
 bool Scheduler::isInvoking(ObjectHandle owner, const char* name) const {
-  const std::string* n = find(name);
-  if (!n) return false;
+  const std::uint32_t n = find(name);
+  if (n == kUnknown) return false;
   for (auto* list : {&entries_, &added_})
     for (const Entry& e : *list)
       if (!e.cancelled && e.owner == owner && e.name == n) return true;

@@ -2,12 +2,11 @@
 // Calls scheduled by name on a component, due in scaled time. Run once per frame after update;
 // due calls fire in scheduling order, a repeating call at most once per frame (next due =
 // previous due + rate). Nothing fires while the time scale is 0. Names are kept once each (the
-// first call of a name copies it), so scheduling allocates nothing in steady state beyond what
-// the callback itself needs.
+// first call of a name copies it into a buffer reserved up front), so scheduling allocates
+// nothing beyond what the callback itself needs, also the first time a name is used, until
+// there are more than kReservedCalls pending or kReservedNameBytes of names.
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -16,6 +15,10 @@ namespace platform {
 
 class Scheduler {
  public:
+  static constexpr std::size_t kReservedCalls = 128;
+  static constexpr std::size_t kReservedNameBytes = 8192;
+
+  Scheduler();
   void schedule(ObjectHandle owner, const char* name, double due, float rate, std::function<void()> fn);
   void cancel(ObjectHandle owner, const char* name);  // every pending call of that name
   void cancelAll(ObjectHandle owner);
@@ -27,7 +30,7 @@ class Scheduler {
  private:
   struct Entry {
     ObjectHandle owner;
-    const std::string* name = nullptr;  // one of names_
+    std::uint32_t name = 0;  // offset of its name in names_
     double due = 0;
     float rate = -1;  // negative: once
     std::function<void()> fn;
@@ -35,10 +38,13 @@ class Scheduler {
   };
   std::vector<Entry> entries_;
   std::vector<Entry> added_;  // scheduled while running; joins after the pass
-  // The names in use so far; null from find when a name was never scheduled.
-  const std::string* intern(const char* name);
-  [[nodiscard]] const std::string* find(const char* name) const;
-  std::vector<std::unique_ptr<std::string>> names_;
+  static constexpr std::uint32_t kUnknown = 0xffffffffu;
+  // The names in use so far, each ended by a zero; kUnknown from find when a name was never
+  // scheduled.
+  std::uint32_t intern(const char* name);
+  [[nodiscard]] std::uint32_t find(const char* name) const;
+  std::vector<char> names_;
+  std::vector<std::uint32_t> nameStarts_;
   bool running_ = false;
 };
 

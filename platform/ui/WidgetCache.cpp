@@ -12,6 +12,9 @@ constexpr std::size_t kSlots = 1024;  // a power of two; most screens have a few
 constexpr std::size_t kMaxQuads = 64;
 constexpr std::int64_t kForgetAfter = 30;  // frames a call may go unseen before it may be forgotten
 constexpr float kMinArea = 24.0f;          // pixels: smaller calls are cheap to draw as they are
+// Pixels pictured per frame at most: more waits for the next frames, so that a screen full of
+// new pictures spreads its painting instead of stalling one frame.
+constexpr std::int64_t kPaintBudget = 256 * 256;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) noexcept {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -40,6 +43,7 @@ WidgetCache::WidgetCache() : atlas_({.pageSize = 512, .maxPages = 3, .padding = 
 
 void WidgetCache::beginFrame() {
   ++frame_;
+  paintLeft_ = kPaintBudget;
   atlas_.beginFrame();
 }
 
@@ -134,14 +138,21 @@ bool WidgetCache::draw(RenderBackend& backend, const Texture* texture, std::span
 
   Slot* slot = find(key);
   if (!slot) {
-    if ((slot = insert(key))) slot->lastSeen = frame_;
+    if ((slot = insert(key))) {
+      slot->lastSeen = frame_;
+      slot->still = 1;
+    }
     return false;
   }
-  const bool seenLastFrame = slot->lastSeen == frame_ - 1;
+  if (slot->lastSeen != frame_)
+    slot->still = slot->lastSeen == frame_ - 1 ? std::min(slot->still + 1, kStillFrames) : 1;
   slot->lastSeen = frame_;
   if (!atlas_.alive(slot->picture)) {
     slot->picture = {};
-    if (!seenLastFrame) return false;  // drawn the same way two frames running first
+    if (slot->still < kStillFrames) return false;  // drawn the same way for a while first
+    const std::int64_t area = static_cast<std::int64_t>(w) * h;
+    if (area > paintLeft_ && paintLeft_ < kPaintBudget) return false;  // a later frame paints it
+    paintLeft_ -= area;
     slot->picture = atlas_.allocate(w, h);
     if (!slot->picture) return false;
     paint(atlas_.pixels(slot->picture), *texture, minX, minY);

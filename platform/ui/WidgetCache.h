@@ -7,9 +7,9 @@
 // A picture is found by what a widget's draw call draws: the texture's id and revision, the
 // blend mode, and every vertex relative to the call's top-left pixel, so a widget sliding across
 // the screen keeps its picture (placed on whole pixels), and any change of sprite, colour, size,
-// fill or text draws afresh. A call drawn the same way in two frames running is pictured on the
-// second. Only calls made of screen-aligned textured rectangles, plainly blended, are pictured
-// (sprites, 9-slices, horizontal fills, text); others are left to the back end. Pictures share
+// fill or text draws afresh. A call drawn the same way for several frames running is pictured
+// then, within a budget of pixels painted per frame. Only calls made of screen-aligned textured rectangles, plainly
+// blended, are pictured (sprites, 9-slices, horizontal fills, text); others are left to the back end. Pictures share
 // the pages of an atlas and nothing is allocated once the pages exist.
 #include <cstdint>
 #include <span>
@@ -23,6 +23,11 @@ namespace platform {
 
 class WidgetCache {
  public:
+  // A call is pictured once drawn the same way this many frames running: a widget that animates
+  // in small steps (a pulse, a slow tween) would otherwise be pictured afresh at every step it
+  // holds for two frames, each picture costing many times the drawing it saves.
+  static constexpr std::int32_t kStillFrames = 6;
+
   WidgetCache();
   // Once per frame, before the widgets draw.
   void beginFrame();
@@ -44,6 +49,7 @@ class WidgetCache {
     Key key;
     TextureAtlas::Region picture;
     std::int64_t lastSeen = 0;
+    std::int32_t still = 0;  // frames running it was drawn this way, up to the last seen
     bool used = false;
   };
   [[nodiscard]] Slot* find(const Key& key) noexcept;
@@ -58,6 +64,7 @@ class WidgetCache {
   std::vector<RectQuad> quads_;
   std::vector<float> accum_;  // premultiplied RGBA while painting
   std::int64_t frame_ = 0;
+  std::int64_t paintLeft_ = 0;  // of this frame's painting budget, in pixels
   std::size_t count_ = 0;
   std::uint64_t made_ = 0;
 };

@@ -84,7 +84,9 @@ struct PopulationWorld {
   std::vector<Snake*> computerSnakes() const {
     std::vector<Snake*> all;
     engine.findObjectsOfType(all, true);
-    std::erase_if(all, [](const Snake* s) { return s->isPlayer; });
+    // A battle's snakes parked ahead of their arrival have not come yet.
+    const Population& p = population();
+    std::erase_if(all, [&p](const Snake* s) { return s->isPlayer || p.isParked(s->gameObject()); });
     return all;
   }
   Snake& player(Vector3 at) {

@@ -85,18 +85,20 @@ TEST_F(SdlRenderBackendTest, BlendModesTable) {
   }
 }
 
+// What SDL draws itself (here a turned copy) comes from an upload, made once and again only after
+// the texture's revision changes.
 TEST_F(SdlRenderBackendTest, TextureUploadsOnceAndAgainOnlyAfterItsRevisionChanges) {
   auto t = solid(4, 4, Color::rgb8(255, 0, 0));
   backend->beginFrame(Color::black());
-  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None);
-  backend->drawTexture(*t, nullptr, {16, 0, 16, 16}, Color::white(), BlendMode::None);
+  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None, 90.0f);
+  backend->drawTexture(*t, nullptr, {16, 0, 16, 16}, Color::white(), BlendMode::None, 90.0f);
   backend->endFrame();
   EXPECT_EQ(backend->uploadCount(), 1u);
   EXPECT_EQ(pixel(4, 4), (Rgb{255, 0, 0}));
 
   t->fill(Color::rgb8(0, 255, 0));  // fill marks it dirty
   backend->beginFrame(Color::black());
-  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None);
+  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None, 90.0f);
   backend->endFrame();
   EXPECT_EQ(backend->uploadCount(), 2u);
   EXPECT_EQ(pixel(4, 4), (Rgb{0, 255, 0}));
@@ -104,10 +106,33 @@ TEST_F(SdlRenderBackendTest, TextureUploadsOnceAndAgainOnlyAfterItsRevisionChang
   // Pixels changed without markDirty stay as uploaded.
   t->setPixel(0, 0, Color::rgb8(0, 0, 255));
   backend->beginFrame(Color::black());
-  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None);
+  backend->drawTexture(*t, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::None, 90.0f);
   backend->endFrame();
   EXPECT_EQ(backend->uploadCount(), 2u);
-  EXPECT_EQ(pixel(1, 1), (Rgb{0, 255, 0}));
+  EXPECT_EQ(pixel(1, 14), (Rgb{0, 255, 0}));
+}
+
+// Unturned copies are blended from the texture's own pixels: nothing is uploaded, and they draw
+// in order with what SDL draws between them.
+TEST_F(SdlRenderBackendTest, PlainCopiesReadThePixelsWithoutAnUploadAndKeepTheOrder) {
+  auto red = solid(8, 8, Color::rgb8(255, 0, 0));
+  auto blue = solid(8, 8, Color::rgb8(0, 0, 255));
+  backend->beginFrame(Color::black());
+  backend->drawTexture(*red, nullptr, {0, 0, 16, 16}, Color::white(), BlendMode::Alpha);          // blended
+  backend->drawTexture(*blue, nullptr, {8, 0, 16, 16}, Color::white(), BlendMode::Alpha, 90.0f);  // SDL's
+  backend->drawTexture(*red, nullptr, {12, 0, 16, 16}, Color::white(), BlendMode::Alpha);         // blended again
+  backend->endFrame();
+  EXPECT_EQ(pixel(4, 4), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel(10, 4), (Rgb{0, 0, 255}));  // over the first copy
+  EXPECT_EQ(pixel(20, 4), (Rgb{255, 0, 0}));  // over SDL's
+  EXPECT_EQ(pixel(30, 4), (Rgb{0, 0, 0}));
+  EXPECT_EQ(backend->uploadedTextureCount(), 1u);  // only the turned one
+
+  red->setPixel(0, 0, Color::rgb8(0, 255, 0));  // no markDirty needed
+  backend->beginFrame(Color::black());
+  backend->drawTexture(*red, nullptr, {0, 0, 8, 8}, Color::white(), BlendMode::Alpha);
+  backend->endFrame();
+  EXPECT_EQ(pixel(0, 0), (Rgb{0, 255, 0}));
 }
 
 TEST_F(SdlRenderBackendTest, TintAndSourceRectangle) {
@@ -220,8 +245,8 @@ TEST_F(SdlRenderBackendTest, UploadsGoWithWhicheverSideIsDestroyedFirst) {
   {
     auto other = solid(4, 4, Color::white());
     backend->beginFrame(Color::black());
-    backend->drawTexture(*t, nullptr, {0, 0, 4, 4}, Color::white(), BlendMode::Alpha);
-    backend->drawTexture(*other, nullptr, {0, 0, 4, 4}, Color::white(), BlendMode::Alpha);
+    backend->drawTexture(*t, nullptr, {0, 0, 4, 4}, Color::white(), BlendMode::Alpha, 90.0f);
+    backend->drawTexture(*other, nullptr, {0, 0, 4, 4}, Color::white(), BlendMode::Alpha, 90.0f);
     backend->endFrame();
     EXPECT_EQ(backend->uploadedTextureCount(), 2u);
   }
@@ -236,7 +261,7 @@ TEST_F(SdlRenderBackendTest, UploadsGoWithWhicheverSideIsDestroyedFirst) {
   auto b = SdlRenderBackend::offscreen(8, 8);
   for (SdlRenderBackend* k : {a.get(), b.get(), a.get()}) {
     k->beginFrame(Color::black());
-    k->drawTexture(*t, nullptr, {0, 0, 8, 8}, Color::white(), BlendMode::None);
+    k->drawTexture(*t, nullptr, {0, 0, 8, 8}, Color::white(), BlendMode::None, 90.0f);
     k->endFrame();
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;

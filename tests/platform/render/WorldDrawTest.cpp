@@ -426,9 +426,9 @@ TEST_F(WorldDrawTest, BakedPelletAndGlossyPieceLookLikeTheExactDrawing) {
 }
 
 // When the camera rises, every ball changes size at once and there are more new frames than a
-// frame may paint: the balls still waiting are drawn from their frames of a pixel or two larger,
-// not scaled and turned (which is visibly off: a mean of 8.5 here), and look the same as when
-// all are painted.
+// frame may paint: the balls still waiting are drawn from their frames of a pixel or two larger
+// (standing in, or as the rung of their look's ladder), not scaled and turned (which is visibly
+// off: a mean of 8.5 here), and look the same as when all are painted.
 TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
   module->setQualityLevel(2);
   module->setDrawOptions({.path = DrawPath::Software});
@@ -451,7 +451,7 @@ TEST_F(WorldDrawTest, BallsWaitingForTheirFrameAfterTheCameraRisesLookTheSame) {
   const auto after = module->drawCacheCounts();
   engine.runFrames(30);
   frame();
-  EXPECT_GT(after.stoodIn - before.stoodIn, 20u);
+  EXPECT_GT(after.stoodIn + after.laddered - before.stoodIn - before.laddered, 20u);
   EXPECT_EQ(after.scaledInstead, before.scaledInstead);
   const ShotDiff d = compare(shot, first, 40, 1);
   EXPECT_LT(d.mean, 1.0);
@@ -602,6 +602,103 @@ TEST_F(WorldDrawTest, ParticleBurstGlowsThenFades) {
   EXPECT_EQ(burst.liveCount(), 0);
   frame();
   EXPECT_LE(std::abs(luminance(at(Vector3{-4, 0, -2})) - before), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A snake body of one look tapering from a large ball to a small one, each ball turned along
+// the curve it lies on.
+void taperedBody(Engine& e, int pieces, float from, float to, float spacing, float bend) {
+  const auto look = Material::make("skin", Color::hex(0xFF8A00), Color::hex(0x5A1E00), MaterialPattern::Stripes);
+  float heading = 0.0f;
+  Vector3 at{-3.6f, 0, -0.8f};
+  for (int i = 0; i < pieces; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(pieces - 1);
+    GameObject& piece = e.createObject("piece");
+    piece.transform().setPositionAndRotation(at, Quaternion::euler(0, 90.0f - heading * kRad2Deg, 0));
+    const float s = from + (to - from) * t;
+    piece.transform().setLocalScale({s, s, s * 1.04f});
+    piece.addComponent<MeshRenderer>().material = look;
+    at = at + Vector3{std::cos(heading), 0, std::sin(heading)} * spacing;
+    heading += bend;
+  }
+}
+
+// The tapering end of a large snake is drawn from its look's size ladder (frames a few per cent
+// larger, drawn scaled) and looks like every ball painted at its own size.
+TEST_F(WorldDrawTest, ATaperDrawnFromItsSizeLadderLooksLikeTheExactPainting) {
+  module->setQualityLevel(2);
+  camera->transform().setPosition({0, 4.0f, 0});  // about 58 px a unit: balls of 94 down to 24 px
+  taperedBody(engine, 24, 1.6f, 0.42f, 0.34f, 0.09f);
+  module->setDrawOptions({.path = DrawPath::Software, .shortcuts = false});
+  engine.runFrames(3);
+  const RgbImage exact = captureScreen();
+  const auto before = module->drawCacheCounts();
+  module->setDrawOptions({.path = DrawPath::Software, .shortcuts = true});
+  engine.runFrames(3);
+  frame();
+  EXPECT_GT(module->drawCacheCounts().laddered - before.laddered, 12u) << "the taper is on the ladder";
+  const ShotDiff d = compare(exact, shot, 40, 1);
+  EXPECT_LT(d.mean, 1.0);
+  EXPECT_LT(d.farShare, 0.002);
+}
+
+// A large snake coiled close up in a 1280x720 output, turning: its frames (every heading of its
+// body's two looks, and of the ladder's rungs for its tapering end) fit the frame pages, so once
+// it has turned all the way round nothing more is painted and no page is given up.
+TEST(WorldDrawBudgetTest, ACoilingLargeSnakeStopsPaintingOnceItHasTurnedRound) {
+  platform::EngineWithModules e;
+  auto& m = e.module<RenderModule>();
+  m.setBackend(SdlRenderBackend::offscreen(1280, 720));
+  m.setQualityLevel(2);
+  m.setDrawOptions({.path = DrawPath::Software});
+  GameObject& cam = e.createObject("camera");
+  cam.transform().setPosition({0, 20.0f, 0});  // about 31 px a unit: the body's balls 94 x 98 px
+  cam.transform().setRotation(Quaternion::euler(90, 0, 0));
+  cam.addComponent<Camera>().isMain = true;
+  // A spiral 3.3 units a ring from 3 to 20 units out, a ball a unit along it, the last dozen
+  // tapering to a quarter of the body's width.
+  constexpr int kTaper = 12;
+  GameObject& coil = e.createObject("coil");
+  // Two looks in turn, as a skin's body alternates them.
+  const std::shared_ptr<Material> looks[] = {
+      Material::make("skin", Color::hex(0x29D8FF), Color::hex(0x0B2A5A), MaterialPattern::Gradient),
+      Material::make("skin", Color::hex(0xFF8A00), Color::hex(0x5A1E00), MaterialPattern::Gradient)};
+  constexpr float kPitch = 3.3f / (2.0f * kPi);
+  std::vector<float> angles;
+  for (float a = 3.0f / kPitch; kPitch * a < 20.0f; a += 1.0f / (kPitch * a)) angles.push_back(a);
+  const auto n = static_cast<int>(angles.size());
+  for (int i = 0; i < n; ++i) {
+    const float a = angles[static_cast<std::size_t>(i)], r = kPitch * a;
+    const Vector3 at{r * std::cos(a), 0, r * std::sin(a)};
+    const Vector3 along = Vector3{-std::sin(a), 0, std::cos(a)} * r + Vector3{std::cos(a), 0, std::sin(a)} * kPitch;
+    GameObject& piece = e.createObject("piece", &coil.transform());
+    piece.transform().setPositionAndRotation(at,
+                                             Quaternion::euler(0, 90.0f - std::atan2(along.z, along.x) * kRad2Deg, 0));
+    const float s = i < n - kTaper ? 3.0f
+                                   : 3.0f - 2.2f * static_cast<float>(i - (n - kTaper)) / static_cast<float>(kTaper);
+    piece.transform().setLocalScale({s, s, s * 1.04f});
+    piece.addComponent<MeshRenderer>().material = looks[i % 2];
+  }
+  ASSERT_GT(n, 300);
+  constexpr int kFramesPerTurn = 60;
+  const auto turn = [&] {
+    for (int f = 0; f < kFramesPerTurn; ++f) {
+      coil.transform().setRotation(coil.transform().rotation() * Quaternion::euler(0, 360.0f / kFramesPerTurn, 0));
+      e.runFrames(1);
+    }
+  };
+  turn();
+  turn();  // the second catches up with what the first had no room to paint in its frame
+  const auto warm = m.drawCacheCounts();
+  turn();
+  const auto after = m.drawCacheCounts();
+  EXPECT_GT(warm.framesPainted, 100u);
+  EXPECT_EQ(after.framesPainted, warm.framesPainted) << "frames painted again";
+  EXPECT_EQ(after.pagesReused, warm.pagesReused) << "pages given up for others";
+  EXPECT_EQ(after.scaledInstead, warm.scaledInstead);
 }
 
 }  // namespace

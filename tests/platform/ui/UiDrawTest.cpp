@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Page.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/WidgetCache.h"
 #include "support/UiTestScene.h"
 
 using namespace platform;
@@ -321,8 +322,7 @@ TEST_F(UiDrawTest, UnchangedWidgetsArePicturedAndLookTheSame) {
   draw();
   const std::vector<std::uint8_t> direct = rgb;
   const std::uint32_t directCalls = backend.drawCalls();
-  draw();
-  draw();
+  for (int i = 0; i < WidgetCache::kStillFrames; ++i) draw();
   EXPECT_EQ(backend.drawCalls(), directCalls - 8);  // the panel's nine pieces became one
   long total = 0, far = 0;
   for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -332,6 +332,25 @@ TEST_F(UiDrawTest, UnchangedWidgetsArePicturedAndLookTheSame) {
   }
   EXPECT_LT(static_cast<double>(total) / static_cast<double>(rgb.size()), 1.0);
   EXPECT_LT(static_cast<double>(far) / static_cast<double>(rgb.size()), 0.01);
+}
+
+TEST_F(UiDrawTest, AWidgetAnimatingInStepsIsPicturedOnlyOnceItHoldsStill) {
+  Image& panel = image({200, 100});
+  panel.sprite = SpriteFactory::roundedRect(64, 64, 16);
+  panel.setColor(Color(1, 0, 0));
+  auto& backend = engine.module<RenderModule>().backend();
+  draw();
+  const std::uint32_t direct = backend.drawCalls();
+  // A slow pulse: each size held for two frames, as a tween a pixel a step draws it.
+  for (int step = 0; step < 12; ++step) {
+    panel.rectTransform().setSize({200.0f + 6.0f * static_cast<float>(step % 4), 100.0f});
+    for (int f = 0; f < 2; ++f) {
+      draw();
+      EXPECT_EQ(backend.drawCalls(), direct) << "step " << step << ": pictured while animating";
+    }
+  }
+  for (int i = 0; i < WidgetCache::kStillFrames; ++i) draw();
+  EXPECT_EQ(backend.drawCalls(), direct - 8);
 }
 
 TEST_F(UiDrawTest, PicturedWidgetsShowEveryChangeAtOnce) {
