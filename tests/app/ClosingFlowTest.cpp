@@ -92,13 +92,14 @@ TEST_F(ClosingFlowTest, CoinsAndTheMatchCountSurviveAKillRightAfterTheResultPage
   ASSERT_EQ(posix_spawn(&pid, raw[0], &quiet, nullptr, raw.data(), environ), 0);
   posix_spawn_file_actions_destroy(&quiet);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the game ended before the result page: status " << status;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(fs::exists(marker)) << "no result page within a minute";
+  ASSERT_TRUE(fs::exists(marker))
+      << "no result page within three minutes (it comes in seconds; emulated CPUs under load are slow)";
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
