@@ -55,9 +55,9 @@ const promo = await promoServer(opts.promo);
 const browser = await launchPhoneBrowser();
 const base = server.url;
 
-// The first launch by touch, as a player on a phone: help page, name, an endless match steered
-// with the joystick (one finger, then two with the booster), the back action and Escape, pause,
-// Leave, the result page, the menu.
+// The first launch by touch, as a player on a phone: help page, name, an endless match (the
+// back action and Escape at its start, then steered with the joystick: one finger, then two with
+// the booster), pause, Leave, the result page, the menu.
 let saved = null;
 let firstLaunch = null;  // its page stays open for the reload
 const profile = await browser.createBrowserContext();
@@ -116,6 +116,16 @@ await check('touch: the first launch plays through by touch', async () => {
   await g.expect('pref myName Zoë');
   await g.shot('04-match.png');
 
+  // The browser's back action and Escape are the back key: the pause question, then "play on".
+  // Asked at the start, while no snake is near: the snake goes on unsteered under the question.
+  await g.page.goBack();
+  await g.waitUntil('visible pausePop', 3);
+  await g.shot('07-back.png', 'pauseNoClick');
+  await sleep(700);
+  await g.page.keyboard.press('Escape');
+  await g.waitUntil('hidden pausePop', 3);
+  assert(g.page.url().startsWith(base), `the back action left the page: ${g.page.url()}`);
+
   // 20 s on the joystick: one finger steers where the autopilot advises (toward pellets, clear of
   // other snakes and the edge, as a person would; it leaves the controls to the finger), turning
   // slowly round while there is no advice; for a while a second finger holds the booster as
@@ -166,15 +176,6 @@ await check('touch: the first launch plays through by touch', async () => {
   await sleep(150);
   assert((await knobOff()) < 2, 'the knob did not come back when the finger lifted');
   await g.shot('06-steered.png');
-
-  // The browser's back action and Escape are the back key: the pause question, then "play on".
-  await g.page.goBack();
-  await g.waitUntil('visible pausePop', 3);
-  await g.shot('07-back.png', 'pauseNoClick');
-  await sleep(700);
-  await g.page.keyboard.press('Escape');
-  await g.waitUntil('hidden pausePop', 3);
-  assert(g.page.url().startsWith(base), `the back action left the page: ${g.page.url()}`);
 
   await g.tap('pauseBtn');
   await g.waitUntil('visible pausePop', 3);
