@@ -39,7 +39,7 @@ twistrel_web_library(PkgConfig::SDL2_IMAGE LIBS SDL2_image png16 jpeg z INCLUDES
 twistrel_web_library(PkgConfig::SDL2_MIXER LIBS SDL2_mixer INCLUDES SDL2)
 twistrel_web_library(PkgConfig::SQLITE3 LIBS sqlite3)
 twistrel_web_library(PkgConfig::PUGIXML LIBS pugixml)
-# HTTP goes through the browser's fetch (platform/net/HttpFetch.cpp), not curl.
+# HTTP goes through the browser's fetch (platform/net/HttpBrowser.cpp), not curl.
 twistrel_web_library(PkgConfig::CURL OPTIONS "-sFETCH=1")
 
 # Headers the web's older libc++ lacks under their C++20 names.
